@@ -1,0 +1,53 @@
+#pragma once
+// Fixture and driver for screens under the offscreen platform. Each test gets scripted
+// dialogs, a virtual clock, a waiter that runs on it, its own Ovelle.ini and data directory,
+// and a reset theBook. Screens are driven by id, as a user would: steps queued with Then()
+// run one after another against the topmost open screen while the screens' modal loops run.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Profile.h"
+#include "platform/Waiter.h"
+#include "platform/qt/Dialog.h"
+#include "tests/support/core/ScriptedDialogs.h"
+#include "tests/support/core/TempDir.h"
+#include "tests/support/core/VirtualClock.h"
+
+namespace ovelle::test {
+
+class ScreenTest : public ::testing::Test {
+protected:
+    ScreenTest();
+    ~ScreenTest() override;
+
+    // Queues a step; it runs against the screen on top once everything before it has run and
+    // the event loop is idle. Steps that open another screen let later steps run inside it.
+    void Then(std::function<void(Dialog&)> step);
+    // Runs `screen` modally until it closes; every queued step must have run by then.
+    int Run(Dialog& screen);
+
+    // Driving helpers, as a user would.
+    static void Press(Dialog& d, int id);                 // click a button or check box
+    static void Type(Dialog& d, int id, const std::string& utf8);  // replace an edit's text
+    static void ClickLine(Dialog& d, int listId, int line, bool ctrl = false, bool shift = false);
+    static void DoubleClickLine(Dialog& d, int listId, int line);
+    static void PressKey(Dialog& d, int qtKey);           // Esc, Enter, ...
+    static std::string Text(Dialog& d, int id) { return d.GetDlgItemText(id); }
+    static bool Enabled(Dialog& d, int id) { return d.IsControlEnabled(id); }
+
+    ScriptedDialogs dialogs;
+    VirtualClock clock;
+    TempDir dir;
+    std::unique_ptr<Profile> profile;
+    std::unique_ptr<Waiter> waiter;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace ovelle::test
