@@ -1,0 +1,511 @@
+#include "model/Archive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "model/ArchiveDetail.h"
+#include "model/ByteReader.h"
+#include "model/ByteWriter.h"
+#include "model/WideText.h"
+
+namespace ovelle {
+
+namespace {
+
+// Length prefixes of strings.
+constexpr std::uint8_t kByteLengthEscape = 0xFF;
+constexpr std::uint16_t kWideMark = 0xFFFE;
+constexpr std::uint16_t kWordLengthEscape = 0xFFFF;
+// List counts.
+constexpr std::uint16_t kCountEscape = 0xFFFF;
+// Class tags.
+constexpr std::uint16_t kNewClassTag = 0xFFFF;
+constexpr std::uint16_t kBigTag = 0x7FFF;
+constexpr std::uint16_t kClassTag = 0x8000;
+constexpr std::uint32_t kBigClassTag = 0x80000000;
+constexpr std::uint16_t kSchema = 0;
+constexpr std::size_t kMaxClassName = 64;  // a class name must be shorter than this
+
+constexpr std::string_view kChapterClass = "MPT_Chapter";
+constexpr std::string_view kFactClass = "MPT_Fact";
+
+// The fewest bytes a chapter or fact can take, tag included: empty strings, no facts.
+constexpr std::uint64_t kMinChapterBytes = 2 + 3 + 4 + 3 + 1 + 2;
+constexpr std::uint64_t kMinFactBytes = 2 + 3 + 4 + 1 + 4;
+
+enum ClassKind : std::uint8_t { kChapter = 0, kFact = 1, kOtherClass = 2 };
+
+std::string_view ClassName(ClassKind kind) {
+    return kind == kChapter ? kChapterClass : kFactClass;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+std::size_t StringBytes(const std::string& s) {
+    const std::size_t n = s.size();
+    return n + (n < kByteLengthEscape ? 1 : n < kWideMark ? 3 : 7);
+}
+
+std::size_t CountBytes(std::size_t n) {
+    return n < kCountEscape ? 2 : 6;
+}
+
+// The running index as the writer hands it out: one class index per class, on its first
+// record, then one index per record.
+class WriterTags {
+public:
+    enum class Form { NewClass, Small, Large };
+    struct Tag {
+        Form form;
+        std::uint32_t classIndex;
+    };
+
+    Tag Next(ClassKind kind) {
+        Tag tag{};
+        std::uint32_t& cls = m_class[kind];
+        if (cls == 0) {
+            cls = m_next++;
+            tag = {Form::NewClass, cls};
+        } else {
+            tag = {cls < kBigTag ? Form::Small : Form::Large, cls};
+        }
+        ++m_next;  // the record itself
+        return tag;
+    }
+
+    static std::size_t Bytes(const Tag& tag, ClassKind kind) {
+        switch (tag.form) {
+            case Form::NewClass:
+                return 6 + ClassName(kind).size();
+            case Form::Small:
+                return 2;
+            case Form::Large:
+                return 6;
+        }
+        return 0;
+    }
+
+private:
+    std::uint32_t m_next = 1;
+    std::uint32_t m_class[2] = {0, 0};
+};
+
+std::size_t BookFieldBytes(const MPT_Book& b) {
+    std::size_t n = 0;
+    for (const std::string* s :
+         {&b.m_course, &b.m_bookName, &b.m_authors, &b.m_publisher, &b.m_pubDate, &b.m_isbn,
+          &b.m_overview, &b.m_createdBy, &b.m_owner, &b.m_journal, &b.m_fontFace, &b.m_mediaDir,
+          &b.m_reservedText1, &b.m_reservedText2, &b.m_reservedText3}) {
+        n += StringBytes(*s);
+    }
+    // 4 speeds, colour, height; 4 short font fields; 8 font bytes; 2 times; logging;
+    // indent spaces; reserved byte and value.
+    return n + 6 * 4 + 4 * 2 + 8 + 2 * 4 + 1 + 4 + 1 + 4;
+}
+
+std::size_t ChapterFieldBytes(const MPT_Chapter& c) {
+    return StringBytes(c.m_description) + StringBytes(c.m_prompt) + StringBytes(c.m_uStatus) + 4 +
+           3 + StringBytes(c.m_reservedText);
+}
+
+std::size_t FactFieldBytes(const MPT_Fact& f) {
+    return StringBytes(f.m_question) + StringBytes(f.m_answer) + StringBytes(f.m_example) + 4 + 1 +
+           4;
+}
+
+std::size_t FileBytes(const MPT_Book& book) {
+    WriterTags tags;
+    std::size_t n = BookFieldBytes(book) + CountBytes(book.m_chapters.size());
+    for (const auto& chapter : book.m_chapters) {
+        n += WriterTags::Bytes(tags.Next(kChapter), kChapter) + ChapterFieldBytes(*chapter) +
+             CountBytes(chapter->m_facts.size());
+        for (const auto& fact : chapter->m_facts) {
+            n += WriterTags::Bytes(tags.Next(kFact), kFact) + FactFieldBytes(*fact);
+        }
+    }
+    return n;
+}
+
+class ArchiveWriter {
+public:
+    explicit ArchiveWriter(ByteWriter& w) : m_w(w) {}
+
+    void Book(const MPT_Book& b) {
+        for (const std::string* s :
+             {&b.m_course, &b.m_bookName, &b.m_authors, &b.m_publisher, &b.m_pubDate, &b.m_isbn,
+              &b.m_overview, &b.m_createdBy, &b.m_owner, &b.m_journal}) {
+            String(*s);
+        }
+        Int(b.m_qMsPerChar);
+        Int(b.m_qMinMs);
+        Int(b.m_aMsPerChar);
+        Int(b.m_aMinMs);
+        m_w.U32(b.m_colorCue);
+        Int(b.m_fontHeight);
+        Short(b.m_fontWidth);
+        Short(b.m_fontEscapement);
+        Short(b.m_fontOrientation);
+        Short(b.m_fontWeight);
+        m_w.U8(b.m_fontItalic);
+        m_w.U8(b.m_fontUnderline);
+        m_w.U8(b.m_fontStrikeOut);
+        m_w.U8(b.m_fontCharSet);
+        m_w.U8(b.m_fontOutPrecision);
+        m_w.U8(b.m_fontClipPrecision);
+        m_w.U8(b.m_fontQuality);
+        m_w.U8(b.m_fontPitchAndFamily);
+        String(b.m_fontFace);
+        Int(b.m_editTime);
+        Int(b.m_learnTime);
+        String(b.m_mediaDir);
+        m_w.U8(b.m_logging);
+        Int(b.m_indentSpaces);
+        String(b.m_reservedText1);
+        String(b.m_reservedText2);
+        String(b.m_reservedText3);
+        m_w.U8(b.m_reservedFlag);
+        m_w.U32(b.m_reservedValue);
+
+        Count(b.m_chapters.size());
+        for (const auto& chapter : b.m_chapters) {
+            Tag(kChapter);
+            Chapter(*chapter);
+        }
+    }
+
+private:
+    void Chapter(const MPT_Chapter& c) {
+        String(c.m_description);
+        String(c.m_prompt);
+        String(c.m_uStatus);
+        Int(c.m_indent);
+        m_w.U8(c.m_summary);
+        m_w.U8(c.m_mastered);
+        m_w.U8(c.m_reservedFlag);
+        String(c.m_reservedText);
+        Count(c.m_facts.size());
+        for (const auto& fact : c.m_facts) {
+            Tag(kFact);
+            Fact(*fact);
+        }
+    }
+
+    void Fact(const MPT_Fact& f) {
+        String(f.m_question);
+        String(f.m_answer);
+        String(f.m_example);
+        Int(f.m_cplCount);
+        m_w.U8(f.m_cplLogged);
+        m_w.U32(f.m_reservedTime);
+    }
+
+    void Int(std::int32_t v) { m_w.U32(static_cast<std::uint32_t>(v)); }
+    // Font fields that the file keeps in their low 16 bits.
+    void Short(std::int32_t v) { m_w.U16(static_cast<std::uint16_t>(v & 0xFFFF)); }
+
+    void String(const std::string& s) {
+        const std::size_t n = s.size();
+        if (n < kByteLengthEscape) {
+            m_w.U8(static_cast<std::uint8_t>(n));
+        } else if (n < kWideMark) {
+            m_w.U8(kByteLengthEscape);
+            m_w.U16(static_cast<std::uint16_t>(n));
+        } else {
+            m_w.U8(kByteLengthEscape);
+            m_w.U16(kWordLengthEscape);
+            m_w.U32(static_cast<std::uint32_t>(n));
+        }
+        m_w.Bytes(s.data(), n);
+    }
+
+    void Count(std::size_t n) {
+        if (n < kCountEscape) {
+            m_w.U16(static_cast<std::uint16_t>(n));
+        } else {
+            m_w.U16(kCountEscape);
+            m_w.U32(static_cast<std::uint32_t>(n));
+        }
+    }
+
+    void Tag(ClassKind kind) {
+        const WriterTags::Tag tag = m_tags.Next(kind);
+        switch (tag.form) {
+            case WriterTags::Form::NewClass: {
+                const std::string_view name = ClassName(kind);
+                m_w.U16(kNewClassTag);
+                m_w.U16(kSchema);
+                m_w.U16(static_cast<std::uint16_t>(name.size()));
+                m_w.Bytes(name.data(), name.size());
+                break;
+            }
+            case WriterTags::Form::Small:
+                m_w.U16(static_cast<std::uint16_t>(kClassTag | tag.classIndex));
+                break;
+            case WriterTags::Form::Large:
+                m_w.U16(kBigTag);
+                m_w.U32(kBigClassTag | tag.classIndex);
+                break;
+        }
+    }
+
+    ByteWriter& m_w;
+    WriterTags m_tags;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+class ArchiveReader {
+public:
+    ArchiveReader(std::span<const std::uint8_t> bytes, std::uint32_t indexLimit)
+        : m_r(bytes), m_indexLimit(indexLimit) {}
+
+    void Book(MPT_Book& b) {
+        for (std::string* s :
+             {&b.m_course, &b.m_bookName, &b.m_authors, &b.m_publisher, &b.m_pubDate, &b.m_isbn,
+              &b.m_overview, &b.m_createdBy, &b.m_owner, &b.m_journal}) {
+            String(*s);
+        }
+        b.m_qMsPerChar = Int();
+        b.m_qMinMs = Int();
+        b.m_aMsPerChar = Int();
+        b.m_aMinMs = Int();
+        b.m_colorCue = m_r.U32();
+        b.m_fontHeight = Int();
+        b.m_fontWidth = m_r.U16();
+        b.m_fontEscapement = m_r.U16();
+        b.m_fontOrientation = m_r.U16();
+        b.m_fontWeight = m_r.U16();
+        b.m_fontItalic = m_r.U8();
+        b.m_fontUnderline = m_r.U8();
+        b.m_fontStrikeOut = m_r.U8();
+        b.m_fontCharSet = m_r.U8();
+        b.m_fontOutPrecision = m_r.U8();
+        b.m_fontClipPrecision = m_r.U8();
+        b.m_fontQuality = m_r.U8();
+        b.m_fontPitchAndFamily = m_r.U8();
+        String(b.m_fontFace);
+        b.m_editTime = Int();
+        b.m_learnTime = Int();
+        String(b.m_mediaDir);
+        b.m_logging = m_r.U8();
+        b.m_indentSpaces = Int();
+        String(b.m_reservedText1);
+        String(b.m_reservedText2);
+        String(b.m_reservedText3);
+        b.m_reservedFlag = m_r.U8();
+        b.m_reservedValue = m_r.U32();
+
+        const std::uint32_t chapters =
+            Count(kMinChapterBytes, "the file is too short for its number of chapters");
+        b.m_chapters.reserve(chapters);
+        for (std::uint32_t i = 0; i < chapters; ++i) {
+            Tag(kChapter);
+            auto chapter = std::make_unique<MPT_Chapter>();
+            Chapter(*chapter);
+            b.m_chapters.push_back(std::move(chapter));
+        }
+    }
+
+private:
+    void Chapter(MPT_Chapter& c) {
+        String(c.m_description);
+        String(c.m_prompt);
+        String(c.m_uStatus);
+        c.m_indent = Int();
+        c.m_summary = m_r.U8();
+        c.m_mastered = m_r.U8();
+        c.m_reservedFlag = m_r.U8();
+        String(c.m_reservedText);
+
+        const std::uint32_t facts =
+            Count(kMinFactBytes, "the file is too short for its number of facts");
+        c.m_facts.reserve(facts);
+        for (std::uint32_t i = 0; i < facts; ++i) {
+            Tag(kFact);
+            auto fact = std::make_unique<MPT_Fact>();
+            String(fact->m_question);
+            String(fact->m_answer);
+            String(fact->m_example);
+            fact->m_cplCount = Int();
+            m_r.U8();
+            fact->m_cplLogged = 0;  // only ever true for facts logged in this run
+            fact->m_reservedTime = m_r.U32();
+            c.m_facts.push_back(std::move(fact));
+        }
+    }
+
+    std::int32_t Int() { return static_cast<std::int32_t>(m_r.U32()); }
+
+    void String(std::string& s) {
+        const std::uint64_t at = m_r.Offset();
+        std::uint32_t n = m_r.U8();
+        if (n == kByteLengthEscape) {
+            const std::uint16_t word = m_r.U16();
+            if (word == kWideMark) {
+                WideString(s, at);
+                return;
+            }
+            n = word == kWordLengthEscape ? m_r.U32() : word;
+        }
+        if (n > m_r.Left()) {
+            ByteReader::Fail("a text runs past the end of the file", at);
+        }
+        s.assign(reinterpret_cast<const char*>(m_r.Take(n)), n);
+    }
+
+    // After the wide mark comes an ordinary length prefix counting UTF-16 code units.
+    void WideString(std::string& s, std::uint64_t at) {
+        std::uint32_t units = m_r.U8();
+        if (units == kByteLengthEscape) {
+            const std::uint16_t word = m_r.U16();
+            units = word == kWordLengthEscape ? m_r.U32() : word;
+        }
+        const std::uint64_t bytes = 2 * static_cast<std::uint64_t>(units);
+        if (bytes > m_r.Left()) {
+            ByteReader::Fail("a text runs past the end of the file", at);
+        }
+        s = Utf16LeToUtf8(m_r.Take(static_cast<std::size_t>(bytes)), units);
+    }
+
+    // A list count, checked against the bytes that could still hold that many entries.
+    std::uint32_t Count(std::uint64_t minEntryBytes, const char* tooFew) {
+        const std::uint64_t at = m_r.Offset();
+        std::uint32_t n = m_r.U16();
+        if (n == kCountEscape) {
+            n = m_r.U32();
+        }
+        if (n * minEntryBytes > m_r.Left()) {
+            ByteReader::Fail(tooFew, at);
+        }
+        return n;
+    }
+
+    std::uint32_t TakeIndex(std::uint64_t at) {
+        if (m_nextIndex >= m_indexLimit) {
+            ByteReader::Fail("the file holds too many records", at);
+        }
+        return m_nextIndex++;
+    }
+
+    // Reads the class tag in front of a list entry that must be of class `want`, and gives
+    // the entry its index.
+    void Tag(ClassKind want) {
+        const std::uint64_t at = m_r.Offset();
+        const std::uint16_t word = m_r.U16();
+        if (word == kNewClassTag) {
+            NewClass(want, at);
+        } else {
+            const std::uint32_t tag =
+                word == kBigTag
+                    ? m_r.U32()
+                    : (static_cast<std::uint32_t>(word & kClassTag) << 16) | (word & kBigTag);
+            if ((tag & kBigClassTag) == 0) {
+                ByteReader::Fail(tag == 0 ? "a list holds an empty entry"
+                                          : "a list entry refers to an earlier record",
+                                 at);
+            }
+            const ClassKind kind = KnownClass(tag & ~kBigClassTag);
+            if (kind == kOtherClass) {
+                ByteReader::Fail("a class tag names no class of this file", at);
+            }
+            if (kind != want) {
+                ByteReader::Fail(want == kChapter ? "the chapter list holds something else"
+                                                  : "a fact list holds something else",
+                                 at);
+            }
+        }
+        TakeIndex(at);
+    }
+
+    void NewClass(ClassKind want, std::uint64_t at) {
+        const std::uint64_t schemaAt = m_r.Offset();
+        const std::uint16_t schema = m_r.U16();
+        const std::uint64_t nameAt = m_r.Offset();
+        const std::uint16_t length = m_r.U16();
+        if (length >= kMaxClassName) {
+            ByteReader::Fail("a class name is too long", nameAt);
+        }
+        const std::string_view name(reinterpret_cast<const char*>(m_r.Take(length)), length);
+        const ClassKind kind = name == kChapterClass ? kChapter
+                               : name == kFactClass  ? kFact
+                                                     : kOtherClass;
+        if (kind == kOtherClass) {
+            ByteReader::Fail("the file names an unknown class", nameAt);
+        }
+        if (schema != kSchema) {
+            ByteReader::Fail("a class has an unknown schema", schemaAt);
+        }
+        if (kind != want) {
+            ByteReader::Fail(want == kChapter ? "the chapter list holds something else"
+                                              : "a fact list holds something else",
+                             at);
+        }
+        const std::uint32_t index = TakeIndex(at);
+        m_classes.push_back({index, kind});
+        m_lastClass[kind] = index;
+    }
+
+    ClassKind KnownClass(std::uint32_t index) const {
+        // Nearly every tag names the class used last; a file may register a class again.
+        if (index != 0 && index == m_lastClass[kChapter]) {
+            return kChapter;
+        }
+        if (index != 0 && index == m_lastClass[kFact]) {
+            return kFact;
+        }
+        const auto it = std::lower_bound(m_classes.begin(), m_classes.end(), index,
+                                         [](const std::pair<std::uint32_t, ClassKind>& c,
+                                            std::uint32_t i) { return c.first < i; });
+        return it != m_classes.end() && it->first == index ? it->second : kOtherClass;
+    }
+
+    ByteReader m_r;
+    std::uint32_t m_indexLimit;
+    std::uint32_t m_nextIndex = 1;  // 0 stands for "no record"
+    // Classes registered so far, by rising index.
+    std::vector<std::pair<std::uint32_t, ClassKind>> m_classes;
+    std::uint32_t m_lastClass[2] = {0, 0};
+};
+
+}  // namespace
+
+void WriteBook(const MPT_Book& book, std::vector<std::uint8_t>& out) {
+    const std::size_t size = FileBytes(book);
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    ByteWriter w(out.data() + start, out.data() + start + size);
+    ArchiveWriter(w).Book(book);
+    if (w.Left() != 0) {
+        std::abort();  // the size computation and the writer disagree
+    }
+}
+
+bool ReadBookWithIndexLimit(std::span<const std::uint8_t> bytes, MPT_Book& book, ReadError& error,
+                            std::uint32_t indexLimit) {
+    book.Reset();
+    try {
+        ArchiveReader(bytes, indexLimit).Book(book);
+        return true;
+    } catch (const ByteReadFailure& failure) {
+        book.Reset();
+        error.what = failure.what;
+        error.offset = failure.offset;
+        return false;
+    } catch (const std::bad_alloc&) {
+        book.Reset();
+        error.what = "there is not enough memory to hold the book";
+        error.offset = 0;
+        return false;
+    }
+}
+
+bool ReadBook(std::span<const std::uint8_t> bytes, MPT_Book& book, ReadError& error) {
+    return ReadBookWithIndexLimit(bytes, book, error, kRunningIndexLimit);
+}
+
+}  // namespace ovelle
