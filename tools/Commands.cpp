@@ -1,0 +1,162 @@
+#include "tools/Commands.h"
+
+#include <exception>
+#include <fstream>
+
+#include "model/BookFile.h"
+#include "model/BookStats.h"
+#include "tools/BookJsonReader.h"
+#include "tools/BookJsonWriter.h"
+
+namespace ovelle {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ovelle-tool COMMAND ARGUMENTS\n"
+    "  new FILE.sdz            write an empty book\n"
+    "  check FILE.sdz          exit 0 when FILE is a readable learning file\n"
+    "  dump FILE.sdz           print the book as JSON\n"
+    "  build IN.json OUT.sdz   write the learning file that the JSON describes\n"
+    "  stats FILE.sdz          the figures of the learning file information screen\n";
+
+constexpr const char* kPrefix = "ovelle-tool: ";
+
+bool Load(const std::string& path, MPT_Book& book, std::ostream& err) {
+    ReadError error;
+    switch (LoadBookFile(path, book, error)) {
+        case LoadResult::Ok:
+            return true;
+        case LoadResult::CannotOpen:
+            err << kPrefix << "cannot open " << path << "\n";
+            return false;
+        case LoadResult::BadFile:
+            err << kPrefix << path << " is not a readable learning file: " << error.what
+                << " (at byte offset " << error.offset << ")\n";
+            return false;
+    }
+    return false;
+}
+
+bool Save(const std::string& path, const MPT_Book& book, std::ostream& err) {
+    std::string why;
+    if (!SaveBookFile(path, book, why)) {
+        err << kPrefix << "cannot write " << path << ": " << why << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Output that did not all arrive (a full disk, a closed pipe) is a failure, not a success.
+int Finish(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (!out) {
+        err << kPrefix << "cannot write the output\n";
+        return kToolFailed;
+    }
+    return kToolOk;
+}
+
+int New(const std::string& path, std::ostream& err) {
+    const MPT_Book book;
+    return Save(path, book, err) ? kToolOk : kToolFailed;
+}
+
+int Check(const std::string& path, std::ostream& out, std::ostream& err) {
+    MPT_Book book;
+    if (!Load(path, book, err)) {
+        return kToolFailed;
+    }
+    std::size_t facts = 0;
+    for (const auto& chapter : book.m_chapters) {
+        facts += chapter->m_facts.size();
+    }
+    out << path << ": readable, " << book.m_chapters.size() << " chapters, " << facts << " facts\n";
+    return Finish(out, err);
+}
+
+int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
+    MPT_Book book;
+    if (!Load(path, book, err)) {
+        return kToolFailed;
+    }
+    WriteBookJson(book, out);
+    return Finish(out, err);
+}
+
+int Build(const std::string& jsonPath, const std::string& bookPath, std::ostream& err) {
+    std::ifstream in(jsonPath, std::ios::binary);
+    if (!in) {
+        err << kPrefix << "cannot open " << jsonPath << "\n";
+        return kToolFailed;
+    }
+    MPT_Book book;
+    std::string error;
+    if (!ReadBookJson(in, book, error)) {
+        err << kPrefix << jsonPath << ": " << error << "\n";
+        return kToolFailed;
+    }
+    if (in.bad()) {
+        err << kPrefix << "cannot read " << jsonPath << "\n";
+        return kToolFailed;
+    }
+    return Save(bookPath, book, err) ? kToolOk : kToolFailed;
+}
+
+int Stats(const std::string& path, std::ostream& out, std::ostream& err) {
+    MPT_Book book;
+    if (!Load(path, book, err)) {
+        return kToolFailed;
+    }
+    const BookStats stats = ComputeBookStats(book);
+    out << "Time Editing: " << stats.editMinutes << "\n"
+        << "Time Learning: " << stats.learnMinutes << "\n"
+        << "Total NS Facts: " << stats.totalNs << "\n"
+        << "NS Facts Mastered: " << stats.masteredNs << "\n"
+        << "NS Facts to Master: " << stats.toMasterNs << "\n"
+        << "ETA Hours: " << stats.eta << "\n";
+    return Finish(out, err);
+}
+
+int Usage(std::ostream& err) {
+    err << kUsage;
+    return kToolUsage;
+}
+
+}  // namespace
+
+int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        return Usage(err);
+    }
+    const std::string& command = args[0];
+    const std::size_t operands = args.size() - 1;
+    try {
+        if ((command == "help" || command == "--help" || command == "-h") && operands == 0) {
+            out << kUsage;
+            return Finish(out, err);
+        }
+        if (command == "new" && operands == 1) {
+            return New(args[1], err);
+        }
+        if (command == "check" && operands == 1) {
+            return Check(args[1], out, err);
+        }
+        if (command == "dump" && operands == 1) {
+            return Dump(args[1], out, err);
+        }
+        if (command == "build" && operands == 2) {
+            return Build(args[1], args[2], err);
+        }
+        if (command == "stats" && operands == 1) {
+            return Stats(args[1], out, err);
+        }
+    } catch (const std::exception& problem) {
+        // Out of memory on a huge book, mostly; say so rather than abort.
+        err << kPrefix << command << " failed: " << problem.what() << "\n";
+        return kToolFailed;
+    }
+    return Usage(err);
+}
+
+}  // namespace ovelle
