@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,19 @@ void WriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& byt
 bool FileExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        names.push_back(entry.path().filename().string());
+    }
+    if (ec) {
+        ADD_FAILURE() << "cannot list " << dir << ": " << ec.message();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace ovelle::test

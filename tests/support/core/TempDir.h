@@ -24,5 +24,7 @@ private:
 std::vector<std::uint8_t> ReadAllBytes(const std::string& path);
 void WriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool FileExists(const std::string& path);
+// The names in a directory (without "." and ".."), sorted.
+std::vector<std::string> DirectoryEntries(const std::string& dir);
 
 }  // namespace ovelle::test
