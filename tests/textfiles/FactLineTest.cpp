@@ -1,0 +1,53 @@
+#include "textfiles/FactLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ovelle {
+namespace {
+
+std::string Letters(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += static_cast<char>('A' + i % 26);
+    }
+    return s;
+}
+
+TEST(FactLine, QuestionAndAnswerLimits) {
+    struct Case {
+        std::string question, answer, example;
+        std::string expected;
+    };
+    const std::string ex(80, 'e');  // the example is never shortened
+    const Case cases[] = {
+        {Letters(50), Letters(25), ex, Letters(50) + "\t" + Letters(25) + "\t" + ex},
+        {Letters(51), Letters(25), "", Letters(50) + "...\t" + Letters(25) + "\t"},
+        {Letters(50), Letters(26), "", Letters(50) + "\t" + Letters(25) + "...\t"},
+        {Letters(200), Letters(200), "d.wav", Letters(50) + "...\t" + Letters(25) + "...\td.wav"},
+        {"", "", "", "\t\t"},
+        {"Dog.bmp", "bark.wav", "x.avi", "Dog.bmp\tbark.wav\tx.avi"},
+    };
+    for (const Case& k : cases) {
+        MPT_Fact f;
+        f.m_question = k.question;
+        f.m_answer = k.answer;
+        f.m_example = k.example;
+        EXPECT_EQ(FormatFactLine(f), k.expected) << k.question.size() << "/" << k.answer.size();
+    }
+}
+
+TEST(FactLine, CountsCharactersOfUtf8) {
+    std::string q;  // 51 three-byte characters
+    for (int i = 0; i < 51; ++i) {
+        q += "\xE2\x82\xAC";  // €
+    }
+    MPT_Fact f;
+    f.m_question = q;
+    f.m_answer = "\xC3\xBC";  // one character, two bytes
+    EXPECT_EQ(FormatFactLine(f), q.substr(0, 150) + "...\t\xC3\xBC\t");
+}
+
+}  // namespace
+}  // namespace ovelle

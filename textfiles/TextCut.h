@@ -1,0 +1,25 @@
+#pragma once
+// Shortening stored text without splitting a character. Stored strings are bytes: text that
+// is valid UTF-8 is counted in characters (code points), anything else (Windows-1252 from
+// learning files made on Windows) in bytes, one byte per character.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ovelle {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s);
+
+// The number of characters of `s`, as described above.
+std::size_t CharCount(std::string_view s);
+
+// The first `n` characters of `s` (all of it when it is shorter).
+std::string FirstChars(std::string_view s, std::size_t n);
+
+// At most `maxBytes` bytes from the start of `s`; when `s` is UTF-8 the cut moves back to the
+// start of the character it would split.
+std::string FirstBytesWhole(std::string_view s, std::size_t maxBytes);
+
+}  // namespace ovelle
