@@ -77,6 +77,28 @@ std::optional<std::size_t> FindField(const std::array<RecordField<Record>, N>& f
     return std::nullopt;
 }
 
+// Keys and values come from someone else's file: a message shows them only as printable ASCII,
+// so a stray escape sequence cannot reach the terminal, and a long value is cut short.
+std::string Printable(std::string_view text, std::size_t maxBytes = std::string::npos) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == maxBytes) {
+            out += "...";
+            break;
+        }
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7f) {
+            out += static_cast<char>(b);
+        } else {
+            out += "\\x";
+            out += kDigits[b >> 4];
+            out += kDigits[b & 0x0F];
+        }
+    }
+    return out;
+}
+
 std::string EscapePointerSegment(std::string_view segment) {
     std::string out;
     for (const char c : segment) {
@@ -248,7 +270,7 @@ bool BookSax::Value(Scalar value) {
             top.hexBytes = HexToBytes(*value.text);
             if (!top.hexBytes) {
                 return Fail("must be an even number of hex digits (0-9, a-f), got \"" +
-                            *value.text + "\"");
+                            Printable(*value.text, 40) + "\"");
             }
             EndOfMember();
             return true;
@@ -430,7 +452,7 @@ bool ReadBookJson(std::istream& in, MPT_Book& book, std::string& error) {
     book.Reset();
     BookSax sax(book);
     if (!Json::sax_parse(in, &sax)) {
-        error = sax.Error();
+        error = Printable(sax.Error());
         if (error.empty()) {
             error = "invalid JSON";
         }

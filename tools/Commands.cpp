@@ -71,7 +71,8 @@ int Check(const std::string& path, std::ostream& out, std::ostream& err) {
     for (const auto& chapter : book.m_chapters) {
         facts += chapter->m_facts.size();
     }
-    out << path << ": readable, " << book.m_chapters.size() << " chapters, " << facts << " facts\n";
+    out << path << ": readable, chapters: " << book.m_chapters.size() << ", facts: " << facts
+        << "\n";
     return Finish(out, err);
 }
 

@@ -1,0 +1,280 @@
+// new, check and stats, the usage rules, and the real program's exit codes and streams.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "model/BookFile.h"
+#include "tests/support/core/TempDir.h"
+#include "tests/tools/ToolTestSupport.h"
+
+extern char** environ;
+
+namespace ovelle {
+namespace {
+
+using test::ReadAllBytes;
+using test::RunInProcess;
+using test::TempDir;
+using test::WriteAllBytes;
+
+void AddChapterOfFacts(MPT_Book& book, int facts, bool mastered, bool summary) {
+    book.m_chapters.push_back(std::make_unique<MPT_Chapter>());
+    MPT_Chapter& chapter = *book.m_chapters.back();
+    chapter.m_description = "Chapter";
+    chapter.m_mastered = mastered ? 1 : 0;
+    chapter.m_summary = summary ? 1 : 0;
+    for (int i = 0; i < facts; ++i) {
+        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
+        chapter.m_facts.back()->m_question = "Q" + std::to_string(i);
+    }
+}
+
+TEST(ToolNew, WritesTheResetBook) {
+    TempDir dir;
+    // An existing file is replaced whole.
+    WriteAllBytes(dir.File("new.sdz"), std::vector<std::uint8_t>(500, 0xAA));
+    const auto run = RunInProcess({"new", dir.File("new.sdz")});
+    EXPECT_EQ(run.code, kToolOk) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadAllBytes(dir.File("new.sdz")), test::NewBookBytes());
+
+    const auto failed = RunInProcess({"new", dir.File("missing/new.sdz")});
+    EXPECT_EQ(failed.code, kToolFailed);
+    const std::string prefix = "ovelle-tool: cannot write " + dir.File("missing/new.sdz") + ": ";
+    EXPECT_EQ(failed.err.substr(0, prefix.size()), prefix) << failed.err;
+    EXPECT_GT(failed.err.size(), prefix.size() + 1);  // and why
+}
+
+TEST(ToolCheck, ReadableFileIsAccepted) {
+    TempDir dir;
+    WriteAllBytes(dir.File("ex.sdz"), test::WorkedExampleBytes());
+    const auto run = RunInProcess({"check", dir.File("ex.sdz")});
+    EXPECT_EQ(run.code, kToolOk) << run.err;
+    EXPECT_EQ(run.out, dir.File("ex.sdz") + ": readable, chapters: 1, facts: 2\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ToolCheck, BadFilesAreRefusedWithTheReason) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;  // the words before the offset
+    };
+    auto truncated = test::WorkedExampleBytes();
+    truncated.resize(150);  // inside the second fact's answer
+    auto wrongClass = test::WorkedExampleBytes();
+    wrongClass.erase(wrongClass.begin() + 84, wrongClass.begin() + 97);
+    wrongClass.insert(wrongClass.begin() + 84,
+                      {0x08, 0x00, 'M', 'P', 'T', '_', 'F', 'a', 'c', 't'});
+    auto bookOnly = test::NewBookBytes();
+    bookOnly.resize(79);  // half a chapter count
+    const Case cases[] = {
+        {"truncated fact", truncated, "the file ends too early"},
+        {"chapter tagged as a fact", wrongClass, "."},
+        {"truncated count", bookOnly, "the file ends too early"},
+        {"empty file", {}, "the file ends too early"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteAllBytes(dir.File("bad.sdz"), c.bytes);
+        for (const char* command : {"check", "dump", "stats"}) {
+            const auto run = RunInProcess({command, dir.File("bad.sdz")});
+            EXPECT_EQ(run.code, kToolFailed) << c.name << " " << command;
+            EXPECT_EQ(run.out, "") << c.name << " " << command;
+            const std::string prefix =
+                "ovelle-tool: " + dir.File("bad.sdz") + " is not a readable learning file: ";
+            EXPECT_EQ(run.err.substr(0, prefix.size()), prefix) << c.name << ": " << run.err;
+            // A reason in words, then where it was found.
+            const std::regex shape(".*: " + std::string(c.reason) +
+                                   ".* \\(at byte offset [0-9]+\\)\n");
+            EXPECT_TRUE(std::regex_match(run.err, shape)) << c.name << ": " << run.err;
+        }
+    }
+}
+
+TEST(ToolCheck, MissingFileCannotBeOpened) {
+    TempDir dir;
+    for (const char* command : {"check", "dump", "stats"}) {
+        const auto run = RunInProcess({command, dir.File("none.sdz")});
+        EXPECT_EQ(run.code, kToolFailed) << command;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "ovelle-tool: cannot open " + dir.File("none.sdz") + "\n");
+    }
+}
+
+TEST(ToolStats, FiguresOfTheInformationScreen) {
+    struct Case {
+        const char* name;
+        std::int32_t editTime;
+        std::int32_t learnTime;
+        std::vector<std::tuple<int, bool, bool>> chapters;  // facts, mastered, summary
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no chapters",
+         0,
+         0,
+         {},
+         "Time Editing: 0\nTime Learning: 0\nTotal NS Facts: 0\nNS Facts Mastered: 0\n"
+         "NS Facts to Master: 0\nETA Hours: \n"},
+        {"hours still to go",
+         185,
+         7200,
+         {{40, true, false}, {25, false, false}, {10, false, true}},
+         "Time Editing: 3\nTime Learning: 120\nTotal NS Facts: 65\nNS Facts Mastered: 40\n"
+         "NS Facts to Master: 25\nETA Hours: 1.2\n"},
+        {"all mastered",
+         59,
+         59,
+         {{3, true, false}, {4, true, false}, {9, false, true}},
+         "Time Editing: 0\nTime Learning: 0\nTotal NS Facts: 7\nNS Facts Mastered: 7\n"
+         "NS Facts to Master: 0\nETA Hours: A+\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        MPT_Book book;
+        book.m_editTime = c.editTime;
+        book.m_learnTime = c.learnTime;
+        for (const auto& [facts, mastered, summary] : c.chapters) {
+            AddChapterOfFacts(book, facts, mastered, summary);
+        }
+        std::string why;
+        ASSERT_TRUE(SaveBookFile(dir.File("s.sdz"), book, why)) << why;
+        const auto run = RunInProcess({"stats", dir.File("s.sdz")});
+        EXPECT_EQ(run.code, kToolOk) << c.name << ": " << run.err;
+        EXPECT_EQ(run.out, c.expected) << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+    }
+}
+
+TEST(ToolUsage, WrongUsagePrintsTheUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"bogus"},
+        {"new"},
+        {"new", "a.sdz", "b.sdz"},
+        {"check"},
+        {"dump", "a", "b"},
+        {"build", "in.json"},
+        {"build", "in.json", "out.sdz", "extra"},
+        {"stats"},
+        {"NEW", "a.sdz"},
+    };
+    for (const auto& args : cases) {
+        const auto run = RunInProcess(args);
+        EXPECT_EQ(run.code, kToolUsage) << testing::PrintToString(args);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("usage: ovelle-tool ", 0), 0u) << run.err;
+        for (const char* command : {"new ", "check ", "dump ", "build ", "stats "}) {
+            EXPECT_NE(run.err.find(command), std::string::npos) << command;
+        }
+    }
+    const auto help = RunInProcess({"--help"});
+    EXPECT_EQ(help.code, kToolOk);
+    EXPECT_EQ(help.out.rfind("usage: ovelle-tool ", 0), 0u);
+    EXPECT_EQ(help.err, "");
+}
+
+// The real program, with its standard streams caught in files.
+test::ToolRun RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> words = {OVELLE_TOOL_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const std::string outPath = dir.File("stdout.txt");
+    const std::string errPath = dir.File("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    test::ToolRun run;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return run;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        ADD_FAILURE() << "the program did not exit normally";
+        return run;
+    }
+    run.code = WEXITSTATUS(status);
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    run.out = slurp(outPath);
+    run.err = slurp(errPath);
+    return run;
+}
+
+TEST(ToolProgram, ExitCodesAndStreams) {
+    TempDir dir;
+    const std::string book = dir.File("book.sdz");
+
+    auto run = RunProgram(dir, {"new", book});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadAllBytes(book), test::NewBookBytes());
+
+    run = RunProgram(dir, {"dump", book});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, RunInProcess({"dump", book}).out);
+    EXPECT_EQ(run.out.rfind("{\n  \"m_course\": \"\",\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+
+    run = RunProgram(dir, {"check", dir.File("missing.sdz")});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "ovelle-tool: cannot open " + dir.File("missing.sdz") + "\n");
+
+    run = RunProgram(dir, {});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("usage: ovelle-tool ", 0), 0u) << run.err;
+}
+
+TEST(ToolProgram, OutputThatCannotBeWrittenIsAFailure) {
+    TempDir dir;
+    WriteAllBytes(dir.File("ex.sdz"), test::WorkedExampleBytes());
+    std::vector<std::string> words = {OVELLE_TOOL_PATH, "dump", dir.File("ex.sdz")};
+    std::vector<char*> argv;
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    // /dev/full takes nothing: every write fails with ENOSPC.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace ovelle
