@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "tests/support/core/ScopedEnv.h"
@@ -39,6 +41,17 @@ TEST(Services, InstalledServicesAreTheOnesHandedOut) {
     EXPECT_EQ(Svc().dataDir, dir.Path() + "/");
     InstallServices(Services{});  // nothing here may outlive the test
     EXPECT_EQ(Svc().dialogs, nullptr);
+}
+
+// Runs in a fresh process, where nothing has been installed yet.
+TEST(ServicesDeathTest, UsingServicesBeforeInstallationIsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+#ifdef NDEBUG
+    EXPECT_EXIT(std::exit(Svc().dialogs == nullptr && Svc().clock == nullptr ? 0 : 1),
+                testing::ExitedWithCode(0), "");
+#else
+    EXPECT_DEATH(Svc(), "before InstallServices");
+#endif
 }
 
 TEST(DefaultDataDir, IsMadePrivateWhenMissing) {
