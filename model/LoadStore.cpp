@@ -1,0 +1,145 @@
+#include "model/LoadStore.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "model/Book.h"
+#include "model/BookFile.h"
+#include "platform/DialogService.h"
+#include "platform/Profile.h"
+#include "platform/Services.h"
+#include "platform/TextFile.h"
+
+namespace ovelle {
+
+namespace {
+
+std::string UnableToOpenText(const std::string& fileName) {
+    return "Unable to open the file:\n\n" + fileName +
+           "\n\nPerhaps you moved it to a different directory or renamed it?";
+}
+
+// A file that cannot be opened is forgotten, so the next start does not try it again.
+void CannotOpen(const std::string& fileName) {
+    Svc().profile->Delete(kLastFileSection, kLastFileKey);
+    Svc().dialogs->Tell(UnableToOpenText(fileName));
+}
+
+// True when `fileName` cannot be created or replaced at all: no name, no such directory, a
+// directory of that name, or a directory or file the user may not write. The save itself
+// replaces the file by renaming, so a read-only file has to be refused here.
+bool CannotCreate(const std::string& fileName) {
+    namespace fs = std::filesystem;
+    if (fileName.empty()) {
+        return true;
+    }
+    std::error_code ec;
+    const fs::path path(fileName);
+    if (fs::is_directory(path, ec)) {
+        return true;
+    }
+    fs::path dir = path.parent_path();
+    if (dir.empty()) {
+        dir = ".";
+    }
+    if (!fs::is_directory(dir, ec) || access(dir.c_str(), W_OK | X_OK) != 0) {
+        return true;
+    }
+    return fs::exists(path, ec) && access(path.c_str(), W_OK) != 0;
+}
+
+int Load(const std::string& fileName) {
+    ReadError error;
+    switch (LoadBookFile(fileName, theBook, error)) {
+        case LoadResult::CannotOpen:
+            CannotOpen(fileName);
+            return 0;
+        case LoadResult::BadFile:
+            // The name stays remembered: the file is there, it is only not one of ours.
+            Svc().dialogs->Tell("I cannot read the file:\n\n" + fileName +
+                                "\n\nIt is not a readable Ovelle learning file (" + error.what +
+                                ").");
+            return 0;
+        case LoadResult::Ok:
+            break;
+    }
+
+    std::string why;
+    if (!SaveBookFile(CompanionFileName(fileName, "bak"), theBook, why)) {
+        Svc().dialogs->Tell("Unable to open the file for the automatic backup!");
+    }
+
+    TextFileWriter cpl;
+    bool cplWritten =
+        cpl.Open(CompanionFileName(fileName, "txt"), TextFileWriter::Mode::CreateOrTruncate);
+    if (cplWritten) {
+        cplWritten = cpl.Write("CPL Chapter using Fontname: " + theBook.m_fontFace + "\n");
+        cplWritten = cpl.Close() && cplWritten;
+    }
+    if (!cplWritten) {
+        Svc().dialogs->Tell("Unable to open the file for the automatic CPL file!");
+    }
+    return 1;
+}
+
+int Store(const std::string& fileName) {
+    if (CannotCreate(fileName)) {
+        CannotOpen(fileName);
+        return 0;
+    }
+    std::string why;
+    if (!SaveBookFile(fileName, theBook, why)) {
+        Svc().dialogs->Tell("I could not save the file:\n\n" + fileName + "\n\n(" + why +
+                            ")\n\nThe previous version of the file is unchanged.");
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::string CompanionFileName(const std::string& fileName, const std::string& extension) {
+    const std::size_t keep = fileName.size() >= 3 ? fileName.size() - 3 : 0;
+    return fileName.substr(0, keep) + extension;
+}
+
+FileDialogRequest LearningFileDialog(bool save) {
+    FileDialogRequest request;
+    request.save = save;
+    request.filter = "Ovelle (*.sdz)|*.sdz||";
+    request.defaultExt = "sdz";
+    request.initialName = "*.sdz";
+    request.askBeforeReplace = save;
+    return request;
+}
+
+bool HasLearningFileExtension(const std::string& path, bool ignoreCase) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return false;
+    }
+    std::string ext = path.substr(dot + 1);
+    if (ignoreCase) {
+        for (char& c : ext) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+    }
+    return ext == "sdz";
+}
+
+int LoadStore(const std::string& fileName, const std::string& mode) {
+    if (mode == "Load") {
+        return Load(fileName);
+    }
+    if (mode == "Store") {
+        return Store(fileName);
+    }
+    return 0;
+}
+
+}  // namespace ovelle
