@@ -1,0 +1,59 @@
+#include "media/MediaPath.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ovelle {
+
+namespace {
+
+bool LeavesDirectory(const std::string& name) {
+    // A NUL would end the name early; such a name cannot stand for a file at all.
+    if ((!name.empty() && name.front() == '/') || name.find('\0') != std::string::npos) {
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+MediaPath MakeMediaPath(const std::string& mediaDir, const std::string& storedName) {
+    MediaPath path;
+    path.shown = mediaDir + storedName;
+    std::string name = storedName;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (!LeavesDirectory(name)) {
+        path.file = mediaDir + name;
+    }
+    return path;
+}
+
+MediaKind MediaKindOf(const std::string& name) {
+    if (name.size() < 3) {
+        return MediaKind::Text;
+    }
+    std::string last = name.substr(name.size() - 3);
+    for (char& c : last) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (last == "bmp") {
+        return MediaKind::Picture;
+    }
+    if (last == "wav") {
+        return MediaKind::Sound;
+    }
+    if (last == "avi") {
+        return MediaKind::Video;
+    }
+    return MediaKind::Text;
+}
+
+}  // namespace ovelle
