@@ -33,17 +33,10 @@ inline Bytes NewBookBytes() {
     };
 }
 
-// Offsets in OneChapterBytes().
-inline constexpr std::size_t kChapterCountAt = 78;
-inline constexpr std::size_t kChapterTagAt = 80;
-inline constexpr std::size_t kFactCountAt = 110;
-inline constexpr std::size_t kFirstFactTagAt = 112;
-inline constexpr std::size_t kSecondFactTagAt = 142;
-
 // The new book with one chapter "Ch" holding Q1/A1 (counter 0) and Q2/A2 (counter 1).
 inline Bytes OneChapterBytes() {
     Bytes b = NewBookBytes();
-    b.resize(kChapterCountAt);
+    b.resize(78);  // all but the chapter count
     const Bytes rest = {
         0x01, 0x00,                                                      // one chapter
         0xff, 0xff, 0x00, 0x00, 0x0b, 0x00,                              // new class, schema 0
