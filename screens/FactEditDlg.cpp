@@ -1,0 +1,238 @@
+#include "screens/FactEditDlg.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "media/MediaPath.h"
+#include "model/Book.h"
+#include "platform/DialogService.h"
+#include "platform/Services.h"
+#include "screens/OptionsDlg.h"
+
+namespace ovelle {
+
+namespace {
+
+using D = CFactEditDlg;
+
+constexpr int kEditX = 10;
+constexpr int kEditW = 262;
+constexpr int kMediaButtonX = 280;
+constexpr int kMediaButtonW = 63;
+
+constexpr ControlSpec kControls[] = {
+    {D::kCueLeft, Ctl::CueBox, "", 4, 4, 10, 12},
+    {-1, Ctl::Group, "", 18, 0, 317, 19},
+    {-1, Ctl::Static, "Enter Fact", 22, 7, 309, 10, kCenter},
+    {D::kCueRight, Ctl::CueBox, "", 339, 4, 10, 12},
+
+    {-1, Ctl::Group, "Question: Text or Sound or Picture or Video", 4, 22, 345, 72},
+    {D::kQuestion, Ctl::Edit, "", kEditX, 34, kEditW, 54, kMultiLine | kWantReturn | kVScroll},
+    {D::kAddQuestionMedia, Ctl::Button, "Add Multimedia", kMediaButtonX, 34, kMediaButtonW, 14},
+    {D::kPreviewQuestion, Ctl::Button, "Preview", kMediaButtonX, 52, kMediaButtonW, 14},
+
+    {-1, Ctl::Group, "Answer: Text or Sound", 4, 96, 345, 54},
+    {D::kAnswer, Ctl::Edit, "", kEditX, 108, kEditW, 36, kMultiLine | kVScroll},
+    {D::kAddAnswerMedia, Ctl::Button, "Add Multimedia", kMediaButtonX, 108, kMediaButtonW, 14},
+    {D::kPreviewAnswer, Ctl::Button, "Preview", kMediaButtonX, 126, kMediaButtonW, 14},
+
+    {-1, Ctl::Group, "Example: Sound or Picture or Video", 4, 152, 345, 50},
+    {D::kExample, Ctl::Edit, "", kEditX, 168, kEditW, 18},
+    {D::kAddExampleMedia, Ctl::Button, "Add Multimedia", kMediaButtonX, 164, kMediaButtonW, 14},
+    {D::kPreviewExample, Ctl::Button, "Preview", kMediaButtonX, 182, kMediaButtonW, 14},
+
+    {D::kHelp, Ctl::Button, "&Help", 4, 208, 60, 16},
+    {D::kOptions, Ctl::Button, "&Options", 70, 208, 60, 16},
+    {D::kCancel, Ctl::Button, "Cance&l", 215, 208, 64, 16},
+    {IDOK, Ctl::DefButton, "&Done", 285, 208, 64, 16},
+};
+
+constexpr DialogTemplate kTemplate{353, 228, kControls};
+
+constexpr const char* kMissingPart =
+    "Every valid fact must have a question and an answer!\n\nUse the Cancel button if you wish "
+    "to cancel this fact.";
+
+constexpr const char* kNotInMediaDir =
+    "The file is not in the directory where you keep your multimedia files for this "
+    "book.\n\nYou must keep all of your multimedia files for this book in one single "
+    "directory.\n\nYou can choose a new directory at any time using the options "
+    "button.\n\nShould the directory you just chose become the new default directory for "
+    "locating your multimedia files?";
+
+constexpr const char* kHelpText =
+    "Every fact must have a question and an answer. The example is optional.\n\nThe question "
+    "part of a fact can be text, a picture (.bmp), a sound file (.wav) or a video file "
+    "(.avi).\n\nThe answer part of a fact can be text or a sound file (.wav).\n\nThe example "
+    "part of a fact can be a picture (.bmp), a sound file (.wav) or a video file (.avi).\n\nAll "
+    "multimedia files for a learning file must be stored in one directory. If you choose a "
+    "multimedia file and have not yet set the directory in the Options, you will see a message "
+    "that lets you automatically accept the directory as your new directory for multimedia "
+    "files.\n\nIf you move the multimedia directory for this learning file, you can tell the "
+    "learning file where to find it using the Options button.\n\nThe Options button lets you "
+    "change the font and other learning file options.";
+
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+// The question and example chooser offers first the kind of file chosen last.
+std::string FilterFor(const std::string& mediaFile) {
+    const std::string last =
+        Lower(mediaFile.substr(mediaFile.size() - std::min<std::size_t>(mediaFile.size(), 3)));
+    if (last == "wav") {
+        return "Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp|Video (*.avi)|*.avi||";
+    }
+    if (last == "avi") {
+        return "Video (*.avi)|*.avi|Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp||";
+    }
+    return "Pictures (*.bmp)|*.bmp|Sounds (*.wav)|*.wav|Video (*.avi)|*.avi||";
+}
+
+}  // namespace
+
+CFactEditDlg::CFactEditDlg(QWidget* parent) : Dialog(parent, kTemplate) {
+    static const MediaField kQuestionField{
+        &CFactEditDlg::m_question, kQuestion,
+        "If you choose a multimedia file it will replace the text that you currently have as the "
+        "question.\n\nWould you like to replace the question text with the name of a multimedia "
+        "file?",
+        false};
+    static const MediaField kAnswerField{
+        &CFactEditDlg::m_answer, kAnswer,
+        "If you choose a multimedia file it will replace the text that you currently have as the "
+        "answer.\n\nWould you like to replace the answer text with the name of a multimedia "
+        "file?",
+        true};
+    static const MediaField kExampleField{
+        &CFactEditDlg::m_example, kExample,
+        "If you choose a multimedia file it will replace the current example.\n\nWould you like "
+        "to replace the the current example?",
+        false};
+    OnClicked(kAddQuestionMedia, [this] { OnAddMedia(kQuestionField); });
+    OnClicked(kAddAnswerMedia, [this] { OnAddMedia(kAnswerField); });
+    OnClicked(kAddExampleMedia, [this] { OnAddMedia(kExampleField); });
+    OnClicked(kPreviewQuestion, [this] { OnPreview(&CFactEditDlg::m_question); });
+    OnClicked(kPreviewAnswer, [this] { OnPreview(&CFactEditDlg::m_answer); });
+    OnClicked(kPreviewExample, [this] { OnPreview(&CFactEditDlg::m_example); });
+    OnClicked(kOptions, [this] { OnOptions(); });
+    OnClicked(kHelp, [this] { OnHelp(); });
+}
+
+void CFactEditDlg::OnInitDialog() {
+    ApplyFonts();
+    SetDlgItemText(kQuestion, m_question);
+    SetDlgItemText(kAnswer, m_answer);
+    SetDlgItemText(kExample, m_example);
+}
+
+void CFactEditDlg::ApplyFonts() {
+    theBook.CreateFontsAndBrushes();
+    for (const int id : {kQuestion, kAnswer, kExample}) {
+        SetControlFont(id, theBook.m_font);
+    }
+    SetCueColor(theBook.m_cueBrush);
+}
+
+void CFactEditDlg::ReadEdits() {
+    m_question = GetDlgItemText(kQuestion);
+    m_answer = GetDlgItemText(kAnswer);
+    m_example = GetDlgItemText(kExample);
+}
+
+void CFactEditDlg::OnOK() {
+    CloseMediaWindow(m_mciWnd);
+    ReadEdits();
+    if (m_question.empty() || m_answer.empty()) {
+        Svc().dialogs->Tell(kMissingPart);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CFactEditDlg::OnCancel() {
+    CloseMediaWindow(m_mciWnd);
+    EndDialog(IDCANCEL);
+}
+
+void CFactEditDlg::OnAddMedia(const MediaField& field) {
+    CloseMediaWindow(m_mciWnd);
+    ReadEdits();
+    std::string& value = this->*field.member;
+    if (!value.empty() && !Svc().dialogs->AskYes(field.replaceQuestion, MsgIcon::Question)) {
+        return;
+    }
+
+    FileDialogRequest request;
+    request.initialDir = theBook.m_mediaDir;
+    if (field.soundOnly) {
+        request.defaultExt = "wav";
+        request.initialName = "*.wav";
+        request.filter = "Sounds (*.wav)|*.wav||";
+    } else {
+        if (theBook.m_mediaFile.empty()) {
+            theBook.m_mediaFile = "*.bmp";
+        }
+        m_filter = FilterFor(theBook.m_mediaFile);
+        request.initialName = theBook.m_mediaFile;
+        request.filter = m_filter;
+    }
+    const std::optional<std::string> chosen = Svc().dialogs->ChooseFile(request);
+    if (!chosen) {
+        return;
+    }
+
+    // Only the bare name is kept in the fact; the directory is the book's.
+    const std::size_t slash = chosen->rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : chosen->substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? *chosen : chosen->substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    const std::string lowered = Lower(extension);
+    if (field.soundOnly ? lowered != "wav"
+                        : lowered != "bmp" && lowered != "wav" && lowered != "avi") {
+        Svc().dialogs->Tell(field.soundOnly
+                                ? "You must select a file with the '.wav' file extention!"
+                                : "You must select a file with the '.bmp', '.wav' or '.avi' file "
+                                  "extention!");
+        return;
+    }
+
+    // Byte for byte: letter case counts, and a book without a directory always asks.
+    if (theBook.m_mediaDir.empty() || directory != theBook.m_mediaDir) {
+        if (!Svc().dialogs->AskYes(kNotInMediaDir, MsgIcon::Question)) {
+            return;
+        }
+        theBook.m_mediaDir = directory;
+    }
+    if (!field.soundOnly) {
+        theBook.m_mediaFile = "*." + extension;
+    }
+    value = name;
+    SetDlgItemText(field.editId, name);
+}
+
+void CFactEditDlg::OnPreview(std::string CFactEditDlg::*member) {
+    CloseMediaWindow(m_mciWnd);
+    ReadEdits();
+    PlayMedia(MakeMediaPath(theBook.m_mediaDir, this->*member), this, m_mciWnd);
+}
+
+void CFactEditDlg::OnOptions() {
+    CloseMediaWindow(m_mciWnd);
+    COptionsDlg options(this);
+    options.DoModal();
+    ApplyFonts();
+    update();
+}
+
+void CFactEditDlg::OnHelp() {
+    CloseMediaWindow(m_mciWnd);
+    Svc().dialogs->Tell(kHelpText);
+}
+
+}  // namespace ovelle
