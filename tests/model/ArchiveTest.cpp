@@ -157,7 +157,8 @@ TEST(ArchiveStrings, LengthPrefixBoundaries) {
 
 TEST(ArchiveStrings, BytesAreKeptAsTheyAre) {
     MPT_Book book;
-    book.m_journal = std::string("line\r\nnext\0zero\xe9\xff", 19);
+    const char journal[] = "line\r\nnext\0zero\xe9\xff";
+    book.m_journal = std::string(journal, sizeof journal - 1);
     book.m_fontFace = "Fran\xe7ois";
     MPT_Book read;
     ReadGood(Write(book), read);
