@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,83 @@ TEST(ToolDumpBuild, RoundTripGivesTheSameBytes) {
 
     // And once more from the copy: nothing drifts on a second pass.
     EXPECT_EQ(RunInProcess({"dump", dir.File("copy.sdz")}).out, dumped.out);
+}
+
+// Books of random content, strings mixing plain text, valid multi-byte UTF-8 and stray bytes.
+class RandomBook {
+public:
+    explicit RandomBook(std::uint32_t seed) : m_random(seed) {}
+
+    void Fill(MPT_Book& book) {
+        for (auto* text : {&book.m_course, &book.m_owner, &book.m_journal, &book.m_fontFace,
+                           &book.m_mediaDir, &book.m_reservedText1, &book.m_reservedText3}) {
+            *text = Text();
+        }
+        book.m_qMsPerChar = Int32();
+        book.m_colorCue = static_cast<std::uint32_t>(Int32());
+        book.m_fontWidth = Int32();
+        book.m_fontWeight = Int32();
+        book.m_fontQuality = Byte();
+        book.m_learnTime = Int32();
+        book.m_reservedFlag = Byte();
+        book.m_reservedValue = static_cast<std::uint32_t>(Int32());
+        const int chapters = Below(5);
+        for (int c = 0; c < chapters; ++c) {
+            MPT_Chapter& chapter = AddChapter(book, Text());
+            chapter.m_uStatus = Text();
+            chapter.m_indent = Int32();
+            chapter.m_mastered = Byte();
+            chapter.m_reservedText = Text();
+            const int facts = Below(6);
+            for (int f = 0; f < facts; ++f) {
+                MPT_Fact& fact = AddFact(chapter, Text(), Text(), Int32());
+                fact.m_example = Text();
+                fact.m_reservedTime = static_cast<std::uint32_t>(Int32());
+            }
+        }
+    }
+
+private:
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    std::uint8_t Byte() { return static_cast<std::uint8_t>(Below(256)); }
+    std::int32_t Int32() {
+        return static_cast<std::int32_t>(std::uniform_int_distribution<std::uint32_t>()(m_random));
+    }
+    std::string Text() {
+        static const char* const kPieces[] = {
+            "a",    "Z",    " ",        "\"",           "\\",
+            "\r\n", "\t",   "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+            "\xe9", "\xc3", "\x80",     "\xed\xa0\x80", "\xff"};
+        std::string text;
+        const int pieces = Below(4) == 0 ? Below(300) : Below(12);
+        for (int i = 0; i < pieces; ++i) {
+            const int which = Below(std::size(kPieces) + 1);
+            if (which == static_cast<int>(std::size(kPieces))) {
+                text.push_back('\0');
+            } else {
+                text += kPieces[which];
+            }
+        }
+        return text;
+    }
+
+    std::mt19937 m_random;
+};
+
+TEST(ToolDumpBuild, RandomBooksRoundTrip) {
+    TempDir dir;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        MPT_Book book;
+        RandomBook(seed).Fill(book);
+        Save(dir.File("orig.sdz"), book);
+        const auto dumped = RunInProcess({"dump", dir.File("orig.sdz")});
+        ASSERT_EQ(dumped.code, kToolOk) << dumped.err;
+        WriteText(dir.File("orig.json"), dumped.out);
+        const auto built = RunInProcess({"build", dir.File("orig.json"), dir.File("copy.sdz")});
+        ASSERT_EQ(built.code, kToolOk) << "seed " << seed << ": " << built.err;
+        EXPECT_EQ(ReadAllBytes(dir.File("copy.sdz")), ReadAllBytes(dir.File("orig.sdz")))
+            << "seed " << seed;
+    }
 }
 
 TEST(ToolBuild, LeftOutFieldsTakeResetAndCreationValues) {
