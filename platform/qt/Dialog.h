@@ -34,17 +34,17 @@ enum class Ctl {
 };
 
 enum Style : unsigned {
-    kReadOnly = 1u << 0,    // edit: read-only, painted grey
-    kMultiLine = 1u << 1,   // edit: several lines, CR LF between them in its text
-    kWantReturn = 1u << 2,  // multi-line edit: Enter starts a new line (else presses default)
-    kVScroll = 1u << 3,     // vertical scroll bar
-    kCenter = 1u << 4,      // centred text
-    kRight = 1u << 5,       // right-aligned text
-    kNoHScroll = 1u << 6,   // edit: typing stops at the box's width
-    kExtendedSel = 1u << 7, // list: extended multiple selection (else single)
-    kTabStops = 1u << 8,    // list: lines use tab stops
+    kReadOnly = 1u << 0,     // edit: read-only, painted grey
+    kMultiLine = 1u << 1,    // edit: several lines, CR LF between them in its text
+    kWantReturn = 1u << 2,   // multi-line edit: Enter starts a new line (else presses default)
+    kVScroll = 1u << 3,      // vertical scroll bar
+    kCenter = 1u << 4,       // centred text
+    kRight = 1u << 5,        // right-aligned text
+    kNoHScroll = 1u << 6,    // edit: typing stops at the box's width
+    kExtendedSel = 1u << 7,  // list: extended multiple selection (else single)
+    kTabStops = 1u << 8,     // list: lines use tab stops
     kDisabled = 1u << 9,
-    kGrey = 1u << 10,       // edit: grey background even when not read-only
+    kGrey = 1u << 10,  // edit: grey background even when not read-only
 };
 
 struct ControlSpec {
@@ -54,6 +54,9 @@ struct ControlSpec {
     int x, y, w, h;       // dialog units
     unsigned style = 0;
 };
+
+// The font every screen's controls start with: a sans-serif at 8 points.
+QFont DialogFont();
 
 struct DialogTemplate {
     int width;   // dialog units
@@ -87,8 +90,10 @@ public:
     bool GetCheck(int id) const;
     void FocusControl(int id);
     void SetControlFont(int id, const LogFont& font);
-    // Colour of every CueBox of the screen (0x00BBGGRR); repaints them.
+    // Colour of every CueBox of the screen (0x00BBGGRR); repaints them. A new screen starts
+    // with the book's colour cue.
     void SetCueColor(std::uint32_t bgr);
+    std::uint32_t CueColor() const;
 
     QWidget* Control(int id) const;  // nullptr for an unknown id
     ListBox& List(int id) const;     // the list box with that id (must exist)
@@ -114,6 +119,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a click on button `id` (or Esc for 2, Enter for 1) does: its handler, else OnOK or
+    // OnCancel for 1 and 2.
+    void Command(int id);
+    // Enter: the focused push button, else the default button, else the OK command.
+    void PressDefaultButton();
+
     struct Impl;
     Impl* d;
 };

@@ -19,29 +19,53 @@ public:
     void ResetContent();
     // Replaces all lines at once; much faster than adding them one by one.
     void SetLines(std::vector<std::string> lines);
-    int AddString(const std::string& line);  // index of the new line
-    int InsertString(int index, const std::string& line);
-    void DeleteString(int index);
+    int AddString(const std::string& line);                // index of the new line
+    int InsertString(int index, const std::string& line);  // index -1 (or past the end) appends
+    void DeleteString(int index);                          // an index out of range is ignored
     int GetCount() const;
-    std::string GetText(int index) const;
+    std::string GetText(int index) const;  // the bytes as given; "" out of range
 
-    // Single selection.
-    void SetCurSel(int index);  // -1 clears
-    int GetCurSel() const;      // -1 when nothing is selected
+    // Single selection. Also usable on extended lists: selects only that line.
+    void SetCurSel(int index);  // -1 clears; the line is scrolled into view
+    int GetCurSel() const;      // -1 when nothing is selected (extended lists: the caret line)
     // Extended selection.
-    void SetSel(int index, bool selected);  // index -1: every line
+    void SetSel(int index, bool selected);             // index -1: every line
     std::vector<int> GetSelItems(int maxItems) const;  // ascending
     int GetSelCount() const;
 
     // Tab stops in dialog units, converted with the dialog's base unit.
     void SetTabStops(const std::vector<int>& dialogUnits, int pixelsPer4Du);
+    // The same with the base unit the dialog gave the list when it built it.
+    void SetTabStops(const std::vector<int>& dialogUnits);
+    void SetDialogBaseUnit(int pixelsPer4Du);  // horizontal pixels per 4 dialog units
+    // The tab stops in pixels from the start of the text.
+    const std::vector<int>& TabStopsPx() const;
 
     void SetSelChangeHandler(std::function<void()> handler);
     void SetDblClkHandler(std::function<void()> handler);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Impl;
     Impl* d;
 };
+
+// Where each tab-separated field of a line goes, in pixels from the start of the text: field
+// 0 at 0, field i at stop i-1; fields past the last stop at further stops `defaultStepPx`
+// apart. Each field ends where the next one starts (the last at `lineWidth`), so a long field
+// is cut at the next column instead of pushing the others out of line.
+struct FieldSpan {
+    int left;
+    int right;
+    bool operator==(const FieldSpan&) const = default;
+};
+std::vector<FieldSpan> TabFieldSpans(int fieldCount, const std::vector<int>& stopsPx, int lineWidth,
+                                     int defaultStepPx);
 
 }  // namespace ovelle

@@ -1,0 +1,560 @@
+#include "platform/qt/Dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTextDocument>
+#include <QValidator>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "model/Book.h"
+#include "platform/qt/ListBox.h"
+#include "platform/qt/Looks.h"
+#include "platform/qt/TextCodec.h"
+
+namespace ovelle {
+
+namespace {
+
+const QColor kGreyColor(192, 192, 192);  // 0x00C0C0C0
+
+// Windows rounds dialog units to pixels this way (MulDiv).
+int MulDivRound(int value, int mul, int div) {
+    const long long p = static_cast<long long>(value) * mul;
+    const long long r = p >= 0 ? (p + div / 2) / div : -((-p + div / 2) / div);
+    return static_cast<int>(r);
+}
+
+// Labels without a control to jump to show their caption without the access-key marks.
+QString StripMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// Typing into a box that must not scroll stops at the box's right edge.
+class FitWidthValidator : public QValidator {
+public:
+    explicit FitWidthValidator(QLineEdit* edit) : QValidator(edit), m_edit(edit) {}
+    State validate(QString& text, int&) const override {
+        const int frame = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        const QMargins margins = m_edit->textMargins();
+        // QLineEdit keeps 2 pixels on each side inside the frame, and the caret needs one.
+        const int room = m_edit->width() - 2 * frame - margins.left() - margins.right() - 2 * 2 - 1;
+        return QFontMetrics(m_edit->font()).horizontalAdvance(text) <= room ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit* m_edit;
+};
+
+struct Item {
+    int id;
+    Ctl kind;
+    unsigned style;
+    QWidget* widget;
+    std::string bytes;  // what the program (or the template) last put there
+};
+
+}  // namespace
+
+QFont DialogFont() {
+    QFont font(QStringLiteral("DejaVu Sans"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+struct Dialog::Impl {
+    std::vector<Item> items;  // in template order, which is also the tab order
+    std::map<int, std::size_t> byId;
+    std::map<int, std::function<void()>> clicked;
+    QPushButton* defButton = nullptr;
+    int baseX = 6;   // average character width of the dialog font
+    int baseY = 13;  // character height of the dialog font
+    std::uint32_t cue = 0x00C0C0C0;
+    bool initDone = false;
+    bool running = false;  // inside exec()
+    bool endedEarly = false;
+    int earlyResult = IDCANCEL;
+    bool focusSet = false;
+
+    Item* Find(int id) {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : &items[it->second];
+    }
+    const Item* Find(int id) const {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : &items[it->second];
+    }
+};
+
+namespace {
+
+void PaintEditBackground(QWidget* edit, bool grey) {
+    QPalette pal = edit->palette();
+    const QColor base = grey ? kGreyColor : QColor(Qt::white);
+    pal.setColor(QPalette::Active, QPalette::Base, base);
+    pal.setColor(QPalette::Inactive, QPalette::Base, base);
+    pal.setColor(QPalette::Disabled, QPalette::Base, kGreyColor);
+    edit->setPalette(pal);
+}
+
+void PaintCue(QWidget* box, std::uint32_t bgr) {
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Window, MakeQColor(bgr));
+    box->setPalette(pal);
+    box->update();
+}
+
+Qt::Alignment HorizontalAlignment(unsigned style) {
+    if (style & kCenter)
+        return Qt::AlignHCenter;
+    if (style & kRight)
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+}  // namespace
+
+Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d(new Impl) {
+    setWindowFlags(tmpl.caption ? (Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                                : (Qt::Dialog | Qt::FramelessWindowHint));
+    setWindowTitle(DecodeBytes(tmpl.title ? tmpl.title : ""));
+    setModal(true);
+
+    const QFont font = DialogFont();
+    setFont(font);
+    const QFontMetrics fm(font);
+    const int alphabetWidth = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    d->baseX = std::max(1, (alphabetWidth / 26 + 1) / 2);
+    d->baseY = std::max(1, fm.height());
+
+    QPalette pal(kGreyColor, kGreyColor);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Window, kGreyColor);
+        pal.setColor(group, QPalette::Button, kGreyColor);
+        pal.setColor(group, QPalette::WindowText, Qt::black);
+        pal.setColor(group, QPalette::ButtonText, Qt::black);
+        pal.setColor(group, QPalette::Text, Qt::black);
+        pal.setColor(group, QPalette::Base, Qt::white);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Window, kGreyColor);
+    pal.setColor(QPalette::Disabled, QPalette::Button, kGreyColor);
+    pal.setColor(QPalette::Disabled, QPalette::Base, kGreyColor);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    d->cue = theBook.m_drawingObjectsMade ? theBook.m_cueBrush : theBook.m_colorCue;
+
+    setFixedSize(DuToPxX(tmpl.width), DuToPxY(tmpl.height));
+
+    d->items.reserve(tmpl.controls.size());
+    std::vector<QGroupBox*> groups;
+    for (const ControlSpec& spec : tmpl.controls) {
+        const std::string caption = spec.caption ? spec.caption : "";
+        const QString text = DecodeBytes(caption);
+        const int id = spec.id;
+        QWidget* w = nullptr;
+        switch (spec.kind) {
+            case Ctl::Button:
+            case Ctl::DefButton: {
+                auto* b = new QPushButton(text, this);
+                // Enter is routed by the dialog itself, to the focused or the default button.
+                b->setAutoDefault(false);
+                if (spec.kind == Ctl::DefButton) {
+                    b->setDefault(true);
+                    d->defButton = b;
+                }
+                connect(b, &QPushButton::clicked, this, [this, id] { Command(id); });
+                w = b;
+                break;
+            }
+            case Ctl::Check: {
+                auto* c = new QCheckBox(text, this);
+                connect(c, &QCheckBox::clicked, this, [this, id] { Command(id); });
+                w = c;
+                break;
+            }
+            case Ctl::Edit: {
+                if (spec.style & kMultiLine) {
+                    auto* e = new QPlainTextEdit(this);
+                    e->setPlainText(
+                        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                    e->document()->setModified(false);
+                    e->setTabChangesFocus(true);
+                    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+                    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                    e->setVerticalScrollBarPolicy((spec.style & kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAlwaysOff);
+                    QTextOption option = e->document()->defaultTextOption();
+                    option.setAlignment(HorizontalAlignment(spec.style));
+                    e->document()->setDefaultTextOption(option);
+                    e->setReadOnly(spec.style & kReadOnly);
+                    if (!(spec.style & kWantReturn))
+                        e->installEventFilter(this);
+                    w = e;
+                } else {
+                    auto* e = new QLineEdit(text, this);
+                    e->setAlignment(HorizontalAlignment(spec.style) | Qt::AlignVCenter);
+                    e->setReadOnly(spec.style & kReadOnly);
+                    if (spec.style & kNoHScroll)
+                        e->setValidator(new FitWidthValidator(e));
+                    w = e;
+                }
+                PaintEditBackground(w, spec.style & (kReadOnly | kGrey));
+                break;
+            }
+            case Ctl::Static: {
+                auto* l = new QLabel(text, this);
+                l->setAlignment(HorizontalAlignment(spec.style) | Qt::AlignTop);
+                l->setWordWrap(true);
+                l->setTextFormat(Qt::PlainText);
+                l->setAttribute(Qt::WA_TransparentForMouseEvents);
+                w = l;
+                break;
+            }
+            case Ctl::Group: {
+                auto* g = new QGroupBox(text, this);
+                g->setFocusPolicy(Qt::NoFocus);
+                g->setAttribute(Qt::WA_TransparentForMouseEvents);
+                groups.push_back(g);
+                w = g;
+                break;
+            }
+            case Ctl::List: {
+                auto* l = new ListBox(this, spec.style & kExtendedSel, spec.style & kTabStops);
+                l->SetDialogBaseUnit(d->baseX);
+                QPalette lp = l->palette();
+                lp.setColor(QPalette::Base, Qt::white);
+                l->setPalette(lp);
+                w = l;
+                break;
+            }
+            case Ctl::CueBox: {
+                auto* f = new QFrame(this);
+                f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+                f->setAutoFillBackground(true);
+                f->setFocusPolicy(Qt::NoFocus);
+                f->setAttribute(Qt::WA_TransparentForMouseEvents);
+                PaintCue(f, d->cue);
+                w = f;
+                break;
+            }
+        }
+        w->setGeometry(DuToPxX(spec.x), DuToPxY(spec.y), DuToPxX(spec.w), DuToPxY(spec.h));
+        if (id != -1)
+            w->setObjectName(QString::number(id));
+        if (spec.style & kDisabled)
+            w->setEnabled(false);
+        d->items.push_back({id, spec.kind, spec.style, w, caption});
+        if (id != -1)
+            d->byId.emplace(id, d->items.size() - 1);
+    }
+    // Frames stay behind the controls they surround, so those keep getting the clicks.
+    for (QGroupBox* g : groups)
+        g->lower();
+    // A label's access key moves to the next control that takes the focus, as on Windows.
+    for (std::size_t i = 0; i < d->items.size(); ++i) {
+        Item& item = d->items[i];
+        if (item.kind != Ctl::Static)
+            continue;
+        auto* label = static_cast<QLabel*>(item.widget);
+        if (!label->text().contains(QLatin1Char('&')))
+            continue;
+        QWidget* buddy = nullptr;
+        for (std::size_t k = i + 1; k < d->items.size() && !buddy; ++k) {
+            if (d->items[k].widget->focusPolicy() != Qt::NoFocus)
+                buddy = d->items[k].widget;
+        }
+        if (buddy) {
+            label->setTextFormat(Qt::AutoText);
+            label->setBuddy(buddy);
+        } else {
+            label->setText(StripMnemonic(label->text()));
+        }
+    }
+}
+
+Dialog::~Dialog() {
+    delete d;
+}
+
+int Dialog::DoModal() {
+    if (!d->initDone) {
+        d->initDone = true;
+        OnInitDialog();
+    }
+    if (d->endedEarly)
+        return d->earlyResult;
+    if (!d->focusSet) {
+        for (const Item& item : d->items) {
+            QWidget* w = item.widget;
+            if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
+                w->setFocus();
+                break;
+            }
+        }
+    }
+    d->running = true;
+    const int result = exec();
+    d->running = false;
+    return result;
+}
+
+void Dialog::EndDialog(int result) {
+    if (!d->running && !isVisible()) {
+        // Ended before it was shown (from OnInitDialog): DoModal returns at once.
+        d->endedEarly = true;
+        d->earlyResult = result;
+        return;
+    }
+    done(result);
+}
+
+void Dialog::Command(int id) {
+    auto it = d->clicked.find(id);
+    if (it != d->clicked.end()) {
+        auto handler = it->second;  // the handler may rebind or close the screen
+        handler();
+        return;
+    }
+    if (id == IDOK) {
+        OnOK();
+    } else if (id == IDCANCEL) {
+        OnCancel();
+    }
+}
+
+void Dialog::PressDefaultButton() {
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) {
+        if (focused->isEnabled())
+            focused->click();
+        return;
+    }
+    if (d->defButton) {
+        if (d->defButton->isEnabled() && !d->defButton->isHidden())
+            d->defButton->click();
+        return;
+    }
+    // Without a default button Enter means OK, unless an OK button is there but disabled.
+    const QWidget* ok = Control(IDOK);
+    if (!ok || ok->isEnabled())
+        Command(IDOK);
+}
+
+void Dialog::SetDlgItemText(int id, const std::string& bytes) {
+    Item* item = d->Find(id);
+    if (!item)
+        return;
+    item->bytes = bytes;
+    const QString text = DecodeBytes(bytes);
+    QWidget* w = item->widget;
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->setText(text);  // also clears the modified flag
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(w)) {
+        multi->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        multi->document()->setModified(false);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(text);
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        g->setTitle(text);
+    }
+}
+
+std::string Dialog::GetDlgItemText(int id) const {
+    const Item* item = d->Find(id);
+    if (!item)
+        return {};
+    const QWidget* w = item->widget;
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        return e->isModified() ? EncodeText(e->text()) : item->bytes;
+    }
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) {
+        if (!e->document()->isModified())
+            return item->bytes;
+        QString text = e->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+        text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+        return EncodeText(text);
+    }
+    if (item->kind == Ctl::List)
+        return {};
+    return item->bytes;
+}
+
+void Dialog::SetDlgItemInt(int id, long long value) {
+    SetDlgItemText(id, std::to_string(value));
+}
+
+void Dialog::EnableControl(int id, bool enabled) {
+    if (QWidget* w = Control(id))
+        w->setEnabled(enabled);
+}
+
+bool Dialog::IsControlEnabled(int id) const {
+    const QWidget* w = Control(id);
+    return w && w->isEnabled();
+}
+
+void Dialog::SetReadOnly(int id, bool readOnly) {
+    Item* item = d->Find(id);
+    if (!item)
+        return;
+    if (auto* line = qobject_cast<QLineEdit*>(item->widget)) {
+        line->setReadOnly(readOnly);
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(item->widget)) {
+        multi->setReadOnly(readOnly);
+    } else {
+        return;
+    }
+    PaintEditBackground(item->widget, readOnly || (item->style & kGrey));
+}
+
+void Dialog::SetCheck(int id, bool checked) {
+    if (auto* c = qobject_cast<QAbstractButton*>(Control(id)))
+        c->setChecked(checked);
+}
+
+bool Dialog::GetCheck(int id) const {
+    const auto* c = qobject_cast<const QAbstractButton*>(Control(id));
+    return c && c->isChecked();
+}
+
+void Dialog::FocusControl(int id) {
+    if (QWidget* w = Control(id)) {
+        w->setFocus();
+        d->focusSet = true;
+    }
+}
+
+void Dialog::SetControlFont(int id, const LogFont& font) {
+    if (QWidget* w = Control(id))
+        w->setFont(MakeQFont(font));
+}
+
+void Dialog::SetCueColor(std::uint32_t bgr) {
+    d->cue = bgr;
+    for (const Item& item : d->items) {
+        if (item.kind == Ctl::CueBox)
+            PaintCue(item.widget, bgr);
+    }
+}
+
+std::uint32_t Dialog::CueColor() const {
+    return d->cue;
+}
+
+QWidget* Dialog::Control(int id) const {
+    const Item* item = d->Find(id);
+    return item ? item->widget : nullptr;
+}
+
+ListBox& Dialog::List(int id) const {
+    auto* list = qobject_cast<ListBox*>(Control(id));
+    if (!list) {
+        std::fprintf(stderr, "Dialog::List: control %d is no list box\n", id);
+        std::abort();
+    }
+    return *list;
+}
+
+int Dialog::DuToPxX(int du) const {
+    return MulDivRound(du, d->baseX, 4);
+}
+
+int Dialog::DuToPxY(int du) const {
+    return MulDivRound(du, d->baseY, 8);
+}
+
+void Dialog::OnClicked(int id, std::function<void()> handler) {
+    d->clicked[id] = std::move(handler);
+}
+
+void Dialog::OnSelChange(int listId, std::function<void()> handler) {
+    List(listId).SetSelChangeHandler(std::move(handler));
+}
+
+void Dialog::OnDblClk(int listId, std::function<void()> handler) {
+    List(listId).SetDblClkHandler(std::move(handler));
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Centred across the screen, one caption-bar height plus 10 pixels below its top.
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect whole = s ? s->geometry() : avail;
+    const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    move(avail.left() + avail.width() / 2 - width() / 2, whole.top() + titleBar + 10);
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Escape: {
+            // Esc is the Cancel button's command; a disabled Cancel button blocks it.
+            const QWidget* cancel = Control(IDCANCEL);
+            if (!cancel || cancel->isEnabled())
+                Command(IDCANCEL);
+            break;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            PressDefaultButton();
+            break;
+        default:
+            QDialog::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+void Dialog::reject() {
+    Command(IDCANCEL);
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    // Multi-line boxes that do not want Enter: it presses the default button, and Ctrl+Enter
+    // starts a new line, as Windows does.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+        if (edit && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (key->modifiers() & Qt::ControlModifier) {
+                if (!edit->isReadOnly())
+                    edit->textCursor().insertText(QStringLiteral("\n"));
+            } else {
+                PressDefaultButton();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace ovelle
