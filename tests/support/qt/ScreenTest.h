@@ -3,11 +3,15 @@
 // dialogs, a virtual clock, a waiter that runs on it, its own Ovelle.ini and data directory,
 // and a reset theBook. Screens are driven by id, as a user would: steps queued with Then()
 // run one after another against the topmost open screen while the screens' modal loops run.
+// A step that finds its control missing, disabled or read-only fails the test. A test that
+// leaves steps unused, or leaves a screen open with nothing happening for 5 s of wall time,
+// fails, and the screens are closed.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Profile.h"
@@ -27,15 +31,18 @@ protected:
     // Queues a step; it runs against the screen on top once everything before it has run and
     // the event loop is idle. Steps that open another screen let later steps run inside it.
     void Then(std::function<void(Dialog&)> step);
+    // Like Then, but the step waits until no wait (pause, reading time, clip) is running: the
+    // virtual clock runs each wait out first. For looking at what a wait leads to.
+    void ThenAfterWaits(std::function<void(Dialog&)> step);
     // Runs `screen` modally until it closes; every queued step must have run by then.
     int Run(Dialog& screen);
 
     // Driving helpers, as a user would.
-    static void Press(Dialog& d, int id);                 // click a button or check box
+    static void Press(Dialog& d, int id);                          // click a button or check box
     static void Type(Dialog& d, int id, const std::string& utf8);  // replace an edit's text
     static void ClickLine(Dialog& d, int listId, int line, bool ctrl = false, bool shift = false);
     static void DoubleClickLine(Dialog& d, int listId, int line);
-    static void PressKey(Dialog& d, int qtKey);           // Esc, Enter, ...
+    static void PressKey(Dialog& d, int qtKey);  // Esc, Enter, ... to the focused control
     static std::string Text(Dialog& d, int id) { return d.GetDlgItemText(id); }
     static bool Enabled(Dialog& d, int id) { return d.IsControlEnabled(id); }
 
@@ -48,6 +55,7 @@ protected:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    std::optional<std::string> m_oldIni;  // OVELLE_INI before the test, put back after it
 };
 
 }  // namespace ovelle::test
