@@ -168,8 +168,9 @@ private:
 
     struct Frame {
         Kind kind;
-        std::vector<bool> seen;  // objects: which keys were given
-        int hexField = kNone;    // Hex: the string field it fills
+        std::vector<bool> seen;   // objects: which keys were given, the list key last
+        std::size_t entries = 0;  // lists: records begun so far
+        int hexField = kNone;     // Hex: the string field it fills
         std::optional<std::string> hexBytes;
     };
 
@@ -259,7 +260,7 @@ bool BookSax::Value(Scalar value) {
     switch (top.kind) {
         case Kind::Chapters:
         case Kind::Facts:
-            m_path.push_back(std::to_string(top.seen.size()));
+            m_path.push_back(std::to_string(top.entries));
             return Fail(std::string(top.kind == Kind::Chapters ? "must be a chapter object"
                                                                : "must be a fact object") +
                         ", got " + value.given);
@@ -290,7 +291,7 @@ bool BookSax::Value(Scalar value) {
 }
 
 bool BookSax::OpenRecord(Kind kind) {
-    Frame frame{kind, {}, kNone, std::nullopt};
+    Frame frame{kind, {}, 0, kNone, std::nullopt};
     switch (kind) {
         case Kind::Book:
             frame.seen.assign(kBookFields.size() + 1, false);
@@ -321,9 +322,8 @@ bool BookSax::start_object(std::size_t) {
     switch (top.kind) {
         case Kind::Chapters:
         case Kind::Facts: {
-            // The list remembers how many entries it has begun in `seen`.
-            m_path.push_back(std::to_string(top.seen.size()));
-            top.seen.push_back(true);
+            m_path.push_back(std::to_string(top.entries));
+            ++top.entries;
             return OpenRecord(top.kind == Kind::Chapters ? Kind::Chapter : Kind::Fact);
         }
         case Kind::Hex:
@@ -338,7 +338,7 @@ bool BookSax::start_object(std::size_t) {
         Scalar object = Other("an object");
         return Fail(StoreField(top.kind, m_pending, object));
     }
-    m_frames.push_back(Frame{Kind::Hex, {false}, m_pending, std::nullopt});
+    m_frames.push_back(Frame{Kind::Hex, {false}, 0, m_pending, std::nullopt});
     m_pending = kNone;
     return true;
 }
@@ -421,7 +421,7 @@ bool BookSax::start_array(std::size_t) {
     switch (top.kind) {
         case Kind::Chapters:
         case Kind::Facts:
-            m_path.push_back(std::to_string(top.seen.size()));
+            m_path.push_back(std::to_string(top.entries));
             return Fail(std::string(top.kind == Kind::Chapters ? "must be a chapter object"
                                                                : "must be a fact object") +
                         ", got an array");
@@ -435,7 +435,7 @@ bool BookSax::start_array(std::size_t) {
         return Fail(StoreField(top.kind, m_pending, array));
     }
     m_frames.push_back(
-        Frame{top.kind == Kind::Book ? Kind::Chapters : Kind::Facts, {}, kNone, std::nullopt});
+        Frame{top.kind == Kind::Book ? Kind::Chapters : Kind::Facts, {}, 0, kNone, std::nullopt});
     m_pending = kNone;
     return true;
 }
