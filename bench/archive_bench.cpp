@@ -330,7 +330,7 @@ int RunAll(int argc, char** argv) {
                 [&s, function = function, heap](benchmark::State& st) { function(st, s, heap); })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
-                ->MinTime(1.0);
+                ->MinTime(2.0);
         }
     }
     // Colours only for a terminal, so the table stays readable in a log.
