@@ -327,7 +327,8 @@ private:
         c.m_facts.reserve(facts);
         for (std::uint32_t i = 0; i < facts; ++i) {
             Tag(kFact);
-            auto fact = std::make_unique<MPT_Fact>();
+            // Default-initialised: every field is either set below or has its initialiser.
+            std::unique_ptr<MPT_Fact> fact(new MPT_Fact);
             String(fact->m_question);
             String(fact->m_answer);
             String(fact->m_example);
@@ -355,7 +356,9 @@ private:
         if (n > m_r.Left()) {
             ByteReader::Fail("a text runs past the end of the file", at);
         }
-        s.assign(reinterpret_cast<const char*>(m_r.Take(n)), n);
+        // Built anew rather than assigned: the target is always empty here, and construction
+        // skips the overlap handling of assign.
+        s = std::string(reinterpret_cast<const char*>(m_r.Take(n)), n);
     }
 
     // After the wide mark comes an ordinary length prefix counting UTF-16 code units.
