@@ -1,0 +1,124 @@
+// The journal: a date stamp on top at every opening, Done keeps the text, Cancel forgets it,
+// and a journal over 30,000 characters is pointed out but kept whole.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/Book.h"
+#include "screens/JournalDlg.h"
+#include "tests/support/qt/ScreenTest.h"
+
+namespace ovelle {
+namespace {
+
+using D = CJournalDlg;
+
+// 2026-12-05 07:55:00 UTC, a Saturday; the tests run with TZ=UTC.
+constexpr std::int64_t kSaturdayMorning = 1796457300;
+const std::string kStamp = "Sat, Dec 05, 2026 - 07:55\r\n\r\n\r\n\r\n";
+
+const char* const kTooBig =
+    "You can only have 30,000 characters in the journal.\n\nYour journal is now too big for this "
+    "program! Please remove some text from the journal.\n\nOne easy way to do this is:\n\n1. use "
+    "the mouse to select the text which you wish to remove\n2. press <Ctrl>-X to Cut the text "
+    "into the clipboard\n3. Paste the text into another document (such as a word processing "
+    "document)!";
+
+class JournalDlgTest : public test::ScreenTest {
+protected:
+    JournalDlgTest() { clock.SetSeconds(kSaturdayMorning); }
+    int RunJournal() {
+        D screen(nullptr);
+        return Run(screen);
+    }
+};
+
+TEST_F(JournalDlgTest, EmptyJournalAndDoneLeavesTheStamp) {
+    theBook.m_bookName = "Biology";
+    Then([](Dialog& d) {
+        EXPECT_EQ(Text(d, D::kBookName), "Biology");
+        EXPECT_EQ(Text(d, D::kText), kStamp);
+        Press(d, IDOK);
+    });
+    EXPECT_EQ(RunJournal(), IDOK);
+    EXPECT_EQ(theBook.m_journal, kStamp);
+}
+
+TEST_F(JournalDlgTest, TwoOpeningsPutTheNewerStampOnTop) {
+    Then([](Dialog& d) { Press(d, IDOK); });
+    RunJournal();
+    clock.AdvanceSeconds(3 * 24 * 3600 + 5 * 3600 + 7 * 60);  // Tue, Dec 08, 13:02
+    Then([](Dialog& d) { Press(d, IDOK); });
+    RunJournal();
+    EXPECT_EQ(theBook.m_journal, "Tue, Dec 08, 2026 - 13:02\r\n\r\n\r\n\r\n" + kStamp);
+}
+
+TEST_F(JournalDlgTest, WhatIsTypedUnderTheStampIsKept) {
+    theBook.m_journal = "older entry";
+    Then([](Dialog& d) {
+        EXPECT_EQ(Text(d, D::kText), kStamp + "older entry");
+        Type(d, D::kText, "Sat, Dec 05, 2026 - 07:55\r\nRead chapter 3.\r\n\r\nolder entry");
+        Press(d, IDOK);
+    });
+    RunJournal();
+    EXPECT_EQ(theBook.m_journal, "Sat, Dec 05, 2026 - 07:55\r\nRead chapter 3.\r\n\r\nolder entry");
+}
+
+TEST_F(JournalDlgTest, CancelAndEscLeaveTheJournalAsItWas) {
+    const std::string before = "kept\r\nas \xE9t\xE9 it was";
+    for (bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Cancel");
+        theBook.m_journal = before;
+        Then([esc](Dialog& d) {
+            Type(d, D::kText, "typed, then thrown away");
+            if (esc) {
+                PressKey(d, Qt::Key_Escape);
+            } else {
+                Press(d, D::kCancel);
+            }
+        });
+        EXPECT_EQ(RunJournal(), IDCANCEL);
+        EXPECT_EQ(theBook.m_journal, before);
+    }
+}
+
+TEST_F(JournalDlgTest, OverThirtyThousandCharactersWarnsAndKeepsEverything) {
+    struct Case {
+        std::size_t size;
+        bool warned;
+    };
+    for (const Case c : {Case{30000, false}, Case{30001, true}}) {
+        SCOPED_TRACE(c.size);
+        const std::string journal(c.size, 'j');
+        theBook.m_journal = journal;
+        if (c.warned) {
+            dialogs.ExpectMessage(kTooBig);
+        }
+        Then([&](Dialog& d) {
+            EXPECT_EQ(Text(d, D::kText), kStamp + journal);
+            Press(d, IDOK);
+        });
+        RunJournal();
+        EXPECT_TRUE(dialogs.AllUsed());
+        EXPECT_EQ(theBook.m_journal, kStamp + journal);
+    }
+}
+
+TEST_F(JournalDlgTest, HelpTells) {
+    dialogs.ExpectMessage(
+        "You can keep personal notes and ideas in this section.\n\nEach learning file has its "
+        "own journal.\n\nIf you do not want the date and time, simply delete them.\n\nYou can "
+        "keep a maximum of 30,000 characters in the journal.\n\nIf your journal gets too big, "
+        "you can 'Cut and Paste' the information using the standard Windows editing commands. "
+        "(Cut is Ctrl-X and Paste is Ctrl-V).");
+    Then([](Dialog& d) {
+        Press(d, D::kHelp);
+        Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(RunJournal(), IDCANCEL);
+    EXPECT_EQ(theBook.m_journal, "");
+}
+
+}  // namespace
+}  // namespace ovelle
