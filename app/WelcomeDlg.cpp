@@ -1,0 +1,221 @@
+#include "app/WelcomeDlg.h"
+
+#include "model/Book.h"
+#include "model/LoadStore.h"
+#include "platform/DialogService.h"
+#include "platform/Profile.h"
+#include "platform/Services.h"
+#include "screens/AboutDlg.h"
+#include "screens/BookInfoDlg.h"
+#include "screens/OptionsDlg.h"
+
+namespace ovelle {
+
+namespace {
+
+constexpr ControlSpec kControls[] = {
+    {-1, Ctl::Group, "", 4, 2, 345, 44},
+    {-1, Ctl::Static, "Welcome to Ovelle!", 10, 12, 333, 10, kCenter},
+    {-1, Ctl::Static, "32 Bit Version 1.1", 10, 28, 333, 10, kCenter},
+    {-1, Ctl::Group, "", 4, 50, 345, 46},
+    {CWelcomeDlg::kCueLeft, Ctl::CueBox, "", 48, 60, 12, 12},
+    {CWelcomeDlg::kOwner, Ctl::Edit, "", 64, 60, 225, 12, kReadOnly | kCenter},
+    {CWelcomeDlg::kCueRight, Ctl::CueBox, "", 293, 60, 12, 12},
+    {CWelcomeDlg::kBookName, Ctl::Edit, "", 64, 78, 225, 12, kReadOnly | kCenter},
+    {CWelcomeDlg::kOpenLastFile, Ctl::DefButton, "Open &Last File Used", 106, 108, 141, 18},
+    {CWelcomeDlg::kOpenNewFile, Ctl::Button, "Open a &New File", 106, 132, 141, 18},
+    {CWelcomeDlg::kOpenExistingFile, Ctl::Button, "Open an &Existing File", 106, 156, 141, 18},
+    {CWelcomeDlg::kHelp, Ctl::Button, "&Help", 4, 206, 64, 16},
+    {CWelcomeDlg::kAbout, Ctl::Button, "&About Ovelle - (c) 2000 Ovelle authors", 94, 206, 165, 16},
+    {IDOK, Ctl::Button, "&Done -  Exit Program", 269, 206, 80, 16},
+};
+
+constexpr DialogTemplate kTemplate{353, 228, kControls};
+
+constexpr const char* kHelpText =
+    "For the last learning file used, you will see the name of the File Owner, the File/Book "
+    "Name and the color cue used by the learning file. This is to help prevent you from opening "
+    "another person's learning file by mistake.\n\nOn every screen there is a Help button. "
+    "Please read the Help for each screen!\n\nThere is also a file called 'ovelle.rtf' (open "
+    "with your word processor) which you should have received with the program. It explains "
+    "everything and gives many tips and examples on how to use the program.\n\nWindows 95 and "
+    "98 users please note that this 16 bit version of the program will not let you nest too many "
+    "directories when saving and loading files. File names should be 8 characters (no spaces) "
+    "maximum (for instance, 'filename.sdz'). There is also a 32 bit version of Ovelle for "
+    "Windows 95/98 which supports long file names. The learning files of both versions are "
+    "identical and 100% compatible with each other.";
+
+}  // namespace
+
+CWelcomeDlg::CWelcomeDlg(QWidget* parent) : Dialog(parent, kTemplate) {
+    OnClicked(kOpenLastFile, [this] { OnOpenLastFile(); });
+    OnClicked(kOpenNewFile, [this] { OnOpenNewFile(); });
+    OnClicked(kOpenExistingFile, [this] { OnOpenExistingFile(); });
+    OnClicked(kHelp, [this] { OnHelp(); });
+    OnClicked(kAbout, [this] { OnAbout(); });
+}
+
+void CWelcomeDlg::OnInitDialog() {
+    ShowLastFileUsed();
+}
+
+void CWelcomeDlg::OnOK() {
+    theBook.Reset();
+    theBook.DeleteDrawingObjects();
+    EndDialog(IDOK);
+}
+
+// The welcome screen is left only with Done.
+void CWelcomeDlg::OnCancel() {}
+
+void CWelcomeDlg::OnHelp() {
+    Svc().dialogs->Tell(kHelpText);
+}
+
+void CWelcomeDlg::OnAbout() {
+    CAboutDlg about(this);
+    about.DoModal();
+}
+
+void CWelcomeDlg::ShowLastFileUsed() {
+    theBook.Reset();
+    const std::string name = Svc().profile->Get(kLastFileSection, kLastFileKey);
+    if (name.empty()) {
+        theBook.CreateFontsAndBrushes();
+        ClearIdentity();
+        EnableControl(kOpenLastFile, false);
+        return;
+    }
+    if (LoadStore(name, "Load") != 0) {
+        theBook.m_fileName = name;
+        ShowBookIdentity();
+    }
+}
+
+void CWelcomeDlg::OnOpenNewFile() {
+    theBook.Reset();
+    theBook.CreateFontsAndBrushes();
+    theBook.m_fileName.clear();
+    ClearIdentity();
+    Svc().dialogs->Tell(
+        "The first step in the creation of a new file is to set the options. You can change "
+        "them now, or accept the default values and change them later.");
+    {
+        COptionsDlg options(this);
+        options.DoModal();
+    }
+    RunBookInfo();
+}
+
+void CWelcomeDlg::OnOpenExistingFile() {
+    theBook.Reset();
+    theBook.CreateFontsAndBrushes();
+    ClearIdentity();
+    const std::optional<std::string> chosen = Svc().dialogs->ChooseFile(LearningFileDialog(false));
+    if (!chosen) {
+        ShowLastFileUsed();
+        return;
+    }
+    if (!HasLearningFileExtension(*chosen, true)) {
+        Svc().dialogs->Tell("You must select an Ovelle file with the '.sdz' file extention!");
+        ShowBookIdentity();
+        return;
+    }
+    theBook.m_fileName = *chosen;
+    if (LoadStore(theBook.m_fileName, "Load") == 0) {
+        ShowLastFileUsed();
+        return;
+    }
+    RunBookInfo();
+}
+
+void CWelcomeDlg::OnOpenLastFile() {
+    theBook.Reset();
+    if (LoadStore(theBook.m_fileName, "Load") == 0) {
+        return;
+    }
+    RunBookInfo();
+}
+
+// The information screen is the first screen of every book; when it closes the book is saved
+// (or, for a new book, the user is asked).
+void CWelcomeDlg::RunBookInfo() {
+    {
+        CBookInfoDlg info(this);
+        info.DoModal();
+    }
+    ShowBookIdentity();
+    OfferToSave();
+}
+
+void CWelcomeDlg::OfferToSave() {
+    if (!theBook.m_fileName.empty()) {
+        // The key is written whatever the save gave: the book keeps its name either way.
+        LoadStore(theBook.m_fileName, "Store");
+        RememberLastFile();
+        ShowBookIdentity();
+        return;
+    }
+    DialogService& dialogs = *Svc().dialogs;
+    const bool save =
+        dialogs.Message("Would you like to save the changes you made to this new file?",
+                        MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes ||
+        dialogs.Message(
+            "You will not have another chance to save the changes you made to this "
+            "new file.\n\nDo you wish to save the changes you made to the file?",
+            MsgButtons::YesNo, MsgIcon::Exclamation) == MsgAnswer::Yes;
+    if (!save) {
+        ShowLastFileUsed();
+        return;
+    }
+    while (SaveNewFileAs() == 0) {
+    }
+}
+
+int CWelcomeDlg::SaveNewFileAs() {
+    const std::optional<std::string> chosen = Svc().dialogs->ChooseFile(LearningFileDialog(true));
+    if (!chosen) {
+        ShowLastFileUsed();
+        return 1;
+    }
+    if (!HasLearningFileExtension(*chosen, true)) {
+        Svc().dialogs->Tell("You must save your Ovelle file with the '.sdz' file extention!");
+        return 0;
+    }
+    theBook.m_fileName = *chosen;
+    LoadStore(theBook.m_fileName, "Store");
+    RememberLastFile();
+    FocusControl(kOpenLastFile);
+    return 1;
+}
+
+void CWelcomeDlg::RememberLastFile() {
+    Svc().profile->Write(kLastFileSection, kLastFileKey, theBook.m_fileName);
+}
+
+void CWelcomeDlg::ShowBookIdentity() {
+    theBook.CreateFontsAndBrushes();
+    SetIdentityFonts();
+    SetDlgItemText(kOwner, theBook.m_owner);
+    SetDlgItemText(kBookName, theBook.m_bookName);
+    EnableControl(kOpenLastFile, true);
+    FocusControl(kOpenLastFile);
+}
+
+void CWelcomeDlg::SetIdentityFonts() {
+    SetControlFont(kOwner, theBook.m_smallFont);
+    SetControlFont(kBookName, theBook.m_smallFont);
+    SetCueColor(theBook.m_cueBrush);
+    update();
+}
+
+// Empty owner and book name; the cue boxes take the colour of the (reset) book.
+void CWelcomeDlg::ClearIdentity() {
+    SetDlgItemText(kOwner, "");
+    SetDlgItemText(kBookName, "");
+    if (theBook.m_drawingObjectsMade) {
+        SetCueColor(theBook.m_cueBrush);
+    }
+}
+
+}  // namespace ovelle

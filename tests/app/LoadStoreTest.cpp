@@ -1,0 +1,307 @@
+// Loading and storing learning files: companion names, the backup and CPL files, the
+// remembered last file, and saves that fail without losing the previous file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Archive.h"
+#include "model/Book.h"
+#include "model/BookCompare.h"
+#include "model/LoadStore.h"
+#include "tests/support/core/FileSizeLimit.h"
+#include "tests/support/qt/ScreenTest.h"
+
+namespace ovelle {
+namespace {
+
+using test::FileExists;
+using test::ReadAllBytes;
+using test::WriteAllBytes;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes AsBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// A book with two chapters; `logged` is stored in every fact's m_cplLogged.
+void MakeBook(MPT_Book& book, std::uint8_t logged, const std::string& owner = "Ann Owner") {
+    book.Reset();
+    book.m_owner = owner;
+    book.m_bookName = "Biology";
+    book.m_colorCue = 0x0000A0FF;
+    for (int c = 0; c < 2; ++c) {
+        auto chapter = std::make_unique<MPT_Chapter>();
+        chapter->m_description = "Chapter " + std::to_string(c);
+        for (int f = 0; f < 3; ++f) {
+            auto fact = std::make_unique<MPT_Fact>();
+            fact->m_question = "Q" + std::to_string(f);
+            fact->m_answer = "A" + std::to_string(f);
+            fact->m_cplLogged = logged;
+            fact->m_cplCount = 2;
+            chapter->m_facts.push_back(std::move(fact));
+        }
+        book.m_chapters.push_back(std::move(chapter));
+    }
+}
+
+Bytes BookBytes(const MPT_Book& book) {
+    Bytes out;
+    WriteBook(book, out);
+    return out;
+}
+
+class LoadStoreTest : public test::ScreenTest {
+protected:
+    std::string LastFile() const { return profile->Get(kLastFileSection, kLastFileKey); }
+    void SetLastFile(const std::string& name) {
+        profile->Write(kLastFileSection, kLastFileKey, name);
+    }
+    static std::string UnableToOpen(const std::string& name) {
+        return "Unable to open the file:\n\n" + name +
+               "\n\nPerhaps you moved it to a different directory or renamed it?";
+    }
+};
+
+TEST(CompanionFileNameTest, DropsThreeCharactersAndAppends) {
+    struct Case {
+        const char* file;
+        const char* ext;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/books/BIOLOGY.sdz", "bak", "/books/BIOLOGY.bak"},
+        {"/books/BIOLOGY.sdz", "txt", "/books/BIOLOGY.txt"},
+        {"/books/UPPER.SDZ", "bak", "/books/UPPER.bak"},
+        {"/books/noext", "txt", "/books/notxt"},  // only characters count, not the dot
+        {"abc", "bak", "bak"},
+        {"ab", "txt", "txt"},
+        {"a", "bak", "bak"},
+        {"", "txt", "txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompanionFileName(c.file, c.ext), c.expected) << c.file << " + " << c.ext;
+    }
+}
+
+TEST(LearningFileNameTest, ExtensionAfterTheLastDotOfTheFileName) {
+    struct Case {
+        const char* path;
+        bool ignoringCase;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"/b/BOOK.sdz", true, true},       {"/b/BOOK.SDZ", true, false},
+        {"/b/book.Sdz", true, false},      {"/b/BOOK.TXT", false, false},
+        {"/b/book.sdz.txt", false, false}, {"/b/book.txt.sdz", true, true},
+        {"/b/book", false, false},         {"/b.sdz/book", false, false},
+        {"/b/book.sdzx", false, false},    {"/b/book.", false, false},
+        {"/b/.sdz", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HasLearningFileExtension(c.path, true), c.ignoringCase) << c.path;
+        EXPECT_EQ(HasLearningFileExtension(c.path, false), c.exact) << c.path;
+    }
+}
+
+TEST(LearningFileNameTest, DialogOffersSdzFiles) {
+    for (bool save : {false, true}) {
+        const FileDialogRequest request = LearningFileDialog(save);
+        EXPECT_EQ(request.save, save);
+        EXPECT_EQ(request.filter, "Ovelle (*.sdz)|*.sdz||");
+        EXPECT_EQ(request.initialName, "*.sdz");
+        EXPECT_EQ(request.defaultExt, "sdz");
+    }
+}
+
+TEST_F(LoadStoreTest, LoadFillsTheBookAndWritesBackupAndCplFile) {
+    MPT_Book stored;
+    MakeBook(stored, 1);
+    const std::string file = dir.File("BIOLOGY.sdz");
+    const Bytes original = BookBytes(stored);
+    WriteAllBytes(file, original);
+    SetLastFile("/elsewhere/other.sdz");
+    theBook.m_fileName = "/kept/name.sdz";
+
+    ASSERT_EQ(LoadStore(file, "Load"), 1);
+
+    EXPECT_EQ(theBook.m_owner, "Ann Owner");
+    ASSERT_EQ(theBook.m_chapters.size(), 2u);
+    EXPECT_EQ(theBook.m_chapters[1]->m_facts[2]->m_cplLogged, 0);
+    // The callers name the book; loading alone does not change the remembered file.
+    EXPECT_EQ(theBook.m_fileName, "/kept/name.sdz");
+    EXPECT_EQ(LastFile(), "/elsewhere/other.sdz");
+
+    // The backup is the book as read: the same file, except that no fact is marked logged.
+    MPT_Book unlogged;
+    MakeBook(unlogged, 0);
+    const Bytes backup = ReadAllBytes(dir.File("BIOLOGY.bak"));
+    EXPECT_EQ(backup, BookBytes(unlogged));
+    EXPECT_NE(backup, original);
+    EXPECT_EQ(ReadAllBytes(dir.File("BIOLOGY.txt")),
+              AsBytes("CPL Chapter using Fontname: Arial\r\n"));
+    EXPECT_EQ(ReadAllBytes(file), original);
+}
+
+TEST_F(LoadStoreTest, EveryLoadStartsTheCplFileAnew) {
+    MPT_Book stored;
+    MakeBook(stored, 0);
+    stored.m_fontFace = "Courier New";
+    const std::string file = dir.File("book.sdz");
+    WriteAllBytes(file, BookBytes(stored));
+    WriteAllBytes(dir.File("book.txt"), AsBytes("old wrong facts\r\nmore\r\n"));
+    WriteAllBytes(dir.File("book.bak"), AsBytes("an old backup"));
+
+    ASSERT_EQ(LoadStore(file, "Load"), 1);
+
+    EXPECT_EQ(ReadAllBytes(dir.File("book.txt")),
+              AsBytes("CPL Chapter using Fontname: Courier New\r\n"));
+    EXPECT_EQ(ReadAllBytes(dir.File("book.bak")), BookBytes(stored));
+}
+
+TEST_F(LoadStoreTest, MissingFileIsForgottenAndTold) {
+    const std::string file = dir.File("gone.sdz");
+    SetLastFile(file);
+    theBook.m_owner = "untouched";
+    dialogs.ExpectMessage(UnableToOpen(file));
+
+    EXPECT_EQ(LoadStore(file, "Load"), 0);
+
+    EXPECT_EQ(LastFile(), "");
+    EXPECT_EQ(theBook.m_owner, "untouched");
+    EXPECT_FALSE(FileExists(dir.File("gone.bak")));
+    EXPECT_FALSE(FileExists(dir.File("gone.txt")));
+}
+
+TEST_F(LoadStoreTest, UnreadableFileIsToldByNameAndLeavesAnEmptyBook) {
+    const std::string file = dir.File("notes.sdz");
+    WriteAllBytes(file, AsBytes("This is a shopping list, not a book.\r\n"));
+    SetLastFile(file);
+    MakeBook(theBook, 0);
+    dialogs.ExpectMessageStartingWith("I cannot read the file:\n\n" + file +
+                                      "\n\nIt is not a readable Ovelle learning file (");
+
+    EXPECT_EQ(LoadStore(file, "Load"), 0);
+
+    EXPECT_EQ(FirstStoredDifference(theBook, MPT_Book()), "");
+    EXPECT_TRUE(theBook.m_chapters.empty());
+    // The file exists; only its contents are wrong, so it stays remembered.
+    EXPECT_EQ(LastFile(), file);
+    EXPECT_FALSE(FileExists(dir.File("notes.bak")));
+    EXPECT_FALSE(FileExists(dir.File("notes.txt")));
+}
+
+TEST_F(LoadStoreTest, CompanionFilesThatCannotBeMadeAreToldButTheLoadSucceeds) {
+    struct Case {
+        const char* blocked;  // made a directory, so no file of that name can be written
+        const char* message;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"book.bak", "Unable to open the file for the automatic backup!", "book.txt"},
+        {"book.txt", "Unable to open the file for the automatic CPL file!", "book.bak"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        test::TempDir here;
+        MPT_Book stored;
+        MakeBook(stored, 0);
+        const std::string file = here.File("book.sdz");
+        WriteAllBytes(file, BookBytes(stored));
+        std::filesystem::create_directory(here.File(c.blocked));
+        dialogs.ExpectMessage(c.message);
+
+        EXPECT_EQ(LoadStore(file, "Load"), 1);
+
+        EXPECT_EQ(theBook.m_owner, "Ann Owner");
+        EXPECT_TRUE(FileExists(here.File(c.written)));
+        EXPECT_TRUE(dialogs.AllUsed());
+    }
+}
+
+TEST_F(LoadStoreTest, StoreWritesTheBookAndNoBackup) {
+    MakeBook(theBook, 0);
+    const std::string file = dir.File("saved.sdz");
+    SetLastFile("/some/where.sdz");
+
+    ASSERT_EQ(LoadStore(file, "Store"), 1);
+
+    EXPECT_EQ(ReadAllBytes(file), BookBytes(theBook));
+    EXPECT_FALSE(FileExists(dir.File("saved.bak")));
+    EXPECT_FALSE(FileExists(dir.File("saved.txt")));
+    EXPECT_EQ(LastFile(), "/some/where.sdz");
+}
+
+TEST_F(LoadStoreTest, StoreThatCannotCreateTheFileForgetsItAndTells) {
+    std::filesystem::create_directory(dir.File("folder.sdz"));
+    const std::string cases[] = {
+        dir.File("no-such-dir/book.sdz"),
+        dir.File("folder.sdz"),
+        "",
+    };
+    for (const std::string& file : cases) {
+        SCOPED_TRACE(file);
+        MakeBook(theBook, 0);
+        SetLastFile(dir.File("last.sdz"));
+        dialogs.ExpectMessage(UnableToOpen(file));
+
+        EXPECT_EQ(LoadStore(file, "Store"), 0);
+
+        EXPECT_EQ(LastFile(), "");
+        EXPECT_TRUE(dialogs.AllUsed());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.sdz")));
+}
+
+TEST_F(LoadStoreTest, SaveFailingPartWayKeepsThePreviousFileWhole) {
+    test::TempDir books;
+    const std::string file = books.File("keep.sdz");
+    MPT_Book previous;
+    MakeBook(previous, 0, "Previous Owner");
+    const Bytes before = BookBytes(previous);
+    WriteAllBytes(file, before);
+    SetLastFile(file);
+
+    MakeBook(theBook, 0, "New Owner");
+    theBook.m_overview = std::string(200000, 'x');  // far beyond the limit below
+    ASSERT_GT(BookBytes(theBook).size(), 8192u);
+    dialogs.ExpectMessageStartingWith("I could not save the file:\n\n" + file + "\n\n");
+    int result = -1;
+    {
+        test::FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.Active());
+        result = LoadStore(file, "Store");
+    }
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadAllBytes(file), before);
+    EXPECT_NE(dialogs.Shown().back().find("The previous version of the file is unchanged."),
+              std::string::npos);
+    // The file could be opened; only the write failed, so it stays remembered.
+    EXPECT_EQ(LastFile(), file);
+    // Nothing is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(books.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"keep.sdz"});
+}
+
+TEST_F(LoadStoreTest, OtherModesDoNothing) {
+    MakeBook(theBook, 0);
+    const std::string file = dir.File("book.sdz");
+    for (const char* mode : {"", "load", "STORE", "Save"}) {
+        EXPECT_EQ(LoadStore(file, mode), 0) << mode;
+    }
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_EQ(theBook.m_owner, "Ann Owner");
+}
+
+}  // namespace
+}  // namespace ovelle

@@ -1,0 +1,444 @@
+// The welcome screen and the procedures behind its buttons: start-up with and without a last
+// file, new books with both save questions, opening existing and last files, and Done.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/WelcomeDlg.h"
+#include "model/Archive.h"
+#include "model/Book.h"
+#include "model/BookFile.h"
+#include "model/LoadStore.h"
+#include "screens/AboutDlg.h"
+#include "screens/BookInfoDlg.h"
+#include "screens/OptionsDlg.h"
+#include "tests/support/core/FileSizeLimit.h"
+#include "tests/support/qt/ScreenTest.h"
+
+namespace ovelle {
+namespace {
+
+using test::FileExists;
+using test::ReadAllBytes;
+using test::WriteAllBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kOwner = CWelcomeDlg::kOwner;
+constexpr int kName = CWelcomeDlg::kBookName;
+constexpr int kLast = CWelcomeDlg::kOpenLastFile;
+
+const char* const kNewFileQuestion =
+    "Would you like to save the changes you made to this new file?";
+const char* const kLastChanceQuestion =
+    "You will not have another chance to save the changes you made to this new file.\n\nDo you "
+    "wish to save the changes you made to the file?";
+const char* const kFirstStep =
+    "The first step in the creation of a new file is to set the options. You can change them "
+    "now, or accept the default values and change them later.";
+const char* const kMustSave = "You must save your Ovelle file with the '.sdz' file extention!";
+const char* const kMustSelect = "You must select an Ovelle file with the '.sdz' file extention!";
+
+std::string UnableToOpen(const std::string& name) {
+    return "Unable to open the file:\n\n" + name +
+           "\n\nPerhaps you moved it to a different directory or renamed it?";
+}
+
+struct Identity {
+    std::string owner;
+    std::string name;
+    std::uint32_t cue = 0x00C0C0C0;
+};
+
+Bytes BookBytes(const Identity& id, const std::string& overview = "") {
+    MPT_Book book;
+    book.m_owner = id.owner;
+    book.m_bookName = id.name;
+    book.m_colorCue = id.cue;
+    book.m_overview = overview;
+    auto chapter = std::make_unique<MPT_Chapter>();
+    chapter->m_description = "First chapter";
+    auto fact = std::make_unique<MPT_Fact>();
+    fact->m_question = "Question";
+    fact->m_answer = "Answer";
+    fact->m_cplLogged = 1;
+    chapter->m_facts.push_back(std::move(fact));
+    book.m_chapters.push_back(std::move(chapter));
+    Bytes out;
+    WriteBook(book, out);
+    return out;
+}
+
+// The owner of the learning file at `path`, as read back.
+std::string OwnerOnDisk(const std::string& path) {
+    MPT_Book book;
+    ReadError error;
+    EXPECT_EQ(LoadBookFile(path, book, error), LoadResult::Ok) << path << ": " << error.what;
+    return book.m_owner;
+}
+
+class WelcomeDlgTest : public test::ScreenTest {
+protected:
+    WelcomeDlgTest() {
+        last = dir.File("last.sdz");
+        WriteAllBytes(last, BookBytes(lastId));
+    }
+
+    std::string LastFile() const { return profile->Get(kLastFileSection, kLastFileKey); }
+    void SetLastFile(const std::string& name) {
+        profile->Write(kLastFileSection, kLastFileKey, name);
+    }
+
+    // Checks what the welcome screen shows, as a step.
+    void ThenShows(const std::string& owner, const std::string& name, bool lastEnabled) {
+        Then([=](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CWelcomeDlg*>(&d), nullptr);
+            EXPECT_EQ(Text(d, kOwner), owner);
+            EXPECT_EQ(Text(d, kName), name);
+            EXPECT_EQ(Enabled(d, kLast), lastEnabled);
+        });
+    }
+    void ThenShowsLastBook() {
+        ThenShows(lastId.owner, lastId.name, true);
+        Then([=, this](Dialog& d) {
+            EXPECT_EQ(d.CueColor(), lastId.cue);
+            EXPECT_EQ(theBook.m_fileName, last);
+        });
+    }
+    // Presses a button of the screen on top, checking which screen that is.
+    template <typename Screen>
+    void ThenPressIn(int id) {
+        Then([id](Dialog& d) {
+            ASSERT_NE(dynamic_cast<Screen*>(&d), nullptr) << "pressing " << id;
+            Press(d, id);
+        });
+    }
+    void ThenDone() { ThenPressIn<CWelcomeDlg>(IDOK); }
+
+    int RunWelcome() {
+        CWelcomeDlg welcome(nullptr);
+        return Run(welcome);
+    }
+
+    Identity lastId{"Ann Last", "Last Book", 0x0000FF00};
+    std::string last;
+};
+
+// The four states of the screen, and a remembered file that is not a learning file.
+TEST_F(WelcomeDlgTest, NoLastFileShowsEmptyBoxesAndDisablesOpenLast) {
+    ThenShows("", "", false);
+    ThenDone();
+    EXPECT_EQ(RunWelcome(), IDOK);
+}
+
+TEST_F(WelcomeDlgTest, LastFileLoadedShowsItsIdentityAndWritesCompanions) {
+    SetLastFile(last);
+    ThenShowsLastBook();
+    Then([](Dialog& d) { EXPECT_EQ(d.focusWidget(), d.Control(kLast)); });
+    ThenDone();
+    RunWelcome();
+    EXPECT_TRUE(FileExists(dir.File("last.bak")));
+    EXPECT_EQ(ReadAllBytes(dir.File("last.txt")),
+              Bytes({'C', 'P', 'L', ' ', 'C', 'h', 'a', 'p', 't', 'e',  'r', ' ',
+                     'u', 's', 'i', 'n', 'g', ' ', 'F', 'o', 'n', 't',  'n', 'a',
+                     'm', 'e', ':', ' ', 'A', 'r', 'i', 'a', 'l', '\r', '\n'}));
+    // Loading alone never touches the remembered name.
+    EXPECT_EQ(LastFile(), last);
+}
+
+TEST_F(WelcomeDlgTest, MissingLastFileIsToldForgottenAndOpenLastStaysEnabled) {
+    const std::string gone = dir.File("gone.sdz");
+    SetLastFile(gone);
+    dialogs.ExpectMessage(UnableToOpen(gone));
+    ThenShows("", "", true);
+    Then([this](Dialog&) { EXPECT_EQ(LastFile(), ""); });
+    // The book never got a name, so Open Last File Used now tries an empty one.
+    ThenPressIn<CWelcomeDlg>(kLast);
+    ThenShows("", "", true);
+    ThenDone();
+    dialogs.ExpectMessage(UnableToOpen(""));
+    RunWelcome();
+    EXPECT_TRUE(dialogs.AllUsed());
+}
+
+TEST_F(WelcomeDlgTest, UnreadableLastFileShowsEmptyBoxesAndWritesNothing) {
+    const std::string bad = dir.File("bad.sdz");
+    WriteAllBytes(bad, Bytes(100, 0xAB));
+    SetLastFile(bad);
+    dialogs.ExpectMessageStartingWith("I cannot read the file:\n\n" + bad + "\n\n");
+    ThenShows("", "", true);
+    ThenDone();
+    RunWelcome();
+    EXPECT_EQ(LastFile(), bad);
+    EXPECT_FALSE(FileExists(dir.File("bad.bak")));
+    EXPECT_FALSE(FileExists(dir.File("bad.txt")));
+}
+
+TEST_F(WelcomeDlgTest, EscDoesNothingAndDoneEndsWithAnEmptyBook) {
+    SetLastFile(last);
+    Then([](Dialog& d) { PressKey(d, Qt::Key_Escape); });
+    Then([](Dialog& d) {
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(dynamic_cast<CWelcomeDlg*>(&d), nullptr);
+    });
+    ThenShowsLastBook();
+    ThenDone();
+    EXPECT_EQ(RunWelcome(), IDOK);
+    EXPECT_EQ(theBook.m_owner, "");
+    EXPECT_TRUE(theBook.m_chapters.empty());
+    EXPECT_FALSE(theBook.m_drawingObjectsMade);
+    // Done saves nothing and asks nothing.
+    EXPECT_EQ(ReadAllBytes(last), BookBytes(lastId));
+}
+
+TEST_F(WelcomeDlgTest, HelpAndAbout) {
+    dialogs.ExpectMessage(
+        "For the last learning file used, you will see the name of the File Owner, the File/Book "
+        "Name and the color cue used by the learning file. This is to help prevent you from "
+        "opening another person's learning file by mistake.\n\nOn every screen there is a Help "
+        "button. Please read the Help for each screen!\n\nThere is also a file called "
+        "'ovelle.rtf' (open with your word processor) which you should have received with the "
+        "program. It explains everything and gives many tips and examples on how to use the "
+        "program.\n\nWindows 95 and 98 users please note that this 16 bit version of the program "
+        "will not let you nest too many directories when saving and loading files. File names "
+        "should be 8 characters (no spaces) maximum (for instance, 'filename.sdz'). There is also "
+        "a 32 bit version of Ovelle for Windows 95/98 which supports long file names. The "
+        "learning files of both versions are identical and 100% compatible with each other.");
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kHelp);
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kAbout);
+    ThenPressIn<CAboutDlg>(IDOK);
+    ThenShows("", "", false);
+    ThenDone();
+    RunWelcome();
+}
+
+// A new book: options, then information, then the save questions.
+struct NewBookCase {
+    const char* name;
+    MsgAnswer first;
+    std::optional<MsgAnswer> second;                  // asked only after No to the first
+    std::vector<std::optional<std::string>> choices;  // save dialog answers; nullopt = Cancel
+    bool saved;                                       // ends up as dir/new.sdz
+};
+
+class WelcomeNewBookTest : public WelcomeDlgTest,
+                           public ::testing::WithParamInterface<NewBookCase> {};
+
+TEST_P(WelcomeNewBookTest, AsksAndSavesOrDrops) {
+    const NewBookCase& c = GetParam();
+    SetLastFile(last);
+    const std::string saved = dir.File("new.sdz");
+    dialogs.ExpectMessage(kFirstStep);
+    dialogs.ExpectMessage(kNewFileQuestion, MsgButtons::YesNo, MsgIcon::Question, c.first);
+    if (c.second) {
+        dialogs.ExpectMessage(kLastChanceQuestion, MsgButtons::YesNo, MsgIcon::Exclamation,
+                              *c.second);
+    }
+    for (const auto& choice : c.choices) {
+        dialogs.ExpectFileDialog(true, choice ? std::optional(dir.File(*choice)) : std::nullopt);
+        if (choice && !HasLearningFileExtension(*choice, true)) {
+            dialogs.ExpectMessage(kMustSave);
+        }
+    }
+
+    ThenShowsLastBook();
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenNewFile);
+    // The options screen comes first, on an empty book with no name.
+    Then([](Dialog& d) {
+        ASSERT_NE(dynamic_cast<COptionsDlg*>(&d), nullptr);
+        EXPECT_EQ(theBook.m_owner, "");
+        EXPECT_EQ(theBook.m_fileName, "");
+        EXPECT_TRUE(theBook.m_chapters.empty());
+        Press(d, IDOK);
+    });
+    Then([](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        Type(d, CBookInfoDlg::kOwner, "Nina New");
+        Type(d, CBookInfoDlg::kBookName, "New Book");
+        Press(d, IDOK);
+    });
+    if (c.saved) {
+        ThenShows("Nina New", "New Book", true);
+        Then([&](Dialog& d) {
+            EXPECT_EQ(theBook.m_fileName, saved);
+            EXPECT_EQ(d.focusWidget(), d.Control(kLast));
+        });
+    } else {
+        ThenShowsLastBook();
+    }
+    ThenDone();
+    RunWelcome();
+
+    EXPECT_TRUE(dialogs.AllUsed());
+    if (c.saved) {
+        EXPECT_EQ(OwnerOnDisk(saved), "Nina New");
+        EXPECT_EQ(LastFile(), saved);
+        const FileDialogRequest& request = dialogs.LastFileRequest();
+        EXPECT_TRUE(request.save);
+        EXPECT_EQ(request.filter, "Ovelle (*.sdz)|*.sdz||");
+        EXPECT_EQ(request.initialName, "*.sdz");
+        EXPECT_EQ(request.defaultExt, "sdz");
+    } else {
+        EXPECT_FALSE(FileExists(saved));
+        EXPECT_EQ(LastFile(), last);
+    }
+    // The last file was never written over.
+    EXPECT_EQ(OwnerOnDisk(last), lastId.owner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WelcomeNewBookTest,
+    ::testing::Values(
+        NewBookCase{"YesSaves", MsgAnswer::Yes, std::nullopt, {"new.sdz"}, true},
+        NewBookCase{"NoThenYesSaves", MsgAnswer::No, MsgAnswer::Yes, {"new.sdz"}, true},
+        NewBookCase{"NoNoReloadsLastFile", MsgAnswer::No, MsgAnswer::No, {}, false},
+        NewBookCase{"WrongExtensionAsksAgain",
+                    MsgAnswer::Yes,
+                    std::nullopt,
+                    {"new.txt", "new.sdzz", "new.sdz"},
+                    true},
+        NewBookCase{"CancelDropsTheBook", MsgAnswer::Yes, std::nullopt, {std::nullopt}, false},
+        NewBookCase{"WrongExtensionThenCancel",
+                    MsgAnswer::No,
+                    MsgAnswer::Yes,
+                    {"new.doc", std::nullopt},
+                    false}),
+    [](const ::testing::TestParamInfo<NewBookCase>& p) { return p.param.name; });
+
+TEST_F(WelcomeDlgTest, UpperCaseSdzIsAcceptedWhenSavingANewBook) {
+    const std::string saved = dir.File("NEW.SDZ");
+    dialogs.ExpectMessage(kFirstStep);
+    dialogs.ExpectMessage(kNewFileQuestion, MsgAnswer::Yes);
+    dialogs.ExpectFileDialog(true, saved);
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenNewFile);
+    ThenPressIn<COptionsDlg>(IDOK);
+    ThenPressIn<CBookInfoDlg>(IDOK);
+    ThenShows("", "", true);
+    ThenDone();
+    RunWelcome();
+    EXPECT_TRUE(FileExists(saved));
+    EXPECT_EQ(LastFile(), saved);
+}
+
+TEST_F(WelcomeDlgTest, OpenExistingAcceptsSdzInAnyCaseAndSavesOnReturn) {
+    SetLastFile(last);
+    const std::string other = dir.File("OTHER.SDZ");
+    const Identity otherId{"Otto Other", "Other Book", 0x00FF0000};
+    WriteAllBytes(other, BookBytes(otherId));
+    dialogs.ExpectFileDialog(false, other);
+
+    ThenShowsLastBook();
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenExistingFile);
+    Then([](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        EXPECT_EQ(Text(d, CBookInfoDlg::kOwner), "Otto Other");
+        Type(d, CBookInfoDlg::kAuthors, "Ada Author");
+        Press(d, IDOK);
+    });
+    ThenShows("Otto Other", "Other Book", true);
+    Then([&](Dialog& d) {
+        EXPECT_EQ(d.CueColor(), otherId.cue);
+        EXPECT_EQ(theBook.m_fileName, other);
+    });
+    ThenDone();
+    RunWelcome();
+
+    const FileDialogRequest& request = dialogs.LastFileRequest();
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(request.filter, "Ovelle (*.sdz)|*.sdz||");
+    EXPECT_EQ(request.initialName, "*.sdz");
+    EXPECT_EQ(request.defaultExt, "sdz");
+    // Leaving the information screen saved the named book at once, and remembered it.
+    MPT_Book onDisk;
+    ReadError error;
+    ASSERT_EQ(LoadBookFile(other, onDisk, error), LoadResult::Ok);
+    EXPECT_EQ(onDisk.m_authors, "Ada Author");
+    EXPECT_EQ(LastFile(), other);
+    EXPECT_TRUE(FileExists(dir.File("OTHER.bak")));
+    EXPECT_TRUE(FileExists(dir.File("OTHER.txt")));
+}
+
+TEST_F(WelcomeDlgTest, OpenExistingRefusesOtherExtensions) {
+    SetLastFile(last);
+    const std::string text = dir.File("BOOK.TXT");
+    WriteAllBytes(text, BookBytes({"Tex Owner", "Text Book"}));
+    dialogs.ExpectFileDialog(false, text);
+    dialogs.ExpectMessage(kMustSelect);
+    ThenShowsLastBook();
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenExistingFile);
+    // Nothing is loaded: the empty book is shown.
+    ThenShows("", "", true);
+    Then([](Dialog&) { EXPECT_TRUE(theBook.m_chapters.empty()); });
+    ThenDone();
+    RunWelcome();
+    EXPECT_EQ(LastFile(), last);
+    EXPECT_FALSE(FileExists(dir.File("BOOK.bak")));
+}
+
+TEST_F(WelcomeDlgTest, OpenExistingCancelledShowsTheLastFileAgain) {
+    SetLastFile(last);
+    dialogs.ExpectFileDialog(false, std::nullopt);
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenExistingFile);
+    ThenShowsLastBook();
+    ThenDone();
+    RunWelcome();
+}
+
+TEST_F(WelcomeDlgTest, OpenExistingMissingFileForgetsTheLastFile) {
+    SetLastFile(last);
+    const std::string gone = dir.File("gone.sdz");
+    dialogs.ExpectFileDialog(false, gone);
+    dialogs.ExpectMessage(UnableToOpen(gone));
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenExistingFile);
+    // The failed load removed the key, so there is no last file to show any more.
+    ThenShows("", "", false);
+    ThenDone();
+    RunWelcome();
+    EXPECT_EQ(LastFile(), "");
+}
+
+TEST_F(WelcomeDlgTest, OpenLastFileEditsAndSavesWithoutAsking) {
+    SetLastFile(last);
+    ThenPressIn<CWelcomeDlg>(kLast);
+    Then([](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        EXPECT_EQ(Text(d, CBookInfoDlg::kBookName), "Last Book");
+        Type(d, CBookInfoDlg::kOwner, "Ann Changed");
+        Press(d, IDOK);
+    });
+    ThenShows("Ann Changed", "Last Book", true);
+    ThenDone();
+    RunWelcome();
+    EXPECT_EQ(OwnerOnDisk(last), "Ann Changed");
+    EXPECT_EQ(LastFile(), last);
+}
+
+TEST_F(WelcomeDlgTest, FailedSaveOnReturnKeepsThePreviousFileAndStillRemembersIt) {
+    SetLastFile(last);
+    const Bytes before = ReadAllBytes(last);
+    std::optional<test::FileSizeLimit> limit;
+    dialogs.ExpectMessageStartingWith("I could not save the file:\n\n" + last + "\n\n");
+    ThenPressIn<CWelcomeDlg>(kLast);
+    Then([&](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        Type(d, CBookInfoDlg::kOverview, std::string(100000, 'o'));
+        limit.emplace(16384);
+        ASSERT_TRUE(limit->Active());
+        Press(d, IDOK);
+    });
+    Then([&](Dialog&) { limit.reset(); });
+    ThenShowsLastBook();
+    ThenDone();
+    RunWelcome();
+    EXPECT_EQ(ReadAllBytes(last), before);
+    EXPECT_EQ(LastFile(), last);
+}
+
+}  // namespace
+}  // namespace ovelle
