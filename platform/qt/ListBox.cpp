@@ -143,6 +143,7 @@ struct ListBox::Impl {
     bool extended = false;
     std::vector<int> stopsPx;
     int pxPer4Du = 6;
+    int anchor = -1;       // extended lists: the line of the last click without Shift
     int programDepth = 0;  // > 0 while the program itself changes lines or selection
     bool userChanged = false;
     std::function<void()> selChange;
@@ -348,9 +349,25 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
         event->accept();  // list boxes answer the left button only
         return;
     }
-    const bool onLine = indexAt(event->position().toPoint()).isValid();
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    const bool onLine = hit.isValid();
     d->userChanged = false;
-    QListView::mousePressEvent(event);
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (d->extended && onLine && (mods & Qt::ShiftModifier) && !(mods & Qt::ControlModifier)) {
+        // Shift-click selects the lines from the anchor to here and nothing else.
+        int from = d->anchor;
+        if (from < 0 || from >= GetCount())
+            from = currentIndex().isValid() ? currentIndex().row() : hit.row();
+        const QItemSelection range(d->model->index(std::min(from, hit.row())),
+                                   d->model->index(std::max(from, hit.row())));
+        selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(hit, QItemSelectionModel::NoUpdate);
+        event->accept();
+    } else {
+        if (onLine && !(mods & Qt::ShiftModifier))
+            d->anchor = hit.row();
+        QListView::mousePressEvent(event);
+    }
     // A click on a line counts even when it selects the line already selected.
     if ((d->userChanged || onLine) && d->selChange) {
         auto handler = d->selChange;
