@@ -17,8 +17,10 @@ constexpr int kLabelX = 8;
 constexpr int kLabelW = 60;
 constexpr int kFieldX = 70;
 constexpr int kFieldW = 275;
-constexpr int kNoteX = 86;
-constexpr int kNoteW = 259;
+// Room for one or two characters of the book's small font.
+constexpr int kShortW = 18;
+constexpr int kNoteX = kFieldX + kShortW + 6;
+constexpr int kNoteW = 345 - kNoteX;
 
 constexpr ControlSpec kControls[] = {
     {D::kCueLeft, Ctl::CueBox, "", 4, 4, 10, 12},
@@ -30,14 +32,14 @@ constexpr ControlSpec kControls[] = {
     {D::kDescription, Ctl::Edit, "", kFieldX, 28, kFieldW, 14},
 
     {-1, Ctl::Static, "Indent Level", kLabelX, 52, kLabelW, 10},
-    {D::kIndent, Ctl::Edit, "", kFieldX, 50, 10, 14, kNoHScroll},
+    {D::kIndent, Ctl::Edit, "", kFieldX, 50, kShortW, 14, kNoHScroll},
     {-1, Ctl::Static,
      "(The number of blank spaces in the book Options will be put in front of the chapter "
      "description for each indent level)",
      kNoteX, 49, kNoteW, 18},
 
     {-1, Ctl::Static, "U-Status", kLabelX, 76, kLabelW, 10},
-    {D::kUStatus, Ctl::Edit, "", kFieldX, 74, 10, 14, kNoHScroll},
+    {D::kUStatus, Ctl::Edit, "", kFieldX, 74, kShortW, 14, kNoHScroll},
     {-1, Ctl::Static,
      "(Use anything which fits here to mean whatever you want. For example, a plus sign '+' or "
      "'ok' could mean 'checked with expert'.)",

@@ -1,0 +1,562 @@
+#include "screens/ChapterListDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Book.h"
+#include "model/BookFile.h"
+#include "platform/Services.h"
+#include "platform/qt/ListBox.h"
+#include "screens/ChapterInfoDlg.h"
+#include "screens/FactListDlg.h"
+#include "screens/JournalDlg.h"
+#include "screens/OptionsDlg.h"
+#include "tests/screens/EditingBook.h"
+#include "tests/support/qt/ScreenTest.h"
+#include "textfiles/ChapterLine.h"
+
+namespace ovelle {
+namespace {
+
+using test::Descriptions;
+using test::FillBook;
+using test::Lines;
+using D = CChapterListDlg;
+
+const char* const kSelectChapter = "You must first select a valid chapter with the mouse!";
+const char* const kNoFacts = "There are no facts in this chapter to work with!";
+const std::string kRule(61, '=');
+
+std::vector<std::string> ExpectedLines() {
+    std::vector<std::string> out;
+    for (const auto& chapter : theBook.m_chapters) {
+        out.push_back(FormatChapterLine(*chapter, theBook.m_indentSpaces));
+    }
+    return out;
+}
+
+std::vector<std::string> Names(std::initializer_list<int> order) {
+    std::vector<std::string> out;
+    for (const int i : order) {
+        out.push_back("C" + std::to_string(i));
+    }
+    return out;
+}
+
+class ChapterListTest : public test::ScreenTest {
+protected:
+    // The list, checked against the book, and its selection.
+    static int Selection(Dialog& d) { return d.List(D::kList).GetCurSel(); }
+    static void ExpectListMatchesBook(Dialog& d) {
+        EXPECT_EQ(Lines(d.List(D::kList)), ExpectedLines());
+    }
+    // Runs the chapter list: `steps` against it, then Done.
+    int RunList(const std::vector<std::function<void(Dialog&)>>& steps) {
+        for (const auto& step : steps) {
+            Then(step);
+        }
+        Then([](Dialog& d) { Press(d, IDOK); });
+        CChapterListDlg dlg(nullptr);
+        return Run(dlg);
+    }
+};
+
+TEST_F(ChapterListTest, OpensWithTheBooksChaptersAndLineZeroSelected) {
+    FillBook(3, 2);
+    theBook.m_bookName = "Biology 1";
+    theBook.m_owner = "Maria";
+    theBook.m_chapters[1]->m_mastered = 1;
+    theBook.m_chapters[2]->m_indent = 2;
+    RunList({[](Dialog& d) {
+        ExpectListMatchesBook(d);
+        EXPECT_EQ(d.List(D::kList).GetText(0), "\t\t2\t\tC0\t");
+        EXPECT_EQ(d.List(D::kList).GetText(2), "\t\t2\t\t        C2\t");
+        EXPECT_EQ(Selection(d), 0);
+        EXPECT_EQ(Text(d, D::kBookName), "Biology 1");
+        EXPECT_EQ(Text(d, D::kOwner), "Maria");
+    }});
+}
+
+TEST_F(ChapterListTest, AnEmptyBookOpensWithAnEmptyList) {
+    RunList({[](Dialog& d) {
+        EXPECT_EQ(d.List(D::kList).GetCount(), 0);
+        EXPECT_EQ(Selection(d), -1);
+    }});
+}
+
+TEST_F(ChapterListTest, EscapeClosesLikeDone) {
+    FillBook(1, 0);
+    Then([](Dialog& d) { PressKey(d, Qt::Key_Escape); });
+    CChapterListDlg dlg(nullptr);
+    EXPECT_EQ(Run(dlg), IDOK);
+}
+
+TEST_F(ChapterListTest, OperationsOnNothingSelectedAreRefused) {
+    // Chapters exist, but a cancelled Add after the last line leaves nothing selected.
+    for (const int button : {int{D::kChange}, int{D::kDelete}, int{D::kMove}, int{D::kEditFacts},
+                             int{D::kLearn}, int{D::kCplTest}, int{D::kReview}, int{D::kExport}}) {
+        SCOPED_TRACE(button);
+        theBook.Reset();
+        FillBook(2, 1);
+        Then([](Dialog& d) {
+            ClickLine(d, D::kList, 1);
+            Press(d, D::kAdd);
+        });
+        Then([](Dialog& d) { Press(d, IDCANCEL); });
+        Then([button, this](Dialog& d) {
+            ASSERT_EQ(Selection(d), -1);
+            dialogs.ExpectMessage(kSelectChapter);
+            Press(d, button);
+            EXPECT_TRUE(dialogs.AllUsed());
+            EXPECT_EQ(Descriptions(), Names({0, 1}));
+            Press(d, IDOK);
+        });
+        CChapterListDlg dlg(nullptr);
+        Run(dlg);
+    }
+}
+
+TEST_F(ChapterListTest, LearningActivitiesAndExportNeedFacts) {
+    FillBook(2, 0);
+    theBook.m_chapters[0]->m_facts.push_back(std::make_unique<MPT_Fact>());
+    theBook.m_chapters[0]->m_prompt = "Relax and Concentrate";
+    for (const int button : {int{D::kLearn}, int{D::kCplTest}, int{D::kReview}, int{D::kExport}}) {
+        SCOPED_TRACE(button);
+        RunList({[button, this](Dialog& d) {
+            ClickLine(d, D::kList, 1);
+            dialogs.ExpectMessage(kNoFacts);
+            Press(d, button);
+            EXPECT_TRUE(dialogs.AllUsed());
+            EXPECT_EQ(theBook.m_curChapter, 1);
+        }});
+    }
+    // A chapter with facts: its prompt is shown for the learning activities, whole, with the
+    // information icon, and no time is counted while the activities are not there.
+    for (const int button : {int{D::kLearn}, int{D::kCplTest}, int{D::kReview}}) {
+        SCOPED_TRACE(button);
+        RunList({[button, this](Dialog& d) {
+            ClickLine(d, D::kList, 0);
+            dialogs.ExpectMessage("Relax and Concentrate", MsgButtons::Ok, MsgIcon::Information,
+                                  MsgAnswer::Ok);
+            Press(d, button);
+            clock.AdvanceSeconds(600);
+            EXPECT_TRUE(dialogs.AllUsed());
+            EXPECT_EQ(theBook.m_curChapter, 0);
+            EXPECT_EQ(theBook.m_activityStart, clock.Now() - 600);
+        }});
+    }
+    EXPECT_EQ(theBook.m_learnTime, 0);
+    RunList({[](Dialog& d) {
+        ClickLine(d, D::kList, 0);
+        Press(d, D::kExport);
+    }});
+}
+
+TEST_F(ChapterListTest, AddInsertsAfterTheSelectedChapter) {
+    struct Case {
+        int chapters;
+        int click;  // -1: none
+        bool done;
+        std::vector<std::string> after;
+        int selected;
+    };
+    const Case cases[] = {
+        {0, -1, true, {"New"}, 0},
+        {5, 2, true, {"C0", "C1", "C2", "New", "C3", "C4"}, 3},
+        {5, 4, true, {"C0", "C1", "C2", "C3", "C4", "New"}, 5},
+        {5, 1, false, {"C0", "C1", "C2", "C3", "C4"}, 2},
+        {5, 4, false, {"C0", "C1", "C2", "C3", "C4"}, -1},
+        {1, 0, false, {"C0"}, 0},
+        {0, -1, false, {}, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.chapters << " click " << k.click << " " << k.done);
+        theBook.Reset();
+        FillBook(k.chapters, 0);
+        RunList({
+            [&k](Dialog& d) {
+                if (k.click >= 0) {
+                    ClickLine(d, D::kList, k.click);
+                }
+                Press(d, D::kAdd);
+            },
+            [&k](Dialog& d) {
+                auto* info = dynamic_cast<CChapterInfoDlg*>(&d);
+                ASSERT_NE(info, nullptr);
+                EXPECT_EQ(Text(d, CChapterInfoDlg::kDescription), "");
+                EXPECT_EQ(Text(d, CChapterInfoDlg::kIndent), "0");
+                EXPECT_FALSE(d.GetCheck(CChapterInfoDlg::kSummary));
+                EXPECT_FALSE(d.GetCheck(CChapterInfoDlg::kMastered));
+                Type(d, CChapterInfoDlg::kDescription, "New");
+                Type(d, CChapterInfoDlg::kPrompt, "P");
+                Type(d, CChapterInfoDlg::kUStatus, "ok");
+                Type(d, CChapterInfoDlg::kIndent, "2");
+                Press(d, CChapterInfoDlg::kMastered);
+                Press(d, k.done ? IDOK : IDCANCEL);
+            },
+            [&k](Dialog& d) {
+                EXPECT_EQ(Descriptions(), k.after);
+                ExpectListMatchesBook(d);
+                EXPECT_EQ(Selection(d), k.selected);
+            },
+        });
+        if (k.done) {
+            const MPT_Chapter& added = *theBook.m_chapters[static_cast<std::size_t>(k.selected)];
+            EXPECT_EQ(added.m_prompt, "P");
+            EXPECT_EQ(added.m_uStatus, "ok");
+            EXPECT_EQ(added.m_indent, 2);
+            EXPECT_EQ(added.m_mastered, 1);
+            EXPECT_EQ(added.m_summary, 0);
+        }
+    }
+}
+
+TEST_F(ChapterListTest, ChangeEditsTheSelectedChapter) {
+    FillBook(3, 4);
+    MPT_Chapter& c1 = *theBook.m_chapters[1];
+    c1.m_prompt = "Prompt";
+    c1.m_uStatus = "+";
+    c1.m_indent = 1;
+    c1.m_summary = 1;
+    RunList({
+        [](Dialog& d) {
+            ClickLine(d, D::kList, 1);
+            Press(d, D::kChange);
+        },
+        [](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CChapterInfoDlg*>(&d), nullptr);
+            EXPECT_EQ(Text(d, CChapterInfoDlg::kDescription), "C1");
+            EXPECT_EQ(Text(d, CChapterInfoDlg::kPrompt), "Prompt");
+            EXPECT_EQ(Text(d, CChapterInfoDlg::kUStatus), "+");
+            EXPECT_EQ(Text(d, CChapterInfoDlg::kIndent), "1");
+            EXPECT_TRUE(d.GetCheck(CChapterInfoDlg::kSummary));
+            EXPECT_FALSE(d.GetCheck(CChapterInfoDlg::kMastered));
+            Type(d, CChapterInfoDlg::kDescription, "Cells");
+            Type(d, CChapterInfoDlg::kIndent, "3");
+            Press(d, CChapterInfoDlg::kSummary);
+            Press(d, IDOK);
+        },
+        [](Dialog& d) {
+            EXPECT_EQ(Selection(d), 1);
+            ExpectListMatchesBook(d);
+            EXPECT_EQ(d.List(D::kList).GetText(1), "\t\t4\t+\t            Cells\tPrompt");
+        },
+        // Cancel changes nothing.
+        [](Dialog& d) { Press(d, D::kChange); },
+        [](Dialog& d) {
+            Type(d, CChapterInfoDlg::kDescription, "Other");
+            Press(d, IDCANCEL);
+        },
+        [](Dialog& d) { EXPECT_EQ(Selection(d), 1); },
+    });
+    EXPECT_EQ(c1.m_description, "Cells");
+    EXPECT_EQ(c1.m_indent, 3);
+    EXPECT_EQ(c1.m_summary, 0);
+    EXPECT_EQ(c1.m_prompt, "Prompt");
+}
+
+TEST_F(ChapterListTest, DeleteAsksAndSelectsTheLineThatFollows) {
+    struct Case {
+        int chapters;
+        int click;
+        MsgAnswer answer;
+        std::vector<std::string> after;
+        int selected;
+    };
+    const Case cases[] = {
+        {5, 4, MsgAnswer::Yes, Names({0, 1, 2, 3}), 3},  // the last line: the new last line
+        {5, 2, MsgAnswer::Yes, Names({0, 1, 3, 4}), 2},
+        {5, 0, MsgAnswer::Yes, Names({1, 2, 3, 4}), 0},
+        {1, 0, MsgAnswer::Yes, {}, -1},  // the only chapter: empty, nothing selected
+        {5, 2, MsgAnswer::No, Names({0, 1, 2, 3, 4}), 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.chapters << " delete " << k.click);
+        theBook.Reset();
+        FillBook(k.chapters, 3);
+        const std::string question =
+            "Are you certain that you wish to Delete this chapter?\n\nAll chapter facts will also "
+            "be deleted!\n\n" +
+            kRule + "\nC" + std::to_string(k.click) + "\n" + kRule;
+        RunList({[&k, &question, this](Dialog& d) {
+            ClickLine(d, D::kList, k.click);
+            dialogs.ExpectMessage(question, MsgButtons::YesNo, MsgIcon::Question, k.answer);
+            Press(d, D::kDelete);
+            EXPECT_EQ(Descriptions(), k.after);
+            ExpectListMatchesBook(d);
+            EXPECT_EQ(Selection(d), k.selected);
+        }});
+    }
+}
+
+TEST_F(ChapterListTest, MoveIsThisLineMoveToHere) {
+    struct Case {
+        int from, to;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {5, 2, Names({0, 1, 5, 2, 3, 4})}, {2, 5, Names({0, 1, 3, 4, 5, 2})},
+        {0, 5, Names({1, 2, 3, 4, 5, 0})}, {5, 0, Names({5, 0, 1, 2, 3, 4})},
+        {3, 3, Names({0, 1, 2, 3, 4, 5})},  // onto the same line: nothing moves
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.from << " -> " << k.to);
+        theBook.Reset();
+        FillBook(6, 0);
+        theBook.m_chapters[static_cast<std::size_t>(k.from)]->m_facts.push_back(
+            std::make_unique<MPT_Fact>());
+        RunList({[&k](Dialog& d) {
+            ClickLine(d, D::kList, k.from);
+            Press(d, D::kMove);
+            ClickLine(d, D::kList, k.to);
+            EXPECT_EQ(Descriptions(), k.after);
+            ExpectListMatchesBook(d);
+            EXPECT_EQ(Selection(d), k.to);
+            // The move is over: the next click only selects.
+            ClickLine(d, D::kList, 1);
+            EXPECT_EQ(Descriptions(), k.after);
+            EXPECT_EQ(Selection(d), 1);
+        }});
+    }
+}
+
+TEST_F(ChapterListTest, APendingMoveSurvivesTheProgramsOwnSelectionChanges) {
+    FillBook(5, 0);
+    RunList({
+        [](Dialog& d) {
+            ClickLine(d, D::kList, 1);
+            Press(d, D::kMove);
+            Press(d, D::kChange);  // refills the list and selects line 1 again
+        },
+        [](Dialog& d) { Press(d, IDCANCEL); },
+        [](Dialog& d) {
+            EXPECT_EQ(Selection(d), 1);
+            ClickLine(d, D::kList, 3);
+            EXPECT_EQ(Descriptions(), Names({0, 2, 3, 1, 4}));
+            EXPECT_EQ(Selection(d), 3);
+        },
+    });
+}
+
+TEST_F(ChapterListTest, EditFactsCountsEditingTime) {
+    struct Case {
+        int seconds;
+        std::int32_t added;
+        bool doubleClick;
+    };
+    const Case cases[] = {{59, 0, false}, {61, 61, true}, {600, 600, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.seconds);
+        theBook.Reset();
+        FillBook(3, 2);
+        theBook.m_editTime = 1000;
+        RunList({
+            [&k](Dialog& d) {
+                if (k.doubleClick) {
+                    DoubleClickLine(d, D::kList, 2);
+                } else {
+                    ClickLine(d, D::kList, 2);
+                    Press(d, D::kEditFacts);
+                }
+            },
+            [&k, this](Dialog& d) {
+                ASSERT_NE(dynamic_cast<CFactListDlg*>(&d), nullptr);
+                EXPECT_EQ(Text(d, CFactListDlg::kDescription), "C2");
+                EXPECT_EQ(theBook.m_curChapter, 2);
+                // Delete a fact so the chapter list's count has to change.
+                dialogs.ExpectMessage(
+                    "Are you certain that you wish to Delete the selected Fact(s)?",
+                    MsgAnswer::Yes);
+                Press(d, CFactListDlg::kDelete);
+                clock.AdvanceSeconds(k.seconds);
+                Press(d, IDOK);
+            },
+            [](Dialog& d) {
+                ExpectListMatchesBook(d);
+                EXPECT_EQ(d.List(D::kList).GetText(2), "\t\t1\t\tC2\t");
+                EXPECT_EQ(Selection(d), 2);
+            },
+        });
+        EXPECT_EQ(theBook.m_editTime, 1000 + k.added);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }
+}
+
+TEST_F(ChapterListTest, EditFactsIsLoggedWhenLoggingIsOn) {
+    FillBook(2, 3);
+    theBook.m_bookName = "Biology 1";
+    theBook.m_owner = "Maria Gonzales";
+    theBook.m_logging = 1;
+    RunList({
+        [](Dialog& d) {
+            ClickLine(d, D::kList, 1);
+            Press(d, D::kEditFacts);
+        },
+        [this](Dialog& d) {
+            clock.AdvanceSeconds(10 * 60 + 30);
+            Press(d, IDOK);
+        },
+    });
+    const std::vector<std::uint8_t> log = test::ReadAllBytes(Svc().dataDir + "Maria Go.txt");
+    const std::string text(log.begin(), log.end());
+    EXPECT_EQ(text.rfind("\"Biology 1\",\"C1\",Edit,YY/MM/DD,", 0), 0u) << text;
+    EXPECT_NE(text.find(",10,minutes,3,facts\r\n"), std::string::npos) << text;
+}
+
+TEST_F(ChapterListTest, OptionsRebuildTheLines) {
+    FillBook(3, 0);
+    theBook.m_chapters[1]->m_indent = 1;
+    RunList({
+        [](Dialog& d) {
+            ClickLine(d, D::kList, 1);
+            Press(d, D::kOptions);
+        },
+        [](Dialog& d) {
+            ASSERT_NE(dynamic_cast<COptionsDlg*>(&d), nullptr);
+            Type(d, COptionsDlg::kIndentSpaces, "7");
+            Press(d, IDOK);
+        },
+        [](Dialog& d) {
+            EXPECT_EQ(d.List(D::kList).GetText(1), "\t\t\t\t       C1\t");
+            ExpectListMatchesBook(d);
+            EXPECT_EQ(Selection(d), 1);
+        },
+    });
+    EXPECT_EQ(theBook.m_indentSpaces, 7);
+}
+
+TEST_F(ChapterListTest, JournalKeepsTheSelection) {
+    FillBook(3, 0);
+    RunList({
+        [](Dialog& d) {
+            ClickLine(d, D::kList, 2);
+            Press(d, D::kJournal);
+        },
+        [](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CJournalDlg*>(&d), nullptr);
+            Press(d, IDCANCEL);
+        },
+        [](Dialog& d) {
+            EXPECT_EQ(Selection(d), 2);
+            EXPECT_EQ(theBook.m_curChapter, 2);
+        },
+    });
+}
+
+TEST_F(ChapterListTest, SearchNeedsChapters) {
+    RunList({[this](Dialog& d) {
+        dialogs.ExpectMessage("There are no chapters in this book that I can search!");
+        Press(d, D::kSearch);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }});
+    FillBook(1, 0);
+    RunList({[](Dialog& d) { Press(d, D::kSearch); }});
+}
+
+TEST_F(ChapterListTest, ButtonsOfTheTextFilesAskNothingYet) {
+    FillBook(2, 1);
+    RunList({[](Dialog& d) {
+        for (const int button :
+             {int{D::kImport}, int{D::kCreateExam}, int{D::kStudySheet}, int{D::kChecklist}}) {
+            Press(d, button);
+        }
+        EXPECT_EQ(Descriptions(), Names({0, 1}));
+    }});
+}
+
+TEST_F(ChapterListTest, HelpAndMotivationShowOneMessageEach) {
+    RunList({[this](Dialog& d) {
+        dialogs.ExpectMessageStartingWith(
+            "You can Add, Change, Delete and Move chapters. If you double-click on an existing "
+            "chapter it will bring up the Add/Edit Facts screen.\n\n");
+        Press(d, D::kHelp);
+        ASSERT_TRUE(dialogs.AllUsed());
+        const std::string& help = dialogs.Shown().back();
+        EXPECT_NE(help.find("produce a text file which  contains only the answers"),
+                  std::string::npos);
+        const std::string last = "The Save button lets you save your learning file at any time.";
+        EXPECT_EQ(help.substr(help.size() - last.size()), last);
+        dialogs.ExpectMessageStartingWith("");
+        Press(d, D::kMotivation);
+    }});
+}
+
+class ChapterListSaveTest : public ChapterListTest {
+protected:
+    void PressSave() {
+        RunList({[](Dialog& d) { Press(d, D::kSave); }});
+    }
+    bool SavedBookHasChapters(const std::string& path, std::size_t chapters) {
+        MPT_Book copy;
+        ReadError error;
+        return LoadBookFile(path, copy, error) == LoadResult::Ok &&
+               copy.m_chapters.size() == chapters;
+    }
+};
+
+TEST_F(ChapterListSaveTest, ANewBookAsksForANameOnce) {
+    FillBook(2, 1);
+    const std::string path = dir.File("Book.sdz");
+    dialogs.ExpectFileDialog(true, path);
+    PressSave();
+    const FileDialogRequest& request = dialogs.LastFileRequest();
+    EXPECT_EQ(request.filter, "Ovelle (*.sdz)|*.sdz||");
+    EXPECT_EQ(request.initialName, "*.sdz");
+    EXPECT_EQ(request.defaultExt, "sdz");
+    EXPECT_EQ(theBook.m_fileName, path);
+    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), path);
+    EXPECT_TRUE(SavedBookHasChapters(path, 2));
+
+    // Named now: the next Save asks nothing and leaves Ovelle.ini alone.
+    profile->Write("LAST_FILE_USED", "LAST_FILE_NAME", "other.sdz");
+    FillBook(1, 0);
+    PressSave();
+    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), "other.sdz");
+    EXPECT_TRUE(SavedBookHasChapters(path, 3));
+}
+
+TEST_F(ChapterListSaveTest, TheExtensionMustBeExactlySdz) {
+    struct Case {
+        std::optional<std::string> choice;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Book.SDZ", true},
+        {"Book.txt", true},
+        {"Book", true},
+        {std::nullopt, false},  // Cancel: nothing at all
+    };
+    FillBook(1, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.choice.value_or("(cancel)"));
+        dialogs.ExpectFileDialog(true,
+                                 k.choice ? std::optional(dir.File(*k.choice)) : std::nullopt);
+        if (k.refused) {
+            dialogs.ExpectMessage("You must save your Ovelle file with the '.sdz' file extention!");
+        }
+        PressSave();
+        EXPECT_TRUE(dialogs.AllUsed());
+        EXPECT_EQ(theBook.m_fileName, "");
+        EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), "");
+        if (k.choice) {
+            EXPECT_FALSE(test::FileExists(dir.File(*k.choice)));
+        }
+    }
+}
+
+TEST_F(ChapterListSaveTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
+    FillBook(2, 0);
+    const std::string missing = dir.File("no such dir/Book.sdz");
+    theBook.m_fileName = missing;
+    dialogs.ExpectMessage("Unable to open the file:\n\n" + missing +
+                          "\n\nPerhaps you moved it to a different directory or renamed it?");
+    PressSave();
+    EXPECT_TRUE(dialogs.AllUsed());
+    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), "");
+}
+
+}  // namespace
+}  // namespace ovelle

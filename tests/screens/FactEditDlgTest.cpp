@@ -1,0 +1,358 @@
+#include "screens/FactEditDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "model/Book.h"
+#include "tests/support/qt/ScreenTest.h"
+
+namespace ovelle {
+namespace {
+
+using D = CFactEditDlg;
+
+const char* const kMissingPart =
+    "Every valid fact must have a question and an answer!\n\nUse the Cancel button if you wish "
+    "to cancel this fact.";
+const char* const kNotInMediaDir =
+    "The file is not in the directory where you keep your multimedia files for this "
+    "book.\n\nYou must keep all of your multimedia files for this book in one single "
+    "directory.\n\nYou can choose a new directory at any time using the options "
+    "button.\n\nShould the directory you just chose become the new default directory for "
+    "locating your multimedia files?";
+const char* const kReplaceQuestion =
+    "If you choose a multimedia file it will replace the text that you currently have as the "
+    "question.\n\nWould you like to replace the question text with the name of a multimedia "
+    "file?";
+const char* const kReplaceAnswer =
+    "If you choose a multimedia file it will replace the text that you currently have as the "
+    "answer.\n\nWould you like to replace the answer text with the name of a multimedia file?";
+const char* const kReplaceExample =
+    "If you choose a multimedia file it will replace the current example.\n\nWould you like to "
+    "replace the the current example?";
+const char* const kPictureFirst =
+    "Pictures (*.bmp)|*.bmp|Sounds (*.wav)|*.wav|Video (*.avi)|*.avi||";
+const char* const kSoundFirst = "Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp|Video (*.avi)|*.avi||";
+const char* const kVideoFirst = "Video (*.avi)|*.avi|Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp||";
+
+std::string CannotOpen(const std::string& path) {
+    return "I cannot open the file:\n\n" + path +
+           "\n\nAre you using the correct directory? All multimedia files must be in the same "
+           "directory. You can change the default directory at any time using the Options "
+           "button.";
+}
+
+class FactEditTest : public test::ScreenTest {
+protected:
+    FactEditTest() {
+        media = dir.Path() + "/Media/";
+        std::filesystem::create_directory(media);
+    }
+    // Runs an editor filled with q/a/e through `steps`; the steps must close it.
+    int RunEditor(const std::vector<std::function<void(Dialog&)>>& steps, const std::string& q = "",
+                  const std::string& a = "", const std::string& e = "") {
+        editor = std::make_unique<CFactEditDlg>(nullptr);
+        editor->m_question = q;
+        editor->m_answer = a;
+        editor->m_example = e;
+        for (const auto& step : steps) {
+            Then(step);
+        }
+        return Run(*editor);
+    }
+    static void Close(Dialog& d) { Press(d, D::kCancel); }
+
+    std::string media;  // ends in '/'
+    std::unique_ptr<CFactEditDlg> editor;
+};
+
+TEST_F(FactEditTest, DoneNeedsAQuestionAndAnAnswer) {
+    struct Case {
+        const char* question;
+        const char* answer;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"q", "", false}, {"", "a", false},
+        {"", "", false},  {"   ", "a", true},  // blanks are a question
+        {"q", "a", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << k.question << "\" / \"" << k.answer << '"');
+        const int result = RunEditor({[&k, this](Dialog& d) {
+            Type(d, D::kQuestion, k.question);
+            Type(d, D::kAnswer, k.answer);
+            Type(d, D::kExample, "bark.wav");
+            if (!k.accepted) {
+                dialogs.ExpectMessage(kMissingPart);
+            }
+            Press(d, IDOK);
+            if (!k.accepted) {
+                EXPECT_TRUE(dialogs.AllUsed());
+                EXPECT_EQ(Text(d, D::kQuestion), k.question);  // as typed
+                Close(d);
+            }
+        }});
+        EXPECT_EQ(result, k.accepted ? IDOK : IDCANCEL);
+        if (k.accepted) {
+            EXPECT_EQ(editor->m_question, k.question);
+            EXPECT_EQ(editor->m_answer, k.answer);
+            EXPECT_EQ(editor->m_example, "bark.wav");
+        }
+    }
+}
+
+TEST_F(FactEditTest, ShowsTheCallersTextAndCancelsWithEscape) {
+    const int result = RunEditor({[](Dialog& d) {
+                                     EXPECT_EQ(Text(d, D::kQuestion), "Q");
+                                     EXPECT_EQ(Text(d, D::kAnswer), "A");
+                                     EXPECT_EQ(Text(d, D::kExample), "E.wav");
+                                     PressKey(d, Qt::Key_Escape);
+                                 }},
+                                 "Q", "A", "E.wav");
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(FactEditTest, AQuestionPictureFromTheBooksDirectory) {
+    theBook.m_mediaDir = media;
+    const int result = RunEditor({
+        [this](Dialog& d) {
+            dialogs.ExpectFileDialog(false, media + "Dog.BMP");
+            Press(d, D::kAddQuestionMedia);
+            const FileDialogRequest& request = dialogs.LastFileRequest();
+            EXPECT_FALSE(request.save);
+            EXPECT_EQ(request.filter, kPictureFirst);
+            EXPECT_EQ(request.initialName, "*.bmp");
+            EXPECT_EQ(request.defaultExt, "");
+            EXPECT_EQ(request.initialDir, media);
+            EXPECT_FALSE(request.mustExist);
+            EXPECT_EQ(Text(d, D::kQuestion), "Dog.BMP");
+            EXPECT_EQ(theBook.m_mediaFile, "*.BMP");
+            // The next chooser starts from the picture filter and the last pattern.
+            Type(d, D::kAnswer, "dog");
+            dialogs.ExpectFileDialog(false, media + "Cat.avi");
+            Press(d, D::kAddExampleMedia);
+            EXPECT_EQ(dialogs.LastFileRequest().filter, kPictureFirst);
+            EXPECT_EQ(dialogs.LastFileRequest().initialName, "*.BMP");
+            EXPECT_EQ(Text(d, D::kExample), "Cat.avi");
+            EXPECT_EQ(theBook.m_mediaFile, "*.avi");
+            Press(d, IDOK);
+        },
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(editor->m_question, "Dog.BMP");
+    EXPECT_EQ(editor->m_answer, "dog");
+    EXPECT_EQ(editor->m_example, "Cat.avi");
+    EXPECT_EQ(theBook.m_mediaDir, media);
+}
+
+TEST_F(FactEditTest, TheFilterFollowsTheLastFileChosen) {
+    struct Case {
+        const char* mediaFile;
+        const char* filter;
+        const char* initialName;
+    };
+    const Case cases[] = {
+        {"", kPictureFirst, "*.bmp"},    {"*.bmp", kPictureFirst, "*.bmp"},
+        {"*.WAV", kSoundFirst, "*.WAV"}, {"*.avi", kVideoFirst, "*.avi"},
+        {"*.Avi", kVideoFirst, "*.Avi"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mediaFile);
+        theBook.m_mediaFile = k.mediaFile;
+        for (const int button : {int{D::kAddQuestionMedia}, int{D::kAddExampleMedia}}) {
+            RunEditor({[&k, button, this](Dialog& d) {
+                dialogs.ExpectFileDialog(false, std::nullopt);
+                Press(d, button);
+                EXPECT_EQ(dialogs.LastFileRequest().filter, k.filter);
+                EXPECT_EQ(dialogs.LastFileRequest().initialName, k.initialName);
+                EXPECT_EQ(dialogs.LastFileRequest().initialDir, "");
+                Close(d);
+            }});
+        }
+    }
+}
+
+TEST_F(FactEditTest, TheDirectoryIsComparedByteForByte) {
+    struct Case {
+        std::string mediaDir;
+        std::string chosen;
+        std::optional<MsgAnswer> asked;  // nullopt: no question
+        std::string dirAfter;
+        std::string questionAfter;
+    };
+    const std::string lower = dir.Path() + "/media/";
+    const Case cases[] = {
+        {media, media + "Dog.BMP", std::nullopt, media, "Dog.BMP"},
+        {lower, media + "Dog.BMP", MsgAnswer::No, lower, "old"},  // letter case counts
+        {lower, media + "Dog.BMP", MsgAnswer::Yes, media, "Dog.BMP"},
+        {"", media + "Dog.BMP", MsgAnswer::Yes, media, "Dog.BMP"},  // no directory yet
+        {"", media + "Dog.BMP", MsgAnswer::No, "", "old"},
+        {media, media + "sub/Dog.bmp", MsgAnswer::Yes, media + "sub/", "Dog.bmp"},
+        {media.substr(0, media.size() - 1), media + "Dog.bmp", MsgAnswer::No,
+         media.substr(0, media.size() - 1), "old"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mediaDir + " <- " + k.chosen);
+        theBook.m_mediaDir = k.mediaDir;
+        theBook.m_mediaFile = "*.wav";
+        RunEditor({[&k, this](Dialog& d) {
+                      dialogs.ExpectMessage(kReplaceQuestion, MsgButtons::YesNo, MsgIcon::Question,
+                                            MsgAnswer::Yes);
+                      dialogs.ExpectFileDialog(false, k.chosen);
+                      if (k.asked) {
+                          dialogs.ExpectMessage(kNotInMediaDir, MsgButtons::YesNo,
+                                                MsgIcon::Question, *k.asked);
+                      }
+                      Press(d, D::kAddQuestionMedia);
+                      EXPECT_TRUE(dialogs.AllUsed());
+                      EXPECT_EQ(Text(d, D::kQuestion), k.questionAfter);
+                      Close(d);
+                  }},
+                  "old");
+        EXPECT_EQ(theBook.m_mediaDir, k.dirAfter);
+        // The last pattern changes only with a file taken.
+        EXPECT_EQ(theBook.m_mediaFile,
+                  k.questionAfter == "old"
+                      ? "*.wav"
+                      : "*." + k.questionAfter.substr(k.questionAfter.rfind('.') + 1));
+    }
+}
+
+TEST_F(FactEditTest, ReplacingTextAsksFirst) {
+    theBook.m_mediaDir = media;
+    RunEditor({[this](Dialog& d) {
+                  dialogs.ExpectMessage(kReplaceQuestion, MsgAnswer::No);
+                  Press(d, D::kAddQuestionMedia);
+                  dialogs.ExpectMessage(kReplaceAnswer, MsgAnswer::No);
+                  Press(d, D::kAddAnswerMedia);
+                  dialogs.ExpectMessage(kReplaceExample, MsgAnswer::No);
+                  Press(d, D::kAddExampleMedia);
+                  EXPECT_TRUE(dialogs.AllUsed());
+                  // An example typed just now counts as well.
+                  Type(d, D::kExample, "");
+                  dialogs.ExpectFileDialog(false, std::nullopt);
+                  Press(d, D::kAddExampleMedia);
+                  Close(d);
+              }},
+              "typed question", "typed answer", "x.wav");
+}
+
+TEST_F(FactEditTest, TheAnswerTakesSoundsOnly) {
+    theBook.m_mediaDir = media;
+    theBook.m_mediaFile = "*.avi";
+    const int result = RunEditor({[this](Dialog& d) {
+        dialogs.ExpectFileDialog(false, media + "bark.bmp");
+        dialogs.ExpectMessage("You must select a file with the '.wav' file extention!");
+        Press(d, D::kAddAnswerMedia);
+        const FileDialogRequest& request = dialogs.LastFileRequest();
+        EXPECT_EQ(request.filter, "Sounds (*.wav)|*.wav||");
+        EXPECT_EQ(request.defaultExt, "wav");
+        EXPECT_EQ(request.initialName, "*.wav");
+        EXPECT_EQ(request.initialDir, media);
+        EXPECT_EQ(Text(d, D::kAnswer), "");
+
+        dialogs.ExpectFileDialog(false, media + "bark.WAV");
+        Press(d, D::kAddAnswerMedia);
+        EXPECT_EQ(Text(d, D::kAnswer), "bark.WAV");
+        Type(d, D::kQuestion, "What does a dog say?");
+        Press(d, IDOK);
+    }});
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(editor->m_answer, "bark.WAV");
+    EXPECT_EQ(theBook.m_mediaFile, "*.avi");  // the answer leaves the pattern alone
+}
+
+TEST_F(FactEditTest, OnlyPicturesSoundsAndVideosAreTaken) {
+    theBook.m_mediaDir = media;
+    for (const char* name : {"notes.txt", "song.mp3", "noextension", "bmp"}) {
+        SCOPED_TRACE(name);
+        RunEditor({[name, this](Dialog& d) {
+            dialogs.ExpectFileDialog(false, media + name);
+            dialogs.ExpectMessage(
+                "You must select a file with the '.bmp', '.wav' or '.avi' file extention!");
+            Press(d, D::kAddQuestionMedia);
+            EXPECT_EQ(Text(d, D::kQuestion), "");
+            Close(d);
+        }});
+    }
+    EXPECT_EQ(theBook.m_mediaFile, "*.bmp");
+}
+
+TEST_F(FactEditTest, CancelKeepsTheBooksNewDirectory) {
+    const int result = RunEditor({[this](Dialog& d) {
+        dialogs.ExpectFileDialog(false, media + "clip.avi");
+        dialogs.ExpectMessage(kNotInMediaDir, MsgAnswer::Yes);
+        Press(d, D::kAddExampleMedia);
+        Close(d);
+    }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(theBook.m_mediaDir, media);
+    EXPECT_EQ(theBook.m_mediaFile, "*.avi");
+}
+
+TEST_F(FactEditTest, PreviewChecksTheFile) {
+    test::WriteAllBytes(media + "bark.wav", {1, 2, 3});
+    test::WriteAllBytes(dir.Path() + "/outside.wav", {1, 2, 3});
+    struct Case {
+        std::string mediaDir;
+        int button;
+        std::string field;
+        std::optional<std::string> message;
+    };
+    const Case cases[] = {
+        {"", D::kPreviewQuestion, "", "You must first select a file!"},
+        {media, D::kPreviewQuestion, "", CannotOpen(media)},
+        {media, D::kPreviewAnswer, "typed text", CannotOpen(media + "typed text")},
+        {media, D::kPreviewExample, "missing.wav", CannotOpen(media + "missing.wav")},
+        {media, D::kPreviewExample, "../outside.wav", CannotOpen(media + "../outside.wav")},
+        {media, D::kPreviewAnswer, "bark.wav", std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.field);
+        theBook.m_mediaDir = k.mediaDir;
+        RunEditor({[&k, this](Dialog& d) {
+            const int edit = k.button == D::kPreviewQuestion ? D::kQuestion
+                             : k.button == D::kPreviewAnswer ? D::kAnswer
+                                                             : D::kExample;
+            Type(d, edit, k.field);
+            if (k.message) {
+                dialogs.ExpectMessage(*k.message);
+            }
+            Press(d, k.button);
+            EXPECT_TRUE(dialogs.AllUsed());
+            Close(d);
+        }});
+    }
+}
+
+TEST_F(FactEditTest, EnterInTheAnswerPressesDone) {
+    const int result = RunEditor({[](Dialog& d) {
+        Type(d, D::kQuestion, "q");
+        Type(d, D::kAnswer, "a");
+        d.FocusControl(D::kAnswer);
+        PressKey(d, Qt::Key_Return);
+    }});
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(FactEditTest, HelpShowsTheEditorsText) {
+    RunEditor({[this](Dialog& d) {
+        dialogs.ExpectMessageStartingWith(
+            "Every fact must have a question and an answer. The example is optional.\n\n");
+        Press(d, D::kHelp);
+        ASSERT_TRUE(dialogs.AllUsed());
+        const std::string last =
+            "The Options button lets you change the font and other "
+            "learning file options.";
+        const std::string& help = dialogs.Shown().back();
+        EXPECT_EQ(help.substr(help.size() - last.size()), last);
+        Close(d);
+    }});
+}
+
+}  // namespace
+}  // namespace ovelle

@@ -1,0 +1,238 @@
+#include "activities/LogActivity.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "model/Book.h"
+#include "platform/Services.h"
+#include "tests/support/core/FileSizeLimit.h"
+#include "tests/support/core/ScopedEnv.h"
+#include "tests/support/core/ScriptedDialogs.h"
+#include "tests/support/core/TempDir.h"
+#include "tests/support/core/VirtualClock.h"
+
+namespace ovelle {
+namespace {
+
+using test::ReadAllBytes;
+
+constexpr std::int64_t kMarch15At1405 = 953'129'100;  // 2000-03-15 14:05:00 UTC
+
+const char* const kNoOwner =
+    "You did not enter a name or alias for the Book Owner. I can't create a log file without "
+    "this name.\n\nIf you wish to have automatic activity logging for this learning file, "
+    "please enter a name.\n\nYou can de-activate auto-logging using the 'Options' button.";
+
+std::string CannotOpen(const std::string& name) {
+    return "I am unable to open the learning log file:\n\n" + name +
+           "\n\nI did not save the logging information.";
+}
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class LogActivityTest : public ::testing::Test {
+protected:
+    LogActivityTest() : clock(kMarch15At1405) {
+        dataDir = dir.Path() + "/data/";
+        std::filesystem::create_directory(dataDir);
+        Services services;
+        services.dialogs = &dialogs;
+        services.clock = &clock;
+        services.dataDir = dataDir;
+        InstallServices(services);
+
+        theBook.Reset();
+        theBook.m_bookName = "Biology 1";
+        auto cells = std::make_unique<MPT_Chapter>();
+        cells->m_description = "Cells";
+        for (int i = 0; i < 25; ++i) {
+            cells->m_facts.push_back(std::make_unique<MPT_Fact>());
+        }
+        theBook.m_chapters.push_back(std::move(cells));
+        theBook.m_curChapter = 0;
+    }
+    ~LogActivityTest() override { theBook.Reset(); }
+
+    // An activity that began `seconds` before the clock's present time.
+    void Spent(std::int64_t seconds) { theBook.m_activityStart = clock.Now() - seconds; }
+
+    test::ScopedEnv tz{"TZ", "UTC"};
+    test::ScriptedDialogs dialogs;
+    test::VirtualClock clock;
+    test::TempDir dir;
+    std::string dataDir;
+};
+
+TEST_F(LogActivityTest, TimeIsAddedByWholeSpansAndReportedInMinutes) {
+    struct Case {
+        const char* activity;
+        std::int64_t seconds;
+        std::int32_t addedToEdit;
+        std::int32_t addedToLearn;
+        const char* message;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"Learn", 59, 0, 0, nullptr},
+        {"Learn", 61, 0, 61, "Time Invested:\n\n1 minutes."},
+        {"Review", 12 * 60 + 59, 0, 779, "Time Invested:\n\n12 minutes."},
+        {"CPLTest", 60, 0, 60, "Time Invested:\n\n1 minutes."},
+        {"Edit", 600, 600, 0, nullptr},
+        {"Edit", 59, 0, 0, nullptr},
+        {"Learn", -3600, 0, 0, nullptr},  // the clock went back
+    };
+    for (const Case& k : cases) {
+        theBook.m_editTime = 100;
+        theBook.m_learnTime = 200;
+        Spent(k.seconds);
+        if (k.message != nullptr) {
+            dialogs.ExpectMessage(k.message, MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok);
+        }
+        LogActivity(k.activity);
+        EXPECT_TRUE(dialogs.AllUsed()) << k.activity << " " << k.seconds;
+        EXPECT_EQ(theBook.m_editTime, 100 + k.addedToEdit) << k.activity << " " << k.seconds;
+        EXPECT_EQ(theBook.m_learnTime, 200 + k.addedToLearn) << k.activity << " " << k.seconds;
+        EXPECT_EQ(theBook.m_activityEnd, clock.Now());
+        EXPECT_EQ(theBook.m_activitySpan, k.seconds);
+    }
+    // Logging was off: no log file anywhere.
+    EXPECT_TRUE(std::filesystem::is_empty(dataDir));
+}
+
+TEST_F(LogActivityTest, WritesTheLineOfElevenFieldsWithCrLf) {
+    theBook.m_logging = 1;
+    theBook.m_owner = "Maria Gonzales";
+    Spent(12 * 60 + 5);
+    dialogs.ExpectMessage("Time Invested:\n\n12 minutes.");
+    LogActivity("Learn");
+
+    const std::string line =
+        "\"Biology 1\",\"Cells\",Learn,YY/MM/DD,2000/03/15,HH:MM,14:05,12,minutes,25,facts\r\n";
+    EXPECT_EQ(AsText(ReadAllBytes(dataDir + "Maria Go.txt")), line);
+
+    // The next activity goes after it; editing is logged too, without a message.
+    clock.AdvanceSeconds(3600);
+    Spent(10 * 60);
+    LogActivity("Edit");
+    EXPECT_EQ(AsText(ReadAllBytes(dataDir + "Maria Go.txt")),
+              line +
+                  "\"Biology 1\",\"Cells\",Edit,YY/MM/DD,2000/03/15,HH:MM,15:05,10,minutes,25,"
+                  "facts\r\n");
+}
+
+TEST_F(LogActivityTest, OwnersWithTheSameFirstEightCharactersShareALog) {
+    struct Case {
+        const char* owner;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Maria Gonzales", "Maria Go.txt"},
+        {"Maria Goodwin", "Maria Go.txt"},
+        {"Maria Go", "Maria Go.txt"},
+        {"Ann", "Ann.txt"},
+        // Eight bytes would split the é: the name stops before it.
+        {"Andr\xC3\xA9s\xC3\xA9\xC3\xA9", "Andr\xC3\xA9s.txt"},
+    };
+    std::map<std::string, int> expectedLines;
+    for (const Case& k : cases) {
+        theBook.m_logging = 1;
+        theBook.m_owner = k.owner;
+        Spent(120);
+        LogActivity("Edit");
+        ++expectedLines[k.file];
+    }
+    for (const auto& [file, lines] : expectedLines) {
+        const std::string text = AsText(ReadAllBytes(dataDir + file));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), lines) << file;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir),
+                            std::filesystem::directory_iterator()),
+              3);
+}
+
+TEST_F(LogActivityTest, RefusesOwnersThatWouldLeaveTheDirectory) {
+    struct Case {
+        const char* owner;
+        const char* shownName;  // after the data directory
+    };
+    const Case cases[] = {
+        {"../evil", "../evil.txt"},   {"..", "...txt"}, {".", "..txt"}, {"a/b", "a/b.txt"},
+        {"..\\evil", "..\\evil.txt"},
+    };
+    for (const Case& k : cases) {
+        theBook.m_logging = 1;
+        theBook.m_owner = k.owner;
+        theBook.m_editTime = 0;
+        Spent(61);
+        dialogs.ExpectMessage(CannotOpen(dataDir + k.shownName));
+        LogActivity("Edit");
+        EXPECT_TRUE(dialogs.AllUsed()) << k.owner;
+        EXPECT_EQ(theBook.m_editTime, 61) << "the time counts even when the log fails";
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dataDir));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/evil.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/data/a"));
+}
+
+TEST_F(LogActivityTest, OtherFailuresAreReportedAndTheTimeStays) {
+    theBook.m_logging = 1;
+
+    // No owner.
+    Spent(120);
+    dialogs.ExpectMessage(kNoOwner);
+    LogActivity("Edit");
+    EXPECT_EQ(theBook.m_editTime, 120);
+
+    // A data directory that cannot hold the file.
+    theBook.m_owner = "Maria";
+    const std::string missing = dir.Path() + "/missing/";
+    Services services = Svc();
+    services.dataDir = missing;
+    InstallServices(services);
+    Spent(120);
+    dialogs.ExpectMessage("Time Invested:\n\n2 minutes.");
+    dialogs.ExpectMessage(CannotOpen(missing + "Maria.txt"));
+    LogActivity("Review");
+    EXPECT_EQ(theBook.m_learnTime, 120);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_TRUE(dialogs.AllUsed());
+}
+
+TEST_F(LogActivityTest, AWriteThatFailsIsReported) {
+    theBook.m_logging = 1;
+    theBook.m_owner = "Maria";
+    Spent(120);
+    dialogs.ExpectMessage(CannotOpen(dataDir + "Maria.txt"));
+    {
+        test::FileSizeLimit limit(10);
+        ASSERT_TRUE(limit.Active());
+        LogActivity("Edit");
+    }
+    EXPECT_TRUE(dialogs.AllUsed());
+}
+
+TEST_F(LogActivityTest, ALongLineIsWrittenWhole) {
+    theBook.m_logging = 1;
+    theBook.m_owner = "Maria";
+    std::string name;
+    while (name.size() < 3000) {
+        name += "Zoologie \xC3\xA9l\xC3\xA9mentaire ";
+    }
+    theBook.m_bookName = name;
+    Spent(61);
+    LogActivity("Edit");
+    const std::string expected = "\"" + name +
+                                 "\",\"Cells\",Edit,YY/MM/DD,2000/03/15,HH:MM,14:05,1,minutes,25,"
+                                 "facts\r\n";
+    ASSERT_GT(expected.size(), 3000u);
+    EXPECT_EQ(AsText(ReadAllBytes(dataDir + "Maria.txt")), expected);
+}
+
+}  // namespace
+}  // namespace ovelle

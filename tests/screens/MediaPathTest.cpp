@@ -1,0 +1,139 @@
+#include "media/MediaPath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "media/PlayMedia.h"
+#include "platform/Services.h"
+#include "tests/support/core/ScriptedDialogs.h"
+#include "tests/support/core/TempDir.h"
+#include "tests/support/core/VirtualClock.h"
+
+namespace ovelle {
+namespace {
+
+TEST(MediaPath, StoredNamesStayInsideTheDirectory) {
+    struct Case {
+        const char* dir;
+        const char* name;
+        const char* shown;
+        std::optional<std::string> file;
+    };
+    const Case cases[] = {
+        {"/m/", "Dog.bmp", "/m/Dog.bmp", "/m/Dog.bmp"},
+        {"/m/", "sub\\pic.bmp", "/m/sub\\pic.bmp", "/m/sub/pic.bmp"},
+        {"/m/", "sub/pic.bmp", "/m/sub/pic.bmp", "/m/sub/pic.bmp"},
+        {"/m/", "", "/m/", "/m/"},
+        {"", "", "", ""},
+        {"", "Dog.bmp", "Dog.bmp", "Dog.bmp"},  // no directory yet: the name as it is
+        {"/m/", "..dog.wav", "/m/..dog.wav", "/m/..dog.wav"},  // only a ".." part counts
+        {"/m/", "a..b/c.wav", "/m/a..b/c.wav", "/m/a..b/c.wav"},
+        {"/m/", "../secret.wav", "/m/../secret.wav", std::nullopt},
+        {"/m/", "..\\secret.wav", "/m/..\\secret.wav", std::nullopt},
+        {"/m/", "sub\\..\\..\\x.bmp", "/m/sub\\..\\..\\x.bmp", std::nullopt},
+        {"/m/", "sub/..", "/m/sub/..", std::nullopt},
+        {"/m/", "..", "/m/..", std::nullopt},
+        {"/m/", "/etc/passwd", "/m//etc/passwd", std::nullopt},
+        {"/m/", "\\etc\\passwd", "/m/\\etc\\passwd", std::nullopt},
+        {"", "/etc/passwd", "/etc/passwd", std::nullopt},
+    };
+    for (const Case& k : cases) {
+        const MediaPath path = MakeMediaPath(k.dir, k.name);
+        EXPECT_EQ(path.shown, k.shown) << k.name;
+        EXPECT_EQ(path.file, k.file) << k.name;
+    }
+    EXPECT_EQ(MakeMediaPath("/m/", std::string("a\0b.wav", 7)).file, std::nullopt);
+}
+
+TEST(MediaPath, KindByTheLastThreeCharacters) {
+    struct Case {
+        const char* name;
+        MediaKind kind;
+    };
+    const Case cases[] = {
+        {"Dog.bmp", MediaKind::Picture}, {"Dog.BMP", MediaKind::Picture},
+        {"bark.WaV", MediaKind::Sound},  {"clip.avi", MediaKind::Video},
+        {"xavi", MediaKind::Video},      {"song.mp3", MediaKind::Text},
+        {"notes.txt", MediaKind::Text},  {"av", MediaKind::Text},
+        {"", MediaKind::Text},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(MediaKindOf(k.name), k.kind) << k.name;
+    }
+}
+
+class PlayMediaTest : public ::testing::Test {
+protected:
+    PlayMediaTest() {
+        Services services;
+        services.dialogs = &dialogs;
+        services.clock = &clock;
+        InstallServices(services);
+        mediaDir = dir.Path() + "/media/";
+        std::filesystem::create_directory(mediaDir);
+        for (const char* name : {"bark.wav", "song.mp3", "Dog.BMP"}) {
+            test::WriteAllBytes(mediaDir + name, {1, 2, 3});
+        }
+        test::WriteAllBytes(dir.Path() + "/outside.wav", {1, 2, 3});
+    }
+
+    static std::string CannotOpen(const std::string& path) {
+        return "I cannot open the file:\n\n" + path +
+               "\n\nAre you using the correct directory? All multimedia files must be in the "
+               "same directory. You can change the default directory at any time using the "
+               "Options button.";
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::VirtualClock clock;
+    test::TempDir dir;
+    std::string mediaDir;
+};
+
+TEST_F(PlayMediaTest, ReportsWhatCannotBeOpened) {
+    struct Case {
+        bool withDir;
+        const char* name;
+        bool expectCannotOpen;
+    };
+    const Case cases[] = {
+        {true, "missing.wav", true},    {true, "", true},  // the directory itself
+        {true, "../outside.wav", true}, {true, "..\\outside.wav", true},
+        {true, "bark.wav", false},      {true, "Dog.BMP", false},
+        {true, "song.mp3", false},  // readable, of no kind that plays: nothing happens
+    };
+    for (const Case& k : cases) {
+        const MediaPath path = MakeMediaPath(k.withDir ? mediaDir : "", k.name);
+        if (k.expectCannotOpen) {
+            dialogs.ExpectMessage(CannotOpen(path.shown));
+        }
+        MediaWindow window;
+        PlayMedia(path, nullptr, window);
+        EXPECT_TRUE(dialogs.AllUsed()) << k.name;
+        EXPECT_TRUE(window.isNull()) << k.name;
+    }
+
+    dialogs.ExpectMessage("You must first select a file!");
+    MediaWindow window;
+    PlayMedia(MakeMediaPath("", ""), nullptr, window);
+}
+
+TEST_F(PlayMediaTest, ClosingAWindowThatIsGoneDoesNoHarm) {
+    MediaWindow window;
+    CloseMediaWindow(window);
+    {
+        QWidget player;
+        player.show();
+        window = &player;
+        CloseMediaWindow(window);
+        EXPECT_FALSE(player.isVisible());
+    }
+    EXPECT_TRUE(window.isNull());
+    CloseMediaWindow(window);
+}
+
+}  // namespace
+}  // namespace ovelle
