@@ -57,7 +57,9 @@ enum class Slurp { Ok, CannotOpen, TooLarge };
 // been read.
 Slurp ReadWholeFile(const std::string& path, std::unique_ptr<std::uint8_t[]>& data,
                     std::size_t& size) {
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a named pipe does not wait for a writer; it is refused
+    // below. Reads from a regular file are not affected.
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0) {
         return Slurp::CannotOpen;
     }

@@ -72,7 +72,9 @@ TEST(BookFile, LoadsALargeFileWhole) {
 
 TEST(BookFile, WhatCannotBeOpenedLeavesTheBookAlone) {
     test::TempDir dir;
-    const std::string paths[] = {dir.File("missing.sdz"), dir.Path(), "", "/dev/null"};
+    const std::string fifo = dir.File("pipe.sdz");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string paths[] = {dir.File("missing.sdz"), dir.Path(), "", "/dev/null", fifo};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         MPT_Book book;
