@@ -170,6 +170,8 @@ void CChapterListDlg::OnInitDialog() {
     List(kList).SetTabStops({kSummaryStop, kFactsStop, kUStatusStop, kDescriptionStop, kPromptStop},
                             DuToPxX(4));
     m_movePending = 0;
+    // The keyboard works the list, not the name box above it.
+    FocusControl(kList);
 }
 
 void CChapterListDlg::OnCancel() {

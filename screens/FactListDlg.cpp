@@ -103,6 +103,8 @@ void CFactListDlg::OnInitDialog() {
         SelectOnly(0);
     }
     m_movePending = 0;
+    // The keyboard works the list, not the name box above it.
+    FocusControl(kList);
 }
 
 void CFactListDlg::OnCancel() {
