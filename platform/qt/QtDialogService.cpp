@@ -1,0 +1,135 @@
+#include "platform/qt/QtDialogService.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/qt/FileFilter.h"
+#include "platform/qt/Looks.h"
+#include "platform/qt/TextCodec.h"
+
+namespace ovelle {
+
+namespace {
+
+QWidget* DialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// While the program asks something, the user gets the normal pointer even during a wait.
+class ArrowWhileAsking {
+public:
+    ArrowWhileAsking() : m_active(QApplication::overrideCursor() != nullptr) {
+        if (m_active)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking() {
+        if (m_active)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+    ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+private:
+    bool m_active;
+};
+
+QMessageBox::Icon QtIcon(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Information:
+            return QMessageBox::Information;
+        case MsgIcon::Question:
+            return QMessageBox::Question;
+        case MsgIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MsgIcon::Stop:
+            return QMessageBox::Critical;
+        case MsgIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+bool HasWildcard(const std::string& name) {
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+}  // namespace
+
+MsgAnswer QtDialogService::Message(const std::string& text, MsgButtons buttons, MsgIcon icon) {
+    ArrowWhileAsking arrow;
+    const bool yesNo = buttons == MsgButtons::YesNo;
+    QMessageBox box(QtIcon(icon), QStringLiteral("Ovelle"), DecodeBytes(text),
+                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, DialogParent());
+    // Texts such as "<CTRL>-click" must not be taken for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    box.exec();
+    if (!yesNo)
+        return MsgAnswer::Ok;
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+std::optional<std::string> QtDialogService::ChooseFile(const FileDialogRequest& request) {
+    ArrowWhileAsking arrow;
+    QFileDialog dialog(DialogParent());
+    dialog.setWindowTitle(request.save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!request.save && request.mustExist ? QFileDialog::ExistingFile
+                                                          : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                     !(request.save && request.askBeforeReplace));
+    const QString filter = DecodeBytes(ConvertFileFilter(request.filter));
+    if (!filter.isEmpty())
+        dialog.setNameFilters(filter.split(QStringLiteral(";;")));
+    std::string ext = request.defaultExt;
+    if (!ext.empty() && ext.front() == '.')
+        ext.erase(0, 1);
+    if (!ext.empty())
+        dialog.setDefaultSuffix(DecodeBytes(ext));
+    if (!request.initialDir.empty())
+        dialog.setDirectory(DecodeBytes(request.initialDir));
+    // A proposed name such as "*.sdz" is only a filter, which the filters already give.
+    if (!request.initialName.empty() && !HasWildcard(request.initialName)) {
+        dialog.selectFile(DecodeBytes(request.initialName));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return std::nullopt;
+    return EncodeText(files.first());
+}
+
+std::optional<std::uint32_t> QtDialogService::ChooseColor(std::uint32_t initial) {
+    ArrowWhileAsking arrow;
+    QColorDialog dialog(MakeQColor(initial), DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return MakeBgr(dialog.selectedColor());
+}
+
+std::optional<LogFont> QtDialogService::ChooseFont(const LogFont& initial) {
+    ArrowWhileAsking arrow;
+    QFontDialog dialog(MakeQFont(initial), DialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return MakeLogFont(dialog.selectedFont());
+}
+
+void QtDialogService::SetWaitCursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++m_waitDepth;
+    } else if (m_waitDepth > 0) {
+        QApplication::restoreOverrideCursor();
+        --m_waitDepth;
+    }
+}
+
+}  // namespace ovelle

@@ -1,0 +1,187 @@
+// The program's dialog service, answered by a timer that finds the open dialog.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "platform/qt/Looks.h"
+#include "platform/qt/QtDialogService.h"
+#include "platform/qt/TextCodec.h"
+#include "tests/support/core/TempDir.h"
+
+namespace ovelle {
+namespace {
+
+// Runs `answer` on the modal dialog of type T as soon as it is open.
+template <typename T>
+void WhenOpen(std::function<void(T&)> answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "the expected dialog did not open";
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                other->reject();
+            }
+            return;
+        }
+        answer(*dialog);
+    });
+}
+
+TEST(QtDialogService, MessageBoxesShowTheTextPlainWithTheirIconAndButtons) {
+    struct Case {
+        std::string text;
+        MsgButtons buttons;
+        MsgIcon icon;
+        QMessageBox::StandardButton press;
+        QMessageBox::Icon qtIcon;
+        MsgAnswer expected;
+    };
+    const Case cases[] = {
+        {"Use <CTRL>-click!", MsgButtons::Ok, MsgIcon::None, QMessageBox::Ok, QMessageBox::NoIcon,
+         MsgAnswer::Ok},
+        {"Caf\xE9?", MsgButtons::YesNo, MsgIcon::Question, QMessageBox::Yes, QMessageBox::Question,
+         MsgAnswer::Yes},
+        {"Delete?", MsgButtons::YesNo, MsgIcon::Exclamation, QMessageBox::No, QMessageBox::Warning,
+         MsgAnswer::No},
+        {"Failed.", MsgButtons::Ok, MsgIcon::Stop, QMessageBox::Ok, QMessageBox::Critical,
+         MsgAnswer::Ok},
+        {"Note.", MsgButtons::Ok, MsgIcon::Information, QMessageBox::Ok, QMessageBox::Information,
+         MsgAnswer::Ok},
+    };
+    QtDialogService service;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WhenOpen<QMessageBox>([&](QMessageBox& box) {
+            EXPECT_EQ(box.windowTitle(), "Ovelle");
+            EXPECT_EQ(box.text(), DecodeBytes(c.text));
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            EXPECT_EQ(box.icon(), c.qtIcon);
+            const bool yesNo = c.buttons == MsgButtons::YesNo;
+            EXPECT_EQ(box.button(QMessageBox::Yes) != nullptr, yesNo);
+            EXPECT_EQ(box.button(QMessageBox::No) != nullptr, yesNo);
+            EXPECT_EQ(box.button(QMessageBox::Ok) != nullptr, !yesNo);
+            EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()),
+                      box.button(yesNo ? QMessageBox::Yes : QMessageBox::Ok));
+            box.button(c.press)->click();
+        });
+        EXPECT_EQ(service.Message(c.text, c.buttons, c.icon), c.expected);
+    }
+}
+
+TEST(QtDialogService, SaveDialogGetsFiltersFolderAndDefaultExtension) {
+    test::TempDir dir;
+    QtDialogService service;
+    FileDialogRequest request;
+    request.save = true;
+    request.filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+    request.defaultExt = "txt";
+    request.initialDir = dir.Path();
+    request.initialName = "*.txt";
+    request.askBeforeReplace = true;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.nameFilters(), (QStringList{"Text Files (*.txt)", "All Files (*)"}));
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(),
+                  QDir(QString::fromStdString(dir.Path())).canonicalPath());
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog.defaultSuffix(), "txt");
+        dialog.selectFile("notes");
+        static_cast<QDialog&>(dialog).accept();  // as the Save button does
+    });
+    const auto chosen = service.ChooseFile(request);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).fileName(), "notes.txt");
+    EXPECT_EQ(QFileInfo(QFileInfo(QString::fromStdString(*chosen)).path()).canonicalFilePath(),
+              QFileInfo(QString::fromStdString(dir.Path())).canonicalFilePath());
+}
+
+TEST(QtDialogService, OpenDialogCancelledGivesNothing) {
+    QtDialogService service;
+    FileDialogRequest request;
+    request.filter = "Learning Files|*.sdz||";
+    request.mustExist = true;
+    WhenOpen<QFileDialog>([](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog.nameFilters(), (QStringList{"Learning Files (*.sdz)"}));
+        dialog.reject();
+    });
+    EXPECT_FALSE(service.ChooseFile(request).has_value());
+}
+
+TEST(QtDialogService, ColourDialogStartsAtTheGivenColourAndGivesBlueGreenRed) {
+    QtDialogService service;
+    WhenOpen<QColorDialog>([](QColorDialog& dialog) {
+        EXPECT_EQ(dialog.currentColor(), QColor(0x56, 0x34, 0x12));
+        dialog.setCurrentColor(QColor(0, 0, 255));
+        dialog.accept();
+    });
+    EXPECT_EQ(service.ChooseColor(0x00123456), std::optional<std::uint32_t>(0x00FF0000));
+    WhenOpen<QColorDialog>([](QColorDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(service.ChooseColor(0).has_value());
+}
+
+TEST(QtDialogService, FontDialogStartsAtTheStoredFontAndGivesTheChoiceBack) {
+    QtDialogService service;
+    LogFont initial;
+    initial.height = -20;
+    initial.weight = 400;
+    initial.face = "DejaVu Sans";
+    WhenOpen<QFontDialog>([](QFontDialog& dialog) {
+        EXPECT_EQ(dialog.currentFont().family(), "DejaVu Sans");
+        QFont bold(QStringLiteral("DejaVu Serif"));
+        bold.setPixelSize(30);
+        bold.setBold(true);
+        dialog.setCurrentFont(bold);
+        dialog.accept();
+    });
+    const auto chosen = service.ChooseFont(initial);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->face, "DejaVu Serif");
+    EXPECT_EQ(chosen->weight, 700);
+    EXPECT_LT(chosen->height, 0);
+}
+
+TEST(QtDialogService, WaitCursorNestsAndNeverUnderflows) {
+    QtDialogService service;
+    service.SetWaitCursor(false);  // nothing to undo
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    service.SetWaitCursor(true);
+    service.SetWaitCursor(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    service.SetWaitCursor(false);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    service.SetWaitCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    service.SetWaitCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtDialogService, AMessageDuringAWaitShowsThePointer) {
+    QtDialogService service;
+    service.SetWaitCursor(true);
+    WhenOpen<QMessageBox>([](QMessageBox& box) {
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+        box.button(QMessageBox::Ok)->click();
+    });
+    service.Message("Wait", MsgButtons::Ok, MsgIcon::None);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    service.SetWaitCursor(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace ovelle
