@@ -1,10 +1,7 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/MainApp.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Ovelle");
-    window.showMaximized();
-    return app.exec();
+    ovelle::CMainApp app(argc, argv);
+    app.InitInstance();
+    return 0;
 }

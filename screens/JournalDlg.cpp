@@ -59,6 +59,7 @@ void CJournalDlg::OnInitDialog() {
     SetControlFont(kText, theBook.m_smallFont);
     SetControlFont(kBookName, theBook.m_smallFont);
     SetCueColor(theBook.m_cueBrush);
+    FocusControl(kText);
 }
 
 void CJournalDlg::OnOK() {
