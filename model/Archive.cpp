@@ -1,7 +1,7 @@
 #include "model/Archive.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <new>
 #include <string_view>
 #include <utility>
