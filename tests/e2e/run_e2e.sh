@@ -1,2 +1,158 @@
 #!/usr/bin/env bash
-exit 0
+# End to end: the real program under Xvfb opens a copy of the sample book named (relatively) on
+# its command line, shows the welcome screen, and is closed with its own Done button. The
+# screenshot (BINARY_DIR/welcome.png) is for people to look at; the checks are on what the
+# program did: the backup and CPL files beside the book, the last file remembered in
+# Ovelle.ini as an absolute path, the book itself untouched, and exit code 0.
+#
+# usage: run_e2e.sh PROGRAM TOOL SOURCE_DIR BINARY_DIR
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+  echo "usage: $0 PROGRAM TOOL SOURCE_DIR BINARY_DIR" >&2
+  exit 2
+fi
+program=$(realpath "$1")
+tool=$(realpath "$2")
+src=$(realpath "$3")
+mkdir -p "$4"
+bin=$(realpath "$4")
+
+for cmd in xvfb-run xdotool import; do
+  if ! command -v "$cmd" >/dev/null; then
+    echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
+    exit 1
+  fi
+done
+
+# The program resolves its command line against the physical working directory.
+work=$(realpath "$(mktemp -d)")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/config" "$work/data" "$work/home" "$work/books" "$work/runtime"
+chmod 700 "$work/runtime"
+book="$work/books/sample.sdz"
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/program.log" ]; then
+    echo "--- program output" >&2
+    cat "$work/program.log" >&2
+  fi
+  exit 1
+}
+
+# The value of one top-level string field of `ovelle-tool dump`.
+field() {
+  sed -n "s/^  \"$2\": \"\(.*\)\",\{0,1\}\$/\1/p" "$1"
+}
+
+if [ -f "$src/samples/sample.sdz" ]; then
+  cp "$src/samples/sample.sdz" "$book"
+else
+  # No sample yet: make one from an empty book with an owner and a name.
+  "$tool" new "$work/empty.sdz"
+  "$tool" dump "$work/empty.sdz" |
+    sed -e 's/^  "m_owner": "",/  "m_owner": "Erin Endtoend",/' \
+        -e 's/^  "m_bookName": "",/  "m_bookName": "End to End Book",/' >"$work/book.json"
+  "$tool" build "$work/book.json" "$book"
+fi
+cp "$book" "$work/original.sdz"
+"$tool" dump "$book" >"$work/expected.json" || fail "the sample is not a readable learning file"
+owner=$(field "$work/expected.json" m_owner)
+name=$(field "$work/expected.json" m_bookName)
+face=$(field "$work/expected.json" m_fontFace)
+[ -n "$owner" ] && [ -n "$name" ] || fail "the sample book has no owner or no name"
+
+export OVELLE_INI="$work/config/Ovelle.ini"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
+export XDG_RUNTIME_DIR="$work/runtime"
+unset QT_QPA_PLATFORM
+export PROGRAM="$program" WORK="$work" SHOT="$bin/welcome.png"
+rm -f "$SHOT"
+
+# Runs inside Xvfb: start, wait for the welcome screen, take the picture, press Done.
+cat >"$work/inside.sh" <<'INSIDE'
+set -u
+cd "$WORK/books"
+"$PROGRAM" sample.sdz >"$WORK/program.log" 2>&1 &
+pid=$!
+echo "never ended" >"$WORK/rc"
+
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+# The welcome screen is up once the program has two windows showing (backdrop and screen)
+# and the load has written the backup; it is the one that has the keyboard focus.
+welcome=""
+for _ in $(seq 1 300); do
+  if ended; then
+    wait "$pid"; echo "$?" >"$WORK/rc"
+    echo "the program ended before its welcome screen showed" >"$WORK/why"
+    exit 0
+  fi
+  windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
+  if [ "$(echo "$windows" | grep -c .)" -ge 2 ] && [ -f "$WORK/books/sample.bak" ]; then
+    focus=$(xdotool getwindowfocus 2>/dev/null || true)
+    if echo "$windows" | grep -qx "$focus"; then
+      welcome=$focus
+    else
+      welcome=$(echo "$windows" | tail -n 1)
+    fi
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$welcome" ]; then
+  echo "no welcome screen within 30 s" >"$WORK/why"
+  kill "$pid"; wait "$pid"
+  exit 0
+fi
+sleep 1  # let it paint
+import -window root "$SHOT"
+
+# Done has the access key D; a click on it is the fallback.
+xdotool windowfocus "$welcome" 2>/dev/null || true
+xdotool key --clearmodifiers alt+d
+for _ in $(seq 1 100); do ended && break; sleep 0.1; done
+if ! ended; then
+  eval "$(xdotool getwindowgeometry --shell "$welcome")"
+  # Done sits at 269,206 (80 x 16) of the 353 x 228 dialog units.
+  xdotool mousemove --window "$welcome" $((WIDTH * 309 / 353)) $((HEIGHT * 214 / 228)) click 1
+  for _ in $(seq 1 100); do ended && break; sleep 0.1; done
+fi
+if ended; then
+  wait "$pid"; echo "$?" >"$WORK/rc"
+else
+  echo "Done did not end the program within 20 s" >"$WORK/why"
+  kill "$pid"; wait "$pid"
+fi
+INSIDE
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" || fail "xvfb-run failed"
+
+[ -f "$work/why" ] && fail "$(cat "$work/why")"
+rc=$(cat "$work/rc")
+[ "$rc" = "0" ] || fail "exit code $rc, expected 0"
+[ -s "$SHOT" ] || fail "no screenshot"
+
+# The load wrote the backup: the same book (owner and name as in the file).
+[ -f "$work/books/sample.bak" ] || fail "no backup file"
+"$tool" dump "$work/books/sample.bak" >"$work/backup.json" || fail "the backup is not readable"
+[ "$(field "$work/backup.json" m_owner)" = "$owner" ] || fail "backup owner differs"
+[ "$(field "$work/backup.json" m_bookName)" = "$name" ] || fail "backup book name differs"
+# Equal but for the logged marks, which a load clears.
+grep -v '"m_cplLogged"' "$work/expected.json" >"$work/expected-facts.json"
+grep -v '"m_cplLogged"' "$work/backup.json" >"$work/backup-facts.json"
+cmp -s "$work/expected-facts.json" "$work/backup-facts.json" || fail "the backup holds another book"
+
+# A fresh CPL file, in text mode.
+printf 'CPL Chapter using Fontname: %s\r\n' "$face" >"$work/expected.txt"
+cmp -s "$work/expected.txt" "$work/books/sample.txt" || fail "CPL file content differs"
+
+# The command line was remembered, made absolute.
+grep -qxF "LAST_FILE_NAME=$book" "$OVELLE_INI" ||
+  fail "LAST_FILE_NAME is not $book: $(grep LAST_FILE_NAME "$OVELLE_INI" || echo missing)"
+
+# Done saves nothing.
+cmp -s "$work/original.sdz" "$book" || fail "the book was changed"
+
+echo "e2e_welcome: welcome screen showed $owner / $name, screenshot $SHOT, Done ended with 0"
