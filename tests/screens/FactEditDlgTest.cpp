@@ -329,14 +329,19 @@ TEST_F(FactEditTest, PreviewChecksTheFile) {
     }
 }
 
-TEST_F(FactEditTest, EnterInTheAnswerPressesDone) {
+TEST_F(FactEditTest, EnterStartsALineInTheQuestionAndPressesDoneInTheAnswer) {
     const int result = RunEditor({[](Dialog& d) {
         Type(d, D::kQuestion, "q");
+        d.FocusControl(D::kQuestion);
+        PressKey(d, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
         Type(d, D::kAnswer, "a");
         d.FocusControl(D::kAnswer);
         PressKey(d, Qt::Key_Return);
     }});
     EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(editor->m_question.find("\r\n"), 1u) << editor->m_question;
+    EXPECT_EQ(editor->m_answer, "a");
 }
 
 TEST_F(FactEditTest, HelpShowsTheEditorsText) {
