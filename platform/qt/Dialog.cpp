@@ -90,7 +90,7 @@ struct Dialog::Impl {
     int baseY = 13;  // character height of the dialog font
     std::uint32_t cue = 0x00C0C0C0;
     bool initDone = false;
-    bool running = false;  // inside exec()
+    bool inInit = false;   // inside OnInitDialog
     bool endedEarly = false;
     int earlyResult = IDCANCEL;
     bool focusSet = false;
@@ -137,7 +137,6 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
     setWindowFlags(tmpl.caption ? (Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
                                 : (Qt::Dialog | Qt::FramelessWindowHint));
     setWindowTitle(DecodeBytes(tmpl.title ? tmpl.title : ""));
-    setModal(true);
 
     const QFont font = DialogFont();
     setFont(font);
@@ -300,33 +299,50 @@ Dialog::~Dialog() {
 int Dialog::DoModal() {
     if (!d->initDone) {
         d->initDone = true;
+        d->inInit = true;
         OnInitDialog();
+        d->inInit = false;
     }
     if (d->endedEarly)
         return d->earlyResult;
-    if (!d->focusSet) {
-        for (const Item& item : d->items) {
-            QWidget* w = item.widget;
-            if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
-                w->setFocus();
-                break;
-            }
-        }
-    }
-    d->running = true;
+    FocusFirstControl();
     const int result = exec();
-    d->running = false;
     return result;
 }
 
+void Dialog::ShowModeless() {
+    if (!d->initDone) {
+        d->initDone = true;
+        d->inInit = true;
+        OnInitDialog();
+        d->inInit = false;
+    }
+    if (d->endedEarly)
+        return;
+    FocusFirstControl();
+    show();
+}
+
 void Dialog::EndDialog(int result) {
-    if (!d->running && !isVisible()) {
+    if (d->inInit) {
         // Ended before it was shown (from OnInitDialog): DoModal returns at once.
         d->endedEarly = true;
         d->earlyResult = result;
         return;
     }
     done(result);
+}
+
+void Dialog::FocusFirstControl() {
+    if (d->focusSet)
+        return;
+    for (const Item& item : d->items) {
+        QWidget* w = item.widget;
+        if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
+            w->setFocus();
+            return;
+        }
+    }
 }
 
 void Dialog::Command(int id) {

@@ -74,6 +74,9 @@ public:
 
     // Runs the screen modally over its parent; IDOK or IDCANCEL (or what EndDialog gave).
     int DoModal();
+    // Shows the screen without blocking the others (the activities' picture windows);
+    // OnInitDialog runs first, once. EndDialog hides it again.
+    void ShowModeless();
     void EndDialog(int result);
 
     // Text of edits, labels and buttons, as bytes. An edit whose text the user has not
@@ -124,6 +127,8 @@ private:
     void Command(int id);
     // Enter: the focused push button, else the default button, else the OK command.
     void PressDefaultButton();
+    // Unless OnInitDialog chose one, the first control that takes the focus gets it.
+    void FocusFirstControl();
 
     struct Impl;
     Impl* d;

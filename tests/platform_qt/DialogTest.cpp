@@ -227,6 +227,29 @@ TEST_F(DialogTest, EndDialogDuringInitReturnsWithoutShowing) {
     EXPECT_FALSE(dlg.isVisible());
 }
 
+TEST_F(DialogTest, ModelessScreenLeavesTheOthersUsable) {
+    TestDlg dlg;
+    TestDlg* picture = nullptr;
+    Then([&](Dialog& d) {
+        picture = new TestDlg(&d);
+        picture->init = [](TestDlg& p) { p.SetDlgItemText(kEdit, "picture"); };
+        picture->ShowModeless();
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_EQ(picture->inits, 1);
+        EXPECT_EQ(picture->GetDlgItemText(kEdit), "picture");
+        EXPECT_EQ(QApplication::activeModalWidget(), &d) << "it does not block the screen";
+    });
+    Then([&](Dialog& d) {
+        EXPECT_EQ(&d, &dlg) << "steps still go to the modal screen";
+        picture->EndDialog(IDOK);
+        EXPECT_FALSE(picture->isVisible());
+        Press(d, IDOK);
+    });
+    Run(dlg);
+    EXPECT_EQ(dlg.oks, 1);
+    EXPECT_EQ(picture->inits, 1);
+}
+
 TEST_F(DialogTest, EscAndClosingGoToOnCancelWhichDecides) {
     TestDlg dlg;
     dlg.cancelCloses = false;
