@@ -94,6 +94,7 @@ TEST_F(DialogTest, DialogUnitsFollowTheDialogFontAndRoundLikeWindows) {
         EXPECT_EQ(dlg.DuToPxY(du), (du * baseY * 2 + 8) / 16);
     }
     EXPECT_EQ(dlg.DuToPxX(-4), -baseX);
+    RecordProperty("BaseUnits", std::to_string(baseX) + "x" + std::to_string(baseY));
 }
 
 TEST_F(DialogTest, ScreenIsCentredAcrossAndTitleBarPlusTenBelowTheTop) {

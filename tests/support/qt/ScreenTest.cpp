@@ -227,6 +227,10 @@ void ScreenTest::Type(Dialog& d, int id, const std::string& utf8) {
         line->setFocus();
         line->selectAll();
         line->del();
+        if (!line->validator()) {
+            line->insert(text);
+            return;
+        }
         // One character at a time, so a box that must not scroll stops taking them as it
         // fills up, as it does for keystrokes.
         for (qsizetype i = 0; i < text.size(); ++i) {
