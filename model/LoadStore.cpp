@@ -84,21 +84,26 @@ int Load(const std::string& fileName) {
     return 1;
 }
 
-int Store(const std::string& fileName) {
+}  // namespace
+
+bool SaveBookTo(const std::string& fileName, bool forgetWhenUnopenable) {
     if (CannotCreate(fileName)) {
-        CannotOpen(fileName);
-        return 0;
+        if (forgetWhenUnopenable) {
+            Svc().profile->Delete(kLastFileSection, kLastFileKey);
+        }
+        Svc().dialogs->Tell(UnableToOpenText(fileName));
+        return false;
     }
     std::string why;
     if (!SaveBookFile(fileName, theBook, why)) {
         Svc().dialogs->Tell("I could not save the file:\n\n" + fileName + "\n\n(" + why +
                             ")\n\nThe previous version of the file is unchanged.");
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::string CompanionFileName(const std::string& fileName, const std::string& extension) {
     const std::size_t keep = fileName.size() >= 3 ? fileName.size() - 3 : 0;
@@ -137,7 +142,7 @@ int LoadStore(const std::string& fileName, const std::string& mode) {
         return Load(fileName);
     }
     if (mode == "Store") {
-        return Store(fileName);
+        return SaveBookTo(fileName, true) ? 1 : 0;
     }
     return 0;
 }

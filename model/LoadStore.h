@@ -22,6 +22,11 @@ FileDialogRequest LearningFileDialog(bool save);
 // when asked; the welcome screen does, the chapter list's Save does not).
 bool HasLearningFileExtension(const std::string& path, bool ignoreCase);
 
+// Writes theBook to `fileName` atomically and tells the user what failed: "Unable to open
+// the file:" when it cannot be created at all (then forgetting the last file used when asked),
+// else which file could not be saved. The previous file stays whole on any failure.
+bool SaveBookTo(const std::string& fileName, bool forgetWhenUnopenable);
+
 // "Load" reads `fileName` into theBook and writes its backup and CPL file; "Store" writes
 // theBook to `fileName`. Failures are told to the user. 1 on success, 0 otherwise (and for
 // any other mode).

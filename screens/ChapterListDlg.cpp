@@ -6,7 +6,7 @@
 
 #include "activities/LogActivity.h"
 #include "model/Book.h"
-#include "model/BookFile.h"
+#include "model/LoadStore.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Profile.h"
@@ -128,14 +128,6 @@ MPT_Chapter& ChapterAt(int index) {
 
 std::string ChapterLine(int index) {
     return FormatChapterLine(ChapterAt(index), theBook.m_indentSpaces);
-}
-
-// The text after the last dot of the file's name, "" when it has none.
-std::string Extension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.rfind('.');
-    return dot == std::string::npos || dot < nameStart ? "" : path.substr(dot + 1);
 }
 
 }  // namespace
@@ -389,17 +381,12 @@ void CChapterListDlg::OnOptions() {
 
 void CChapterListDlg::OnSave() {
     if (theBook.m_fileName.empty()) {
-        FileDialogRequest request;
-        request.save = true;
-        request.filter = "Ovelle (*.sdz)|*.sdz||";
-        request.initialName = "*.sdz";
-        request.defaultExt = "sdz";
-        request.askBeforeReplace = true;
-        const std::optional<std::string> chosen = Svc().dialogs->ChooseFile(request);
+        const std::optional<std::string> chosen =
+            Svc().dialogs->ChooseFile(LearningFileDialog(true));
         if (chosen) {
-            if (Extension(*chosen) == "sdz") {
+            if (HasLearningFileExtension(*chosen, false)) {
                 theBook.m_fileName = *chosen;
-                Svc().profile->Write("LAST_FILE_USED", "LAST_FILE_NAME", theBook.m_fileName);
+                Svc().profile->Write(kLastFileSection, kLastFileKey, theBook.m_fileName);
             } else {
                 Svc().dialogs->Tell(
                     "You must save your Ovelle file with the '.sdz' file extention!");
@@ -409,11 +396,7 @@ void CChapterListDlg::OnSave() {
     if (theBook.m_fileName.empty()) {
         return;
     }
-    std::string why;
-    if (!SaveBookFile(theBook.m_fileName, theBook, why)) {
-        Svc().dialogs->Tell("Unable to open the file:\n\n" + theBook.m_fileName +
-                            "\n\nPerhaps you moved it to a different directory or renamed it?");
-    }
+    SaveBookTo(theBook.m_fileName, false);
 }
 
 void CChapterListDlg::OnHelp() {
