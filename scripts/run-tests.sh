@@ -16,7 +16,7 @@ ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure
 echo "== fuzzing the learning file reader"
 CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOVELLE_GUI=OFF -DOVELLE_TESTS=OFF -DOVELLE_BENCH=OFF -DOVELLE_FUZZ=ON >/dev/null
-cmake --build "$top/build-fuzz" -j "$jobs"
+cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz/all
 "$top/fuzz/run-fuzz.sh" "$top/build-fuzz" "${OVELLE_FUZZ_SECONDS:-60}"
 
 echo "== full build and test suite"
