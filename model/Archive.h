@@ -14,8 +14,8 @@
 namespace ovelle {
 
 struct ReadError {
-    std::string what;         // plain words: what was wrong
-    std::uint64_t offset = 0; // where in the file it was found
+    std::string what;          // plain words: what was wrong
+    std::uint64_t offset = 0;  // where in the file it was found
 };
 
 // Appends the learning file bytes of `book` to `out`.

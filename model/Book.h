@@ -109,7 +109,7 @@ public:
     std::int64_t m_activityStart = 0;  // seconds since 1970
     std::int64_t m_activityEnd = 0;
     std::int32_t m_activitySpan = 0;  // seconds
-    std::string m_mediaFile;           // "*.ext" of the last multimedia file chosen
+    std::string m_mediaFile;          // "*.ext" of the last multimedia file chosen
     std::int32_t m_curChapter = -1;
     std::string m_fileName;  // "" for a book never saved
 };

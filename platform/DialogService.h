@@ -16,12 +16,12 @@ enum class MsgIcon { None, Information, Question, Exclamation, Stop };
 enum class MsgAnswer { Ok, Yes, No };
 
 struct FileDialogRequest {
-    bool save = false;           // save dialog, else open dialog
-    std::string filter;          // "Description|*.ext|Other|*.x||", first pair shown first
-    std::string defaultExt;      // added to a typed name without extension; "" for none
-    std::string initialDir;      // "" for the platform's choice
-    std::string initialName;     // proposed file name, may be a pattern such as "*.sdz"
-    bool mustExist = false;      // open dialogs: the chosen file must exist
+    bool save = false;              // save dialog, else open dialog
+    std::string filter;             // "Description|*.ext|Other|*.x||", first pair shown first
+    std::string defaultExt;         // added to a typed name without extension; "" for none
+    std::string initialDir;         // "" for the platform's choice
+    std::string initialName;        // proposed file name, may be a pattern such as "*.sdz"
+    bool mustExist = false;         // open dialogs: the chosen file must exist
     bool askBeforeReplace = false;  // save dialogs: confirm replacing an existing file
 };
 

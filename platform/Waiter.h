@@ -16,9 +16,7 @@ public:
     // `done()` ended the wait.
     virtual bool WaitUntil(const std::function<bool()>& done, std::int64_t timeoutMs) = 0;
     // A plain pause of `ms` milliseconds that `stop()` may cut short.
-    bool Pause(std::int64_t ms, const std::function<bool()>& stop) {
-        return WaitUntil(stop, ms);
-    }
+    bool Pause(std::int64_t ms, const std::function<bool()>& stop) { return WaitUntil(stop, ms); }
 };
 
 }  // namespace ovelle

@@ -90,7 +90,7 @@ struct Dialog::Impl {
     int baseY = 13;  // character height of the dialog font
     std::uint32_t cue = 0x00C0C0C0;
     bool initDone = false;
-    bool inInit = false;   // inside OnInitDialog
+    bool inInit = false;  // inside OnInitDialog
     bool endedEarly = false;
     int earlyResult = IDCANCEL;
     bool focusSet = false;
