@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <vector>
+#include <utility>
 
 namespace ovelle {
 
@@ -62,10 +62,72 @@ std::string ResolveLink(const std::string& path) {
     return path;
 }
 
+// The temporary file's descriptor as a sink. The first failed write is kept: nothing after
+// it reaches the file, so the file can never hold the bytes around a gap.
+class TempFileSink final : public ByteSink {
+public:
+    explicit TempFileSink(int fd) : m_fd(fd) {}
+
+    bool Write(std::span<const std::uint8_t> bytes) override {
+        if (m_error != 0) {
+            return false;
+        }
+        if (!WriteAll(m_fd, bytes)) {
+            m_error = errno != 0 ? errno : EIO;
+            return false;
+        }
+        return true;
+    }
+
+    int Error() const { return m_error; }
+
+private:
+    int m_fd;
+    int m_error = 0;
+};
+
+// Closes and removes the temporary file unless it has been renamed into place, also when
+// the producer throws.
+class TempFile {
+public:
+    TempFile(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~TempFile() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+        if (!m_kept) {
+            unlink(m_path.c_str());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int Fd() const { return m_fd; }
+    const std::string& Path() const { return m_path; }
+    // Closes the descriptor; the errno of a failure is left for the caller.
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return close(fd) == 0;
+    }
+    void Keep() { m_kept = true; }
+
+private:
+    int m_fd;
+    std::string m_path;
+    bool m_kept = false;
+};
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string& why) {
+    return WriteFileAtomicallyWith(
+        path, [bytes](ByteSink& sink, std::string&) { return sink.Write(bytes); }, why);
+}
+
+bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produce,
+                             std::string& why) {
     if (path.empty()) {
         why = std::strerror(ENOENT);
         return false;
@@ -98,31 +160,36 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         why = std::strerror(errno);
         return false;
     }
-    auto fail = [&](int err, bool open) {
-        if (open) {
-            close(fd);
-        }
-        unlink(tempPath.c_str());
+    TempFile temp(fd, tempPath);
+    auto fail = [&why](int err) {
         why = std::strerror(err);
         return false;
     };
 
     const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
-    if (fchmod(fd, mode) != 0) {
-        return fail(errno, true);
+    if (fchmod(temp.Fd(), mode) != 0) {
+        return fail(errno);
     }
-    if (!WriteAll(fd, bytes)) {
-        return fail(errno, true);
+    TempFileSink sink(temp.Fd());
+    std::string produceWhy;
+    const bool produced = produce(sink, produceWhy);
+    if (sink.Error() != 0) {
+        return fail(sink.Error());
     }
-    if (fsync(fd) != 0) {
-        return fail(errno, true);
+    if (!produced) {
+        why = produceWhy.empty() ? std::strerror(ECANCELED) : produceWhy;
+        return false;
     }
-    if (close(fd) != 0) {
-        return fail(errno, false);
+    if (fsync(temp.Fd()) != 0) {
+        return fail(errno);
     }
-    if (rename(tempPath.c_str(), target.c_str()) != 0) {
-        return fail(errno, false);
+    if (!temp.Close()) {
+        return fail(errno);
     }
+    if (rename(temp.Path().c_str(), target.c_str()) != 0) {
+        return fail(errno);
+    }
+    temp.Keep();
 
     // Make the rename itself durable. The new file is in place whatever happens here, so a
     // directory that cannot be synced (some file systems refuse) does not undo the save.

@@ -5,14 +5,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
 namespace ovelle {
 
+// Takes bytes piece by piece, in order.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Appends `bytes`. False when they could not be written; every later call fails too.
+    virtual bool Write(std::span<const std::uint8_t> bytes) = 0;
+};
+
 // Returns false and says why when any step fails; the target is then unchanged and no
 // temporary file is left behind.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string& why);
+
+// Hands the new file's contents to the temporary file as they are made, so a large file never
+// has to be in memory whole. `produce` writes them to the sink and returns true; it returns
+// false to give up, with `why` filled (a failed write of the sink is its own reason and takes
+// precedence). A save fails whenever a write failed, whatever `produce` returned. Exceptions
+// from `produce` pass through after the temporary file is removed.
+using FileProducer = std::function<bool(ByteSink& sink, std::string& why)>;
+bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produce,
+                             std::string& why);
 
 }  // namespace ovelle

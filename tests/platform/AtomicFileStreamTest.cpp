@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "tests/support/core/FileSizeLimit.h"
+#include "tests/support/core/TempDir.h"
+
+namespace ovelle {
+namespace {
+
+using test::DirectoryEntries;
+using test::ReadAllBytes;
+using test::TempDir;
+using test::WriteAllBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pattern(std::size_t size) {
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        b[i] = static_cast<std::uint8_t>(i * 13 + i / 253);
+    }
+    return b;
+}
+
+// Hands `bytes` to the sink in pieces of the given sizes, cycling through them; false as soon
+// as a write fails.
+bool WriteInPieces(ByteSink& sink, const Bytes& bytes, const std::vector<std::size_t>& pieces) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < bytes.size(); ++i) {
+        const std::size_t n = std::min(pieces[i % pieces.size()], bytes.size() - at);
+        if (!sink.Write(std::span<const std::uint8_t>(bytes.data() + at, n))) {
+            return false;
+        }
+        at += n;
+    }
+    return true;
+}
+
+TEST(AtomicFileStream, PiecesArriveInOrderAndReplaceTheFileWhole) {
+    struct Case {
+        std::size_t oldSize;  // 0: no old file
+        std::size_t newSize;
+        std::vector<std::size_t> pieces;
+    };
+    const Case cases[] = {
+        {0, 0, {1}},
+        {0, 1000, {1}},
+        {10, 1000, {0, 7, 0, 300}},
+        {300000, 5, {2}},
+        {5, 3 * 1024 * 1024 + 17, {1024 * 1024, 1, 65536}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "old " << c.oldSize << ", new " << c.newSize);
+        TempDir dir;
+        const std::string path = dir.File("book.sdz");
+        if (c.oldSize > 0) {
+            WriteAllBytes(path, Bytes(c.oldSize, 0xAA));
+        }
+        const Bytes fresh = Pattern(c.newSize);
+        std::string why = "stale";
+        ASSERT_TRUE(WriteFileAtomicallyWith(
+            path,
+            [&](ByteSink& sink, std::string&) { return WriteInPieces(sink, fresh, c.pieces); },
+            why))
+            << why;
+        EXPECT_EQ(why, "");
+        EXPECT_EQ(ReadAllBytes(path), fresh);
+        EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"book.sdz"});
+    }
+}
+
+// However the save ends without success, the old file stays as it was and no temporary file
+// is left.
+TEST(AtomicFileStream, EveryFailureKeepsTheOldFile) {
+    const Bytes old = Pattern(200);
+    const Bytes big = Pattern(20000);
+    struct Case {
+        const char* name;
+        std::size_t limit;  // file size limit while saving, 0 for none
+        FileProducer produce;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"producer gives up with a reason", 0,
+         [&](ByteSink& sink, std::string& why) {
+             sink.Write(big);
+             why = "no more";
+             return false;
+         },
+         "no more"},
+        {"producer gives up without one", 0,
+         [&](ByteSink& sink, std::string&) {
+             sink.Write(big);
+             return false;
+         },
+         std::strerror(ECANCELED)},
+        {"disk full part-way", 5000,
+         [&](ByteSink& sink, std::string&) { return WriteInPieces(sink, big, {1000}); },
+         std::strerror(EFBIG)},
+        {"failed write ignored by the producer", 5000,
+         [&](ByteSink& sink, std::string&) {
+             WriteInPieces(sink, big, {3000});
+             return true;
+         },
+         std::strerror(EFBIG)},
+        {"the write's reason wins over the producer's", 5000,
+         [&](ByteSink& sink, std::string& why) {
+             why = "mine";
+             return WriteInPieces(sink, big, {3000});
+         },
+         std::strerror(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("book.sdz");
+        WriteAllBytes(path, old);
+        std::string why;
+        bool saved = true;
+        {
+            std::unique_ptr<test::FileSizeLimit> limit;
+            if (c.limit != 0) {
+                limit = std::make_unique<test::FileSizeLimit>(c.limit);
+                ASSERT_TRUE(limit->Active());
+            }
+            saved = WriteFileAtomicallyWith(path, c.produce, why);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(ReadAllBytes(path), old);
+        EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"book.sdz"});
+    }
+}
+
+TEST(AtomicFileStream, WritesAfterAFailedOneFailToo) {
+    TempDir dir;
+    const std::string path = dir.File("book.sdz");
+    std::vector<bool> results;
+    std::string why;
+    {
+        test::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_FALSE(WriteFileAtomicallyWith(
+            path,
+            [&](ByteSink& sink, std::string&) {
+                results.push_back(sink.Write(Pattern(600)));
+                results.push_back(sink.Write(Pattern(600)));  // past the limit
+                results.push_back(sink.Write(Pattern(1)));    // would still fit
+                return true;
+            },
+            why));
+    }
+    EXPECT_EQ(results, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(why, std::strerror(EFBIG));
+    EXPECT_FALSE(test::FileExists(path));
+    EXPECT_TRUE(DirectoryEntries(dir.Path()).empty());
+}
+
+TEST(AtomicFileStream, ExceptionFromTheProducerRemovesTheTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir.File("book.sdz");
+    WriteAllBytes(path, {1, 2, 3});
+    std::string why;
+    EXPECT_THROW(WriteFileAtomicallyWith(
+                     path,
+                     [](ByteSink& sink, std::string&) -> bool {
+                         sink.Write(Pattern(5000));
+                         throw std::runtime_error("producer failed");
+                     },
+                     why),
+                 std::runtime_error);
+    EXPECT_EQ(ReadAllBytes(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"book.sdz"});
+}
+
+}  // namespace
+}  // namespace ovelle
