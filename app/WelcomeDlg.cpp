@@ -89,7 +89,11 @@ void CWelcomeDlg::ShowLastFileUsed() {
     if (LoadStore(name, "Load") != 0) {
         theBook.m_fileName = name;
         ShowBookIdentity();
+        return;
     }
+    // Nothing could be loaded: the boxes must not go on naming a book that was just dropped.
+    theBook.CreateFontsAndBrushes();
+    ClearIdentity();
 }
 
 void CWelcomeDlg::OnOpenNewFile() {

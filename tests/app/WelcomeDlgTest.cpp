@@ -311,6 +311,58 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     [](const ::testing::TestParamInfo<NewBookCase>& p) { return p.param.name; });
 
+// Dropping a new book reloads the last file; when that has gone meanwhile, the boxes must
+// not go on naming the dropped book.
+TEST_F(WelcomeDlgTest, DroppedNewBookWithTheLastFileGoneShowsEmptyBoxes) {
+    SetLastFile(last);
+    dialogs.ExpectMessage(kFirstStep);
+    dialogs.ExpectMessage(kNewFileQuestion, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::No);
+    dialogs.ExpectMessage(kLastChanceQuestion, MsgButtons::YesNo, MsgIcon::Exclamation,
+                          MsgAnswer::No);
+    dialogs.ExpectMessage(UnableToOpen(last));
+    ThenShowsLastBook();
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenNewFile);
+    ThenPressIn<COptionsDlg>(IDOK);
+    Then([this](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        Type(d, CBookInfoDlg::kOwner, "Nina New");
+        Type(d, CBookInfoDlg::kBookName, "New Book");
+        std::filesystem::remove(last);
+        Press(d, IDOK);
+    });
+    ThenShows("", "", true);
+    Then([](Dialog& d) {
+        EXPECT_EQ(d.CueColor(), 0x00C0C0C0u);
+        EXPECT_EQ(theBook.m_owner, "");
+    });
+    ThenDone();
+    RunWelcome();
+    EXPECT_TRUE(dialogs.AllUsed());
+    EXPECT_EQ(LastFile(), "");
+}
+
+// A named book whose directory has gone cannot be stored: the failure forgets the last file,
+// and the welcome screen remembers the book's name again right after.
+TEST_F(WelcomeDlgTest, StoreThatCannotCreateTheFileStillRemembersTheBook) {
+    const std::string sub = dir.File("sub");
+    std::filesystem::create_directory(sub);
+    const std::string moved = sub + "/moved.sdz";
+    WriteAllBytes(moved, BookBytes({"Mo Owner", "Moved Book"}));
+    SetLastFile(moved);
+    dialogs.ExpectMessage(UnableToOpen(moved));
+    ThenPressIn<CWelcomeDlg>(kLast);
+    Then([&](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        std::filesystem::remove_all(sub);
+        Press(d, IDOK);
+    });
+    ThenShows("Mo Owner", "Moved Book", true);
+    ThenDone();
+    RunWelcome();
+    EXPECT_TRUE(dialogs.AllUsed());
+    EXPECT_EQ(LastFile(), moved);
+}
+
 TEST_F(WelcomeDlgTest, UpperCaseSdzIsAcceptedWhenSavingANewBook) {
     const std::string saved = dir.File("NEW.SDZ");
     dialogs.ExpectMessage(kFirstStep);
@@ -417,6 +469,28 @@ TEST_F(WelcomeDlgTest, OpenLastFileEditsAndSavesWithoutAsking) {
     RunWelcome();
     EXPECT_EQ(OwnerOnDisk(last), "Ann Changed");
     EXPECT_EQ(LastFile(), last);
+}
+
+// The last file vanished after the welcome screen loaded it: Open Last File Used tells so,
+// forgets it, and opens nothing.
+TEST_F(WelcomeDlgTest, OpenLastFileThatHasGoneOpensNothing) {
+    SetLastFile(last);
+    dialogs.ExpectMessage(UnableToOpen(last));
+    ThenShowsLastBook();
+    Then([this](Dialog& d) {
+        std::filesystem::remove(last);
+        Press(d, kLast);
+    });
+    Then([this](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CWelcomeDlg*>(&d), nullptr);
+        EXPECT_EQ(LastFile(), "");
+        EXPECT_TRUE(theBook.m_chapters.empty());
+        EXPECT_EQ(theBook.m_fileName, last);
+    });
+    ThenDone();
+    RunWelcome();
+    EXPECT_TRUE(dialogs.AllUsed());
+    EXPECT_FALSE(FileExists(last));
 }
 
 TEST_F(WelcomeDlgTest, FailedSaveOnReturnKeepsThePreviousFileAndStillRemembersIt) {
