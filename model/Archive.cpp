@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -261,14 +262,13 @@ private:
 
 class ArchiveReader {
 public:
-    ArchiveReader(std::span<const std::uint8_t> bytes, std::uint32_t indexLimit)
-        : m_r(bytes), m_indexLimit(indexLimit) {}
+    ArchiveReader(ByteReader& r, std::uint32_t indexLimit) : m_r(r), m_indexLimit(indexLimit) {}
 
     void Book(MPT_Book& b) {
         for (std::string* s :
              {&b.m_course, &b.m_bookName, &b.m_authors, &b.m_publisher, &b.m_pubDate, &b.m_isbn,
               &b.m_overview, &b.m_createdBy, &b.m_owner, &b.m_journal}) {
-            String(*s);
+            *s = String();
         }
         b.m_qMsPerChar = Int();
         b.m_qMinMs = Int();
@@ -288,15 +288,15 @@ public:
         b.m_fontClipPrecision = m_r.U8();
         b.m_fontQuality = m_r.U8();
         b.m_fontPitchAndFamily = m_r.U8();
-        String(b.m_fontFace);
+        b.m_fontFace = String();
         b.m_editTime = Int();
         b.m_learnTime = Int();
-        String(b.m_mediaDir);
+        b.m_mediaDir = String();
         b.m_logging = m_r.U8();
         b.m_indentSpaces = Int();
-        String(b.m_reservedText1);
-        String(b.m_reservedText2);
-        String(b.m_reservedText3);
+        b.m_reservedText1 = String();
+        b.m_reservedText2 = String();
+        b.m_reservedText3 = String();
         b.m_reservedFlag = m_r.U8();
         b.m_reservedValue = m_r.U32();
 
@@ -313,56 +313,66 @@ public:
 
 private:
     void Chapter(MPT_Chapter& c) {
-        String(c.m_description);
-        String(c.m_prompt);
-        String(c.m_uStatus);
+        c.m_description = String();
+        c.m_prompt = String();
+        c.m_uStatus = String();
         c.m_indent = Int();
         c.m_summary = m_r.U8();
         c.m_mastered = m_r.U8();
         c.m_reservedFlag = m_r.U8();
-        String(c.m_reservedText);
+        c.m_reservedText = String();
 
         const std::uint32_t facts =
             Count(kMinFactBytes, "the file is too short for its number of facts");
         c.m_facts.reserve(facts);
         for (std::uint32_t i = 0; i < facts; ++i) {
             Tag(kFact);
-            // Default-initialised: every field is either set below or has its initialiser.
-            std::unique_ptr<MPT_Fact> fact(new MPT_Fact);
-            String(fact->m_question);
-            String(fact->m_answer);
-            String(fact->m_example);
-            fact->m_cplCount = Int();
-            m_r.U8();
-            fact->m_cplLogged = 0;  // only ever true for facts logged in this run
-            fact->m_reservedTime = m_r.U32();
-            c.m_facts.push_back(std::move(fact));
+            // Every field made in place, in stored order (a braced list is evaluated left to
+            // right), so no string is built twice.
+            c.m_facts.push_back(std::unique_ptr<MPT_Fact>(new MPT_Fact{
+                .m_question = String(),
+                .m_answer = String(),
+                .m_example = String(),
+                .m_cplCount = Int(),
+                .m_cplLogged = SkipLogged(),
+                .m_reservedTime = m_r.U32(),
+            }));
         }
     }
 
     std::int32_t Int() { return static_cast<std::int32_t>(m_r.U32()); }
 
-    void String(std::string& s) {
+    // Read and dropped: the flag is only ever set for facts logged in this run.
+    std::uint8_t SkipLogged() {
+        m_r.U8();
+        return 0;
+    }
+
+    std::string String() {
         const std::uint64_t at = m_r.Offset();
         std::uint32_t n = m_r.U8();
         if (n == kByteLengthEscape) {
             const std::uint16_t word = m_r.U16();
             if (word == kWideMark) {
-                WideString(s, at);
-                return;
+                return WideString(at);
             }
             n = word == kWordLengthEscape ? m_r.U32() : word;
         }
         if (n > m_r.Left()) {
             ByteReader::Fail("a text runs past the end of the file", at);
         }
-        // Built anew rather than assigned: the target is always empty here, and construction
-        // skips the overlap handling of assign.
-        s = std::string(reinterpret_cast<const char*>(m_r.Take(n)), n);
+        // Constructed rather than assigned: construction reserves exactly n bytes, where
+        // assign into an empty string may reserve up to twice as many.
+        if (const std::uint8_t* p = m_r.TakeInPlace(n)) [[likely]] {
+            return std::string(reinterpret_cast<const char*>(p), n);
+        }
+        std::string s(n, '\0');  // the text goes on past the end of the buffer
+        m_r.Copy(s.data(), n);
+        return s;
     }
 
     // After the wide mark comes an ordinary length prefix counting UTF-16 code units.
-    void WideString(std::string& s, std::uint64_t at) {
+    std::string WideString(std::uint64_t at) {
         std::uint32_t units = m_r.U8();
         if (units == kByteLengthEscape) {
             const std::uint16_t word = m_r.U16();
@@ -372,7 +382,12 @@ private:
         if (bytes > m_r.Left()) {
             ByteReader::Fail("a text runs past the end of the file", at);
         }
-        s = Utf16LeToUtf8(m_r.Take(static_cast<std::size_t>(bytes)), units);
+        if (const std::uint8_t* p = m_r.TakeInPlace(static_cast<std::size_t>(bytes))) {
+            return Utf16LeToUtf8(p, units);
+        }
+        std::vector<std::uint8_t> gathered(static_cast<std::size_t>(bytes));
+        m_r.Copy(gathered.data(), gathered.size());
+        return Utf16LeToUtf8(gathered.data(), units);
     }
 
     // A list count, checked against the bytes that could still hold that many entries.
@@ -400,7 +415,9 @@ private:
     void Tag(ClassKind want) {
         const std::uint64_t at = m_r.Offset();
         const std::uint16_t word = m_r.U16();
-        if (word == kNewClassTag) {
+        if (word == m_smallTag[want] && (word & kClassTag) != 0) [[likely]] {
+            // The small tag of the class this list registered last: nearly every entry.
+        } else if (word == kNewClassTag) {
             NewClass(want, at);
         } else {
             const std::uint32_t tag =
@@ -433,7 +450,13 @@ private:
         if (length >= kMaxClassName) {
             ByteReader::Fail("a class name is too long", nameAt);
         }
-        const std::string_view name(reinterpret_cast<const char*>(m_r.Take(length)), length);
+        char gathered[kMaxClassName];
+        const std::uint8_t* p = m_r.TakeInPlace(length);
+        if (p == nullptr) {
+            m_r.Copy(gathered, length);
+        }
+        const std::string_view name(p != nullptr ? reinterpret_cast<const char*>(p) : gathered,
+                                    length);
         const ClassKind kind = name == kChapterClass ? kChapter
                                : name == kFactClass  ? kFact
                                                      : kOtherClass;
@@ -451,6 +474,7 @@ private:
         const std::uint32_t index = TakeIndex(at);
         m_classes.push_back({index, kind});
         m_lastClass[kind] = index;
+        m_smallTag[kind] = index < kBigTag ? static_cast<std::uint16_t>(kClassTag | index) : 0;
     }
 
     ClassKind KnownClass(std::uint32_t index) const {
@@ -467,12 +491,13 @@ private:
         return it != m_classes.end() && it->first == index ? it->second : kOtherClass;
     }
 
-    ByteReader m_r;
+    ByteReader& m_r;
     std::uint32_t m_indexLimit;
     std::uint32_t m_nextIndex = 1;  // 0 stands for "no record"
     // Classes registered so far, by rising index.
     std::vector<std::pair<std::uint32_t, ClassKind>> m_classes;
     std::uint32_t m_lastClass[2] = {0, 0};
+    std::uint16_t m_smallTag[2] = {0, 0};  // kClassTag | m_lastClass, when that is small
 };
 
 }  // namespace
@@ -488,11 +513,23 @@ void WriteBook(const MPT_Book& book, std::vector<std::uint8_t>& out) {
     }
 }
 
-bool ReadBookWithIndexLimit(std::span<const std::uint8_t> bytes, MPT_Book& book, ReadError& error,
-                            std::uint32_t indexLimit) {
+bool WriteBookTo(const MPT_Book& book, ByteSink& sink, std::size_t chunkBytes) {
+    const std::size_t size = std::max<std::size_t>(chunkBytes, 1);
+    const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[size]);
+    ByteWriter w(std::span<std::uint8_t>(chunk.get(), size), sink);
+    try {
+        ArchiveWriter(w).Book(book);
+        w.Flush();
+    } catch (const ByteWriteFailure&) {
+        return false;
+    }
+    return true;
+}
+
+bool ReadBookFrom(ByteReader& reader, MPT_Book& book, ReadError& error, std::uint32_t indexLimit) {
     book.Reset();
     try {
-        ArchiveReader(bytes, indexLimit).Book(book);
+        ArchiveReader(reader, indexLimit).Book(book);
         return true;
     } catch (const ByteReadFailure& failure) {
         book.Reset();
@@ -505,6 +542,12 @@ bool ReadBookWithIndexLimit(std::span<const std::uint8_t> bytes, MPT_Book& book,
         error.offset = 0;
         return false;
     }
+}
+
+bool ReadBookWithIndexLimit(std::span<const std::uint8_t> bytes, MPT_Book& book, ReadError& error,
+                            std::uint32_t indexLimit) {
+    ByteReader reader(bytes);
+    return ReadBookFrom(reader, book, error, indexLimit);
 }
 
 bool ReadBook(std::span<const std::uint8_t> bytes, MPT_Book& book, ReadError& error) {

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <vector>
 
+#include "model/ArchiveDetail.h"
+#include "model/BookFileDetail.h"
+#include "model/ByteReader.h"
 #include "platform/AtomicFile.h"
 
 namespace ovelle {
@@ -32,97 +34,90 @@ private:
     int m_fd;
 };
 
-// Reads `n` bytes at most; returns how many came, or -1 on an error.
-ssize_t ReadUpTo(int fd, std::uint8_t* data, std::size_t n) {
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, data + got, n - got);
-        if (r < 0) {
-            if (errno == EINTR) {
-                continue;
+// A file read from where it stands; each read takes as much of `n` as the file gives.
+class FdSource final : public ByteSource {
+public:
+    explicit FdSource(int fd) : m_fd(fd) {}
+
+    std::ptrdiff_t Read(std::uint8_t* to, std::size_t n) override {
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(m_fd, to + got, n - got);
+            if (r < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return -1;
             }
-            return -1;
+            if (r == 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(r);
         }
-        if (r == 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(r);
+        return static_cast<std::ptrdiff_t>(got);
     }
-    return static_cast<ssize_t>(got);
-}
 
-enum class Slurp { Ok, CannotOpen, TooLarge };
+private:
+    int m_fd;
+};
 
-// The whole of a regular file. The buffer is not cleared first: every byte handed out has
-// been read.
-Slurp ReadWholeFile(const std::string& path, std::unique_ptr<std::uint8_t[]>& data,
-                    std::size_t& size) {
+}  // namespace
+
+LoadResult LoadBookFileBuffered(const std::string& path, MPT_Book& book, ReadError& error,
+                                std::size_t bufferBytes) {
     // Non-blocking, so that opening a named pipe does not wait for a writer; it is refused
     // below. Reads from a regular file are not affected.
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0) {
-        return Slurp::CannotOpen;
+        return LoadResult::CannotOpen;
     }
     struct stat st {};
     // Only a regular file can be a learning file; a directory, a pipe or a device is not one.
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return Slurp::CannotOpen;
+        return LoadResult::CannotOpen;
     }
-    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;  // room to see the end
-    size = 0;
+    // The file is read in buffer-sized parts, never whole: only the book it holds takes memory.
+    // Its size as it is now is the end of the input for every length and count check.
+    FdSource source(fd.Get());
+    std::unique_ptr<ByteReader> reader;
     try {
-        data.reset(new std::uint8_t[capacity]);
-        for (;;) {
-            const ssize_t got = ReadUpTo(fd.Get(), data.get() + size, capacity - size);
-            if (got < 0) {
-                return Slurp::CannotOpen;
-            }
-            size += static_cast<std::size_t>(got);
-            if (size < capacity) {
-                return Slurp::Ok;
-            }
-            // The file grew while it was read: take the rest as well.
-            std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[capacity * 2]);
-            std::copy(data.get(), data.get() + size, bigger.get());
-            data = std::move(bigger);
-            capacity *= 2;
-        }
+        reader = std::make_unique<ByteReader>(source, static_cast<std::uint64_t>(st.st_size),
+                                              bufferBytes);
     } catch (const std::bad_alloc&) {
-        return Slurp::TooLarge;
-    }
-}
-
-}  // namespace
-
-LoadResult LoadBookFile(const std::string& path, MPT_Book& book, ReadError& error) {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size = 0;
-    switch (ReadWholeFile(path, data, size)) {
-        case Slurp::CannotOpen:
-            return LoadResult::CannotOpen;
-        case Slurp::TooLarge:
-            book.Reset();
-            error.what = "the file is too large to load";
-            error.offset = 0;
-            return LoadResult::BadFile;
-        case Slurp::Ok:
-            break;
-    }
-    if (!ReadBook(std::span<const std::uint8_t>(data.get(), size), book, error)) {
+        book.Reset();
+        error.what = "there is not enough memory to hold the book";
+        error.offset = 0;
         return LoadResult::BadFile;
     }
-    return LoadResult::Ok;
+    // A file that cannot be read at all is found before the book is touched.
+    if (!reader->ReadAhead()) {
+        return LoadResult::CannotOpen;
+    }
+    return ReadBookFrom(*reader, book, error) ? LoadResult::Ok : LoadResult::BadFile;
 }
 
-bool SaveBookFile(const std::string& path, const MPT_Book& book, std::string& why) {
-    std::vector<std::uint8_t> bytes;
+LoadResult LoadBookFile(const std::string& path, MPT_Book& book, ReadError& error) {
+    return LoadBookFileBuffered(path, book, error, kLoadBufferBytes);
+}
+
+bool SaveBookFileChunked(const std::string& path, const MPT_Book& book, std::string& why,
+                         std::size_t chunkBytes) {
     try {
-        WriteBook(book, bytes);
+        return WriteFileAtomicallyWith(
+            path,
+            [&book, chunkBytes](ByteSink& sink, std::string&) {
+                // A refused chunk is the sink's failure, which gives the reason.
+                return WriteBookTo(book, sink, chunkBytes);
+            },
+            why);
     } catch (const std::bad_alloc&) {
         why = "there is not enough memory to write the book";
         return false;
     }
-    return WriteFileAtomically(path, bytes, why);
+}
+
+bool SaveBookFile(const std::string& path, const MPT_Book& book, std::string& why) {
+    return SaveBookFileChunked(path, book, why, kSaveChunkBytes);
 }
 
 }  // namespace ovelle

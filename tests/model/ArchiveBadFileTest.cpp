@@ -7,6 +7,7 @@
 #include "model/Book.h"
 #include "model/BookCompare.h"
 #include "tests/model/ExampleBooks.h"
+#include "tests/model/ReadEveryWay.h"
 
 namespace ovelle {
 namespace {
@@ -117,7 +118,7 @@ TEST(ArchiveBadFiles, EachFailsCleanlyWhereTheFaultIs) {
         MPT_Book book;
         FillBook(book);
         ReadError error;
-        EXPECT_FALSE(ReadBook(c.bytes, book, error));
+        EXPECT_FALSE(test::ReadEveryWay(c.bytes, book, error));
         EXPECT_EQ(error.offset, c.offset) << error.what;
         EXPECT_NE(error.what.find(c.whatHas), std::string::npos) << error.what;
         ExpectReset(book);
@@ -132,7 +133,7 @@ TEST(ArchiveBadFiles, EveryTruncationOfTheExampleFails) {
         FillBook(book);
         ReadError error;
         const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_FALSE(ReadBook(part, book, error));
+        EXPECT_FALSE(test::ReadEveryWay(part, book, error));
         EXPECT_FALSE(error.what.empty());
         EXPECT_LE(error.offset, cut);
         ExpectReset(book);
