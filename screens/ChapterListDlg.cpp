@@ -221,7 +221,6 @@ void CChapterListDlg::OnAdd() {
     CChapterInfoDlg info(this);
     info.m_summary = 0;
     info.m_mastered = 0;
-    int added = -1;
     if (info.DoModal() == IDOK) {
         auto chapter = std::make_unique<MPT_Chapter>();
         chapter->m_description = info.m_description;
@@ -231,12 +230,13 @@ void CChapterListDlg::OnAdd() {
         chapter->m_summary = info.m_summary;
         chapter->m_mastered = info.m_mastered;
         auto& chapters = theBook.m_chapters;
-        added = IsChapter(m_sel) ? m_sel + 1 : ChapterCount();
-        chapters.insert(chapters.begin() + added, std::move(chapter));
+        const int at = IsChapter(m_sel) ? m_sel + 1 : ChapterCount();
+        chapters.insert(chapters.begin() + at, std::move(chapter));
     }
     if (ChapterCount() > 0) {
-        // The new chapter is selected, wherever it went.
-        Refill(added >= 0 ? added : (ChapterCount() == 1 ? 0 : m_sel + 1));
+        // The line after the one selected before, added or not; nothing selected before
+        // means line 0. After the last of several lines there is none to select.
+        Refill(ChapterCount() == 1 ? 0 : m_sel + 1);
     }
     ApplyFonts();
 }
@@ -277,7 +277,7 @@ void CChapterListDlg::OnDelete() {
         "Are you certain that you wish to Delete this chapter?\n\nAll chapter facts will also be "
         "deleted!\n\n" +
         std::string(kRule) + "\n" + m_chapter->m_description + "\n" + kRule;
-    if (!Svc().dialogs->AskYes(question, MsgIcon::Question)) {
+    if (!Svc().dialogs->AskYes(question)) {
         return;
     }
     m_chapter = nullptr;
@@ -366,7 +366,11 @@ void CChapterListDlg::OnSearch() {
         Svc().dialogs->Tell("There are no chapters in this book that I can search!");
         return;
     }
-    // The search screen opens here once it is part of the program.
+    const int sel = List(kList).GetCurSel();
+    theBook.m_curChapter = sel >= 0 ? sel : 0;
+    // The search screen, which may pick another chapter, opens here once it is part of the
+    // program.
+    Select(theBook.m_curChapter);
 }
 
 void CChapterListDlg::OnOptions() {

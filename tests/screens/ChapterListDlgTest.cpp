@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -167,6 +168,9 @@ TEST_F(ChapterListTest, AddInsertsAfterTheSelectedChapter) {
         {0, -1, true, {"New"}, 0},
         {5, 2, true, {"C0", "C1", "C2", "New", "C3", "C4"}, 3},
         {5, 4, true, {"C0", "C1", "C2", "C3", "C4", "New"}, 5},
+        // Nothing selected: the new chapter goes last, and line 0 is selected.
+        {5, -1, true, {"C0", "C1", "C2", "C3", "C4", "New"}, 0},
+        {5, -1, false, {"C0", "C1", "C2", "C3", "C4"}, 0},
         {5, 1, false, {"C0", "C1", "C2", "C3", "C4"}, 2},
         {5, 4, false, {"C0", "C1", "C2", "C3", "C4"}, -1},
         {1, 0, false, {"C0"}, 0},
@@ -180,6 +184,8 @@ TEST_F(ChapterListTest, AddInsertsAfterTheSelectedChapter) {
             [&k](Dialog& d) {
                 if (k.click >= 0) {
                     ClickLine(d, D::kList, k.click);
+                } else {
+                    d.List(D::kList).SetCurSel(-1);
                 }
                 Press(d, D::kAdd);
             },
@@ -204,7 +210,9 @@ TEST_F(ChapterListTest, AddInsertsAfterTheSelectedChapter) {
             },
         });
         if (k.done) {
-            const MPT_Chapter& added = *theBook.m_chapters[static_cast<std::size_t>(k.selected)];
+            const auto at = static_cast<std::size_t>(
+                std::find(k.after.begin(), k.after.end(), "New") - k.after.begin());
+            const MPT_Chapter& added = *theBook.m_chapters.at(at);
             EXPECT_EQ(added.m_prompt, "P");
             EXPECT_EQ(added.m_uStatus, "ok");
             EXPECT_EQ(added.m_indent, 2);
@@ -283,7 +291,7 @@ TEST_F(ChapterListTest, DeleteAsksAndSelectsTheLineThatFollows) {
             kRule + "\nC" + std::to_string(k.click) + "\n" + kRule;
         RunList({[&k, &question, this](Dialog& d) {
             ClickLine(d, D::kList, k.click);
-            dialogs.ExpectMessage(question, MsgButtons::YesNo, MsgIcon::Question, k.answer);
+            dialogs.ExpectMessage(question, MsgButtons::YesNo, MsgIcon::None, k.answer);
             Press(d, D::kDelete);
             EXPECT_EQ(Descriptions(), k.after);
             ExpectListMatchesBook(d);
@@ -428,22 +436,43 @@ TEST_F(ChapterListTest, OptionsRebuildTheLines) {
     EXPECT_EQ(theBook.m_indentSpaces, 7);
 }
 
-TEST_F(ChapterListTest, JournalKeepsTheSelection) {
-    FillBook(3, 0);
-    RunList({
-        [](Dialog& d) {
-            ClickLine(d, D::kList, 2);
-            Press(d, D::kJournal);
-        },
-        [](Dialog& d) {
-            ASSERT_NE(dynamic_cast<CJournalDlg*>(&d), nullptr);
-            Press(d, IDCANCEL);
-        },
-        [](Dialog& d) {
-            EXPECT_EQ(Selection(d), 2);
-            EXPECT_EQ(theBook.m_curChapter, 2);
-        },
-    });
+TEST_F(ChapterListTest, JournalAndSearchWorkOnTheSelectionOrLineZero) {
+    struct Case {
+        int button;
+        int click;  // -1: nothing selected
+        int chapter;
+    };
+    const Case cases[] = {
+        {D::kJournal, 2, 2},
+        {D::kJournal, -1, 0},
+        {D::kSearch, 2, 2},
+        {D::kSearch, -1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.button << " click " << k.click);
+        theBook.Reset();
+        FillBook(3, 0);
+        std::vector<std::function<void(Dialog&)>> steps;
+        steps.push_back([&k](Dialog& d) {
+            if (k.click >= 0) {
+                ClickLine(d, D::kList, k.click);
+            } else {
+                d.List(D::kList).SetCurSel(-1);
+            }
+            Press(d, k.button);
+        });
+        if (k.button == D::kJournal) {
+            steps.push_back([](Dialog& d) {
+                ASSERT_NE(dynamic_cast<CJournalDlg*>(&d), nullptr);
+                Press(d, IDCANCEL);
+            });
+        }
+        steps.push_back([&k](Dialog& d) {
+            EXPECT_EQ(theBook.m_curChapter, k.chapter);
+            EXPECT_EQ(Selection(d), k.chapter);
+        });
+        RunList(steps);
+    }
 }
 
 TEST_F(ChapterListTest, SearchNeedsChapters) {
@@ -451,9 +480,8 @@ TEST_F(ChapterListTest, SearchNeedsChapters) {
         dialogs.ExpectMessage("There are no chapters in this book that I can search!");
         Press(d, D::kSearch);
         EXPECT_TRUE(dialogs.AllUsed());
+        EXPECT_EQ(theBook.m_curChapter, -1);
     }});
-    FillBook(1, 0);
-    RunList({[](Dialog& d) { Press(d, D::kSearch); }});
 }
 
 TEST_F(ChapterListTest, ButtonsOfTheTextFilesAskNothingYet) {
