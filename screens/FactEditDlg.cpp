@@ -163,7 +163,7 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
     CloseMediaWindow(m_mciWnd);
     ReadEdits();
     std::string& value = this->*field.member;
-    if (!value.empty() && !Svc().dialogs->AskYes(field.replaceQuestion, MsgIcon::Question)) {
+    if (!value.empty() && !Svc().dialogs->AskYes(field.replaceQuestion)) {
         return;
     }
 
@@ -204,7 +204,7 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
 
     // Byte for byte: letter case counts, and a book without a directory always asks.
     if (theBook.m_mediaDir.empty() || directory != theBook.m_mediaDir) {
-        if (!Svc().dialogs->AskYes(kNotInMediaDir, MsgIcon::Question)) {
+        if (!Svc().dialogs->AskYes(kNotInMediaDir)) {
             return;
         }
         theBook.m_mediaDir = directory;

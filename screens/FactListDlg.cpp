@@ -208,8 +208,7 @@ void CFactListDlg::OnDelete() {
         return;
     }
     m_sel = m_selection.front();
-    if (!Svc().dialogs->AskYes("Are you certain that you wish to Delete the selected Fact(s)?",
-                               MsgIcon::Question)) {
+    if (!Svc().dialogs->AskYes("Are you certain that you wish to Delete the selected Fact(s)?")) {
         return;
     }
     DeleteFacts(m_selection);

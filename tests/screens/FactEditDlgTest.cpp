@@ -200,12 +200,12 @@ TEST_F(FactEditTest, TheDirectoryIsComparedByteForByte) {
         theBook.m_mediaDir = k.mediaDir;
         theBook.m_mediaFile = "*.wav";
         RunEditor({[&k, this](Dialog& d) {
-                      dialogs.ExpectMessage(kReplaceQuestion, MsgButtons::YesNo, MsgIcon::Question,
+                      dialogs.ExpectMessage(kReplaceQuestion, MsgButtons::YesNo, MsgIcon::None,
                                             MsgAnswer::Yes);
                       dialogs.ExpectFileDialog(false, k.chosen);
                       if (k.asked) {
-                          dialogs.ExpectMessage(kNotInMediaDir, MsgButtons::YesNo,
-                                                MsgIcon::Question, *k.asked);
+                          dialogs.ExpectMessage(kNotInMediaDir, MsgButtons::YesNo, MsgIcon::None,
+                                                *k.asked);
                       }
                       Press(d, D::kAddQuestionMedia);
                       EXPECT_TRUE(dialogs.AllUsed());
@@ -224,21 +224,23 @@ TEST_F(FactEditTest, TheDirectoryIsComparedByteForByte) {
 
 TEST_F(FactEditTest, ReplacingTextAsksFirst) {
     theBook.m_mediaDir = media;
-    RunEditor({[this](Dialog& d) {
-                  dialogs.ExpectMessage(kReplaceQuestion, MsgAnswer::No);
-                  Press(d, D::kAddQuestionMedia);
-                  dialogs.ExpectMessage(kReplaceAnswer, MsgAnswer::No);
-                  Press(d, D::kAddAnswerMedia);
-                  dialogs.ExpectMessage(kReplaceExample, MsgAnswer::No);
-                  Press(d, D::kAddExampleMedia);
-                  EXPECT_TRUE(dialogs.AllUsed());
-                  // An example typed just now counts as well.
-                  Type(d, D::kExample, "");
-                  dialogs.ExpectFileDialog(false, std::nullopt);
-                  Press(d, D::kAddExampleMedia);
-                  Close(d);
-              }},
-              "typed question", "typed answer", "x.wav");
+    RunEditor(
+        {[this](Dialog& d) {
+            dialogs.ExpectMessage(kReplaceQuestion, MsgButtons::YesNo, MsgIcon::None,
+                                  MsgAnswer::No);
+            Press(d, D::kAddQuestionMedia);
+            dialogs.ExpectMessage(kReplaceAnswer, MsgButtons::YesNo, MsgIcon::None, MsgAnswer::No);
+            Press(d, D::kAddAnswerMedia);
+            dialogs.ExpectMessage(kReplaceExample, MsgButtons::YesNo, MsgIcon::None, MsgAnswer::No);
+            Press(d, D::kAddExampleMedia);
+            EXPECT_TRUE(dialogs.AllUsed());
+            // An example typed just now counts as well.
+            Type(d, D::kExample, "");
+            dialogs.ExpectFileDialog(false, std::nullopt);
+            Press(d, D::kAddExampleMedia);
+            Close(d);
+        }},
+        "typed question", "typed answer", "x.wav");
 }
 
 TEST_F(FactEditTest, TheAnswerTakesSoundsOnly) {

@@ -238,7 +238,7 @@ TEST_F(FactListTest, DeleteRemovesEverySelectedFact) {
             for (std::size_t i = 0; i < k.clicks.size(); ++i) {
                 ClickLine(d, D::kList, k.clicks[i], i > 0);
             }
-            dialogs.ExpectMessage(kDeleteQuestion, MsgButtons::YesNo, MsgIcon::Question, k.answer);
+            dialogs.ExpectMessage(kDeleteQuestion, MsgButtons::YesNo, MsgIcon::None, k.answer);
             Press(d, D::kDelete);
             EXPECT_EQ(Questions(Chapter()), k.after);
             ExpectListMatchesChapter(d);
