@@ -1,7 +1,8 @@
 #include "media/PlayMedia.h"
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/DialogService.h"
 #include "platform/Services.h"
@@ -11,13 +12,17 @@ namespace ovelle {
 namespace {
 
 // Open for reading and closed at once: proves only that the file is there and readable.
+// Without blocking, and only an ordinary file counts: a named pipe in the directory would
+// otherwise hang the screen, and a directory or device is no media file.
 bool CanRead(const std::string& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    return in.is_open();
+    struct stat st {};
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return regular;
 }
 
 }  // namespace

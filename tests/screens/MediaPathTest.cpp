@@ -1,6 +1,9 @@
 #include "media/MediaPath.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -119,6 +122,22 @@ TEST_F(PlayMediaTest, ReportsWhatCannotBeOpened) {
     dialogs.ExpectMessage("You must first select a file!");
     MediaWindow window;
     PlayMedia(MakeMediaPath("", ""), nullptr, window);
+}
+
+TEST_F(PlayMediaTest, OnlyOrdinaryFilesCountAndNoneIsWaitedOn) {
+    // A named pipe with a writer open: a plain open for reading would succeed (and without
+    // the writer it would wait for one for ever). Neither it nor a device is a media file.
+    const std::string pipe = mediaDir + "pipe.wav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    for (const std::string& path : {pipe, std::string("/dev/null")}) {
+        dialogs.ExpectMessage(CannotOpen(path));
+        MediaWindow window;
+        PlayMedia(MediaPath{path, path}, nullptr, window);
+        EXPECT_TRUE(dialogs.AllUsed()) << path;
+    }
+    close(writer);
 }
 
 TEST_F(PlayMediaTest, ClosingAWindowThatIsGoneDoesNoHarm) {
