@@ -14,7 +14,7 @@
 namespace ovelle {
 
 std::vector<FieldSpan> TabFieldSpans(int fieldCount, const std::vector<int>& stopsPx, int lineWidth,
-                                     int defaultStepPx) {
+                                     int defaultStepPx, int gapPx) {
     std::vector<FieldSpan> spans;
     if (fieldCount <= 0)
         return spans;
@@ -30,9 +30,10 @@ std::vector<FieldSpan> TabFieldSpans(int fieldCount, const std::vector<int>& sto
             left = std::max(left, spans.back().left);  // stops never go back
         spans.push_back({left, 0});
     }
+    const int gap = std::max(0, gapPx);
     for (int i = 0; i < fieldCount; ++i) {
-        const int next = i + 1 < fieldCount ? spans[i + 1].left : lineWidth;
-        spans[i].right = std::max(spans[i].left, next);
+        const int end = i + 1 < fieldCount ? spans[i + 1].left - gap : lineWidth;
+        spans[i].right = std::max(spans[i].left, end);
     }
     return spans;
 }
@@ -107,9 +108,10 @@ public:
                                                : QPalette::Inactive;
         const QPalette::ColorRole role =
             (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text;
-        // Windows puts its default stops 32 dialog units apart.
+        // Windows puts its default stops 32 dialog units apart. A cut field stops half an
+        // average character short of the next column.
         const auto spans = TabFieldSpans(static_cast<int>(fields.size()), m_stops, textRect.width(),
-                                         8 * m_pxPer4Du);
+                                         8 * m_pxPer4Du, std::max(2, m_pxPer4Du / 2));
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(group, role));

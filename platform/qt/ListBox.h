@@ -58,14 +58,15 @@ private:
 
 // Where each tab-separated field of a line goes, in pixels from the start of the text: field
 // 0 at 0, field i at stop i-1; fields past the last stop at further stops `defaultStepPx`
-// apart. Each field ends where the next one starts (the last at `lineWidth`), so a long field
-// is cut at the next column instead of pushing the others out of line.
+// apart. Each field ends `gapPx` before the next one starts (the last at `lineWidth`), so a
+// long field is cut short of the next column, with a little space between them, instead of
+// pushing the others out of line or running into them.
 struct FieldSpan {
     int left;
     int right;
     bool operator==(const FieldSpan&) const = default;
 };
 std::vector<FieldSpan> TabFieldSpans(int fieldCount, const std::vector<int>& stopsPx, int lineWidth,
-                                     int defaultStepPx);
+                                     int defaultStepPx, int gapPx);
 
 }  // namespace ovelle

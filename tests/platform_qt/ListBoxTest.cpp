@@ -177,28 +177,32 @@ TEST_F(ListBoxTest, SingleSelectionListsHoldOneLine) {
     EXPECT_EQ(list.GetSelCount(), 0);
 }
 
-TEST(TabFieldSpans, FieldsStartAtTheirStopsAndEndAtTheNext) {
+TEST(TabFieldSpans, FieldsStartAtTheirStopsAndEndAGapBeforeTheNext) {
     struct Case {
         const char* name;
         int fields;
         std::vector<int> stops;
         int width;
         int step;
+        int gap;
         std::vector<FieldSpan> expected;
     };
     const Case cases[] = {
-        {"no tabs", 1, {20, 40}, 100, 48, {{0, 100}}},
-        {"one per stop", 3, {20, 40}, 100, 48, {{0, 20}, {20, 40}, {40, 100}}},
-        {"fewer fields than stops", 2, {20, 40, 60}, 100, 48, {{0, 20}, {20, 100}}},
-        {"past the last stop", 4, {20}, 200, 48, {{0, 20}, {20, 68}, {68, 116}, {116, 200}}},
-        {"no stops: default step", 3, {}, 200, 48, {{0, 48}, {48, 96}, {96, 200}}},
-        {"stop beyond the width", 2, {150}, 100, 48, {{0, 150}, {150, 150}}},
-        {"stops out of order", 3, {40, 20}, 100, 48, {{0, 40}, {40, 40}, {40, 100}}},
-        {"nothing", 0, {10}, 100, 48, {}},
+        {"no tabs", 1, {20, 40}, 100, 48, 3, {{0, 100}}},
+        {"one per stop", 3, {20, 40}, 100, 48, 0, {{0, 20}, {20, 40}, {40, 100}}},
+        {"a gap before each next field", 3, {20, 40}, 100, 48, 3, {{0, 17}, {20, 37}, {40, 100}}},
+        {"fewer fields than stops", 2, {20, 40, 60}, 100, 48, 3, {{0, 17}, {20, 100}}},
+        {"past the last stop", 4, {20}, 200, 48, 3, {{0, 17}, {20, 65}, {68, 113}, {116, 200}}},
+        {"no stops: default step", 3, {}, 200, 48, 3, {{0, 45}, {48, 93}, {96, 200}}},
+        {"a column narrower than the gap", 3, {20, 22}, 100, 48, 3, {{0, 17}, {20, 20}, {22, 100}}},
+        {"stop beyond the width", 2, {150}, 100, 48, 3, {{0, 147}, {150, 150}}},
+        {"stops out of order", 3, {40, 20}, 100, 48, 3, {{0, 37}, {40, 40}, {40, 100}}},
+        {"a negative gap is none", 2, {20}, 100, 48, -5, {{0, 20}, {20, 100}}},
+        {"nothing", 0, {10}, 100, 48, 3, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TabFieldSpans(c.fields, c.stops, c.width, c.step), c.expected);
+        EXPECT_EQ(TabFieldSpans(c.fields, c.stops, c.width, c.step, c.gap), c.expected);
     }
 }
 
