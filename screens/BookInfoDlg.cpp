@@ -19,11 +19,12 @@ using D = CBookInfoDlg;
 constexpr int kLabelX = 8;
 constexpr int kLabelW = 82;
 constexpr int kEditX = 92;
-constexpr int kEditW = 150;
-constexpr int kStatLabelX = 254;
-constexpr int kStatLabelW = 64;
-constexpr int kStatEditX = 318;
-constexpr int kStatEditW = 26;
+constexpr int kEditW = 134;
+// Wide enough for six characters in the book's small font: "999999" minutes, "1234.5" hours.
+constexpr int kStatLabelX = 238;
+constexpr int kStatLabelW = 62;
+constexpr int kStatEditX = 302;
+constexpr int kStatEditW = 42;
 constexpr unsigned kStat = kReadOnly | kRight;
 
 constexpr ControlSpec kControls[] = {
@@ -51,7 +52,7 @@ constexpr ControlSpec kControls[] = {
     {-1, Ctl::Static, "Overview", kLabelX, 146, kLabelW, 10},
     {D::kOverview, Ctl::Edit, "", kEditX, 144, kEditW, 58, kMultiLine | kWantReturn | kVScroll},
 
-    {-1, Ctl::Group, "Statistics", 248, 20, 101, 112},
+    {-1, Ctl::Group, "Statistics", 232, 20, 117, 112},
     {-1, Ctl::Static, "Time Editing", kStatLabelX, 34, kStatLabelW, 10},
     {D::kEditTime, Ctl::Edit, "", kStatEditX, 32, kStatEditW, 12, kStat},
     {-1, Ctl::Static, "Time Learning", kStatLabelX, 50, kStatLabelW, 10},
@@ -65,11 +66,11 @@ constexpr ControlSpec kControls[] = {
     {-1, Ctl::Static, "ETA Hours", kStatLabelX, 114, kStatLabelW, 10},
     {D::kEta, Ctl::Edit, "", kStatEditX, 112, kStatEditW, 12, kStat},
 
-    {D::kWorkWithChapters, Ctl::Button, "&Work with Chapters", 248, 140, 101, 18},
-    {D::kJournal, Ctl::Button, "&Journal", 248, 164, 101, 14},
-    {D::kOptions, Ctl::Button, "&Options", 248, 182, 101, 14},
+    {D::kWorkWithChapters, Ctl::Button, "&Work with Chapters", 232, 140, 117, 18},
+    {D::kJournal, Ctl::Button, "&Journal", 232, 164, 117, 14},
+    {D::kOptions, Ctl::Button, "&Options", 232, 182, 117, 14},
     {D::kHelp, Ctl::Button, "&Help", 8, 208, 60, 14},
-    {IDOK, Ctl::DefButton, "&Done", 248, 206, 101, 16},
+    {IDOK, Ctl::DefButton, "&Done", 232, 206, 117, 16},
 };
 
 constexpr DialogTemplate kTemplate{353, 228, kControls};

@@ -2,6 +2,9 @@
 // opens.
 
 #include <gtest/gtest.h>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
 
 #include <memory>
 #include <string>
@@ -149,6 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "1",
                   "1",
                   "1.4"},
+        // Only "0.0" is left empty: whole hours keep their ".0".
+        StatsCase{"WholeHoursKeepTheirTenth",
+                  {{1, false, true}, {12, false, false}},
+                  0,
+                  3600,
+                  "0",
+                  "60",
+                  "13",
+                  "1",
+                  "12",
+                  "12.0"},
         StatsCase{"NothingMasteredHasNoEta",
                   {{5, false, false}},
                   0,
@@ -162,6 +176,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StatsCase>& p) { return p.param.name; });
 
 class BookInfoDlgTest : public test::ScreenTest {};
+
+const int kStatBoxes[] = {D::kEditTime, D::kLearnTime, D::kTotal,
+                          D::kMastered, D::kToMaster,  D::kEta};
+
+// Six characters, such as a large book's minutes or hours, are shown whole in the book's
+// small font, not cut at the box's edge.
+TEST_F(BookInfoDlgTest, StatisticsBoxesShowSixCharactersWhole) {
+    AddChapters(theBook, {{1, false, true}, {1, false, false}});
+    theBook.m_editTime = 999999 * 60;
+    theBook.m_learnTime = 1234 * 3600 + 1800;
+    Then([](Dialog& d) {
+        EXPECT_EQ(Text(d, D::kEditTime), "999999");
+        EXPECT_EQ(Text(d, D::kEta), "1234.5");
+        for (int id : kStatBoxes) {
+            auto* box = qobject_cast<QLineEdit*>(d.Control(id));
+            ASSERT_NE(box, nullptr) << id;
+            const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+            // QLineEdit keeps 2 pixels on each side inside its frame.
+            const int room = box->width() - 2 * frame - 2 * 2;
+            const QFontMetrics metrics(box->font());
+            EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("999999")), room) << id;
+            EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("1234.5")), room) << id;
+        }
+        Press(d, IDOK);
+    });
+    D screen(nullptr);
+    Run(screen);
+}
 
 struct Field {
     int id;
