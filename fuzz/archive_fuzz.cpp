@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the learning file reader. A file that reads must come out of the
-// writer as a file that reads to the same book and writes to the same bytes again.
+// writer as a file that reads to the same book and writes to the same bytes again. The same
+// bytes also go through the streaming reader with a tiny buffer, so that every item may cross
+// a buffer boundary, and the book is written again in tiny chunks: both must agree with the
+// in-memory forms.
 
 #include <cstdint>
 #include <cstdio>
@@ -9,8 +12,11 @@
 #include <vector>
 
 #include "model/Archive.h"
+#include "model/ArchiveDetail.h"
 #include "model/Book.h"
 #include "model/BookCompare.h"
+#include "model/ByteReader.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -19,16 +25,58 @@ namespace {
     std::abort();
 }
 
+std::string Described(const ovelle::ReadError& error) {
+    return error.what + " at " + std::to_string(error.offset);
+}
+
+class CollectingSink final : public ovelle::ByteSink {
+public:
+    bool Write(std::span<const std::uint8_t> bytes) override {
+        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+    std::vector<std::uint8_t> m_bytes;
+};
+
+// The streaming reader over the same bytes, its buffer and read size taken from the input's
+// length so that runs vary them without spending input bytes on them.
+void CompareStreamed(std::span<const std::uint8_t> bytes, bool ok, const ovelle::MPT_Book& book,
+                     const ovelle::ReadError& error) {
+    using namespace ovelle;
+    const std::size_t buffer = 1 + bytes.size() % 7;
+    const std::size_t step = 1 + bytes.size() % 5;
+    SpanSource source(bytes, step);
+    ByteReader reader(source, bytes.size(), buffer);
+    if (!reader.ReadAhead()) {
+        Mismatch("the span source failed", "");
+    }
+    MPT_Book streamed;
+    ReadError streamedError;
+    if (ReadBookFrom(reader, streamed, streamedError) != ok) {
+        Mismatch("the streaming reader disagrees about the result:", Described(streamedError));
+    }
+    if (!ok && (streamedError.what != error.what || streamedError.offset != error.offset)) {
+        Mismatch("the streaming reader gives another error:",
+                 Described(streamedError) + " instead of " + Described(error));
+    }
+    const std::string diff = FirstStoredDifference(book, streamed);
+    if (!diff.empty()) {
+        Mismatch("the streaming reader gives another book:", diff);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ovelle;
+    const std::span<const std::uint8_t> bytes(data, size);
     MPT_Book book;
     ReadError error;
-    if (!ReadBook(std::span<const std::uint8_t>(data, size), book, error)) {
+    const bool ok = ReadBook(bytes, book, error);
+    CompareStreamed(bytes, ok, book, error);
+    if (!ok) {
         if (error.what.empty() || error.offset > size) {
-            Mismatch("a failed read gave no reason or an offset past the end:",
-                     error.what + " at " + std::to_string(error.offset));
+            Mismatch("a failed read gave no reason or an offset past the end:", Described(error));
         }
         const std::string left = FirstStoredDifference(book, MPT_Book());
         if (!left.empty() || !book.m_chapters.empty()) {
@@ -39,10 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::uint8_t> first;
     WriteBook(book, first);
+    CollectingSink chunked;
+    if (!WriteBookTo(book, chunked, 1 + size % 11) || chunked.m_bytes != first) {
+        Mismatch("writing in chunks gives other bytes", "");
+    }
     MPT_Book again;
     if (!ReadBook(first, again, error)) {
-        Mismatch("the writer's output does not read:",
-                 error.what + " at " + std::to_string(error.offset));
+        Mismatch("the writer's output does not read:", Described(error));
     }
     const std::string diff = FirstStoredDifference(book, again);
     if (!diff.empty()) {
