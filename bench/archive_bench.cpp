@@ -1,6 +1,7 @@
 // Learning file speed and memory on a book of a million facts, each beside what the machine
-// does with the same bytes as a plain file: write ratio, read ratio, and the memory a loaded
-// book takes as a multiple of its file size.
+// does with the same bytes as a plain file: write ratio (the book streamed to a file, and the
+// atomic save with its flush to the disk), read ratio, and the memory a loaded book takes as a
+// multiple of its file size. Parsing from memory is shown on its own.
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -19,13 +20,17 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/Archive.h"
+#include "model/ArchiveDetail.h"
 #include "model/Book.h"
 #include "model/BookFile.h"
+#include "model/BookFileDetail.h"
+#include "platform/AtomicFile.h"
 
 extern char** environ;
 
@@ -118,13 +123,58 @@ void SetBytes(benchmark::State& state, std::size_t perIteration) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(perIteration));
 }
 
+// A plain stdio file as the sink of the streaming writer.
+class PlainFileSink final : public ByteSink {
+public:
+    explicit PlainFileSink(std::FILE* file) : m_file(file) {}
+    bool Write(std::span<const std::uint8_t> bytes) override {
+        return std::fwrite(bytes.data(), 1, bytes.size(), m_file) == bytes.size();
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+// The book streamed to a plain file as SaveBookFile streams it, without the temporary file
+// and the flush to the disk, so that it compares with PlainWrite.
 void WriteBookToFile(benchmark::State& state, Setup& setup, Heap heap) {
     UseHeap(heap);
     for (auto _ : state) {
-        std::vector<std::uint8_t> buffer;
-        WriteBook(setup.book, buffer);
-        if (!WritePlain(setup.writePath, buffer)) {
+        std::FILE* file = std::fopen(setup.writePath.c_str(), "wb");
+        if (file == nullptr) {
             state.SkipWithError("cannot write the file");
+            return;
+        }
+        PlainFileSink sink(file);
+        const bool written = WriteBookTo(setup.book, sink, kSaveChunkBytes);
+        if (std::fclose(file) != 0 || !written) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+    }
+    SetBytes(state, setup.bytes.size());
+}
+
+// The whole save, temporary file, flush and rename included, against the same atomic write of
+// bytes already made.
+void SaveBook(benchmark::State& state, Setup& setup, Heap heap) {
+    UseHeap(heap);
+    for (auto _ : state) {
+        std::string why;
+        if (!SaveBookFile(setup.writePath, setup.book, why)) {
+            state.SkipWithError(("cannot save the book: " + why).c_str());
+            return;
+        }
+    }
+    SetBytes(state, setup.bytes.size());
+}
+
+void PlainAtomicWrite(benchmark::State& state, Setup& setup, Heap heap) {
+    UseHeap(heap);
+    for (auto _ : state) {
+        std::string why;
+        if (!WriteFileAtomically(setup.writePath, setup.bytes, why)) {
+            state.SkipWithError(("cannot write the file: " + why).c_str());
             return;
         }
     }
@@ -153,6 +203,24 @@ void LoadBook(benchmark::State& state, Setup& setup, Heap heap) {
         ReadError error;
         if (LoadBookFile(setup.readPath, book, error) != LoadResult::Ok) {
             state.SkipWithError(("cannot load the book: " + error.what).c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(book.m_chapters.data());
+    }
+    SetBytes(state, setup.bytes.size());
+}
+
+// The parser alone, on bytes already in memory.
+void ParseBook(benchmark::State& state, Setup& setup, Heap heap) {
+    UseHeap(heap);
+    MPT_Book book;
+    for (auto _ : state) {
+        state.PauseTiming();
+        book.Reset();
+        state.ResumeTiming();
+        ReadError error;
+        if (!ReadBook(setup.bytes, book, error)) {
+            state.SkipWithError(("cannot read the book: " + error.what).c_str());
             return;
         }
         benchmark::DoNotOptimize(book.m_chapters.data());
@@ -212,6 +280,15 @@ void PrintRatio(const CollectingReporter& reporter, const char* what, const char
     constexpr double kMiB = 1024.0 * 1024.0;  // as the table shows M/s
     std::printf("%s ratio: %.2f (%s %.0f MiB/s, %s %.0f MiB/s; goal %s)\n", what, *a / *b, ours,
                 *a / kMiB, plain, *b / kMiB, goal);
+}
+
+void PrintSpeed(const CollectingReporter& reporter, const char* what, const char* name) {
+    const auto a = reporter.BytesPerSecond(name);
+    if (!a) {
+        std::printf("%s: not measured (run %s)\n", what, name);
+        return;
+    }
+    std::printf("%s: %.0f MiB/s (%s)\n", what, *a / (1024.0 * 1024.0), name);
 }
 
 // kB figures of /proc/self/status ("VmRSS", "VmHWM").
@@ -315,14 +392,25 @@ int RunAll(int argc, char** argv) {
 
     Setup& s = *setup;
     using Function = void (*)(benchmark::State&, Setup&, Heap);
-    const std::pair<const char*, Function> functions[] = {
-        {"WriteBookToFile", WriteBookToFile},
-        {"PlainWrite", PlainWrite},
-        {"LoadBookFile", LoadBook},
-        {"PlainRead", PlainRead},
+    struct Entry {
+        const char* name;
+        Function function;
+        bool reusedToo;  // the flush to the disk outweighs the heap: run once only
+    };
+    const Entry functions[] = {
+        {"WriteBookToFile", WriteBookToFile, true},
+        {"PlainWrite", PlainWrite, true},
+        {"SaveBookFile", SaveBook, false},
+        {"PlainAtomicWrite", PlainAtomicWrite, false},
+        {"LoadBookFile", LoadBook, true},
+        {"PlainRead", PlainRead, true},
+        {"ParseBook", ParseBook, true},
     };
     for (const Heap heap : {Heap::Fresh, Heap::Reused}) {
-        for (const auto& [name, function] : functions) {
+        for (const auto& [name, function, reusedToo] : functions) {
+            if (heap == Heap::Reused && !reusedToo) {
+                continue;
+            }
             const std::string fullName =
                 std::string(name) + (heap == Heap::Fresh ? "" : "/reused_heap");
             benchmark::RegisterBenchmark(
@@ -340,11 +428,14 @@ int RunAll(int argc, char** argv) {
     benchmark::Shutdown();
 
     PrintRatio(reporter, "write", "WriteBookToFile", "PlainWrite", ">= 0.5");
+    PrintRatio(reporter, "atomic save", "SaveBookFile", "PlainAtomicWrite", ">= 0.5");
     PrintRatio(reporter, "read", "LoadBookFile", "PlainRead", ">= 0.4");
     PrintRatio(reporter, "write (reused heap)", "WriteBookToFile/reused_heap",
                "PlainWrite/reused_heap", ">= 0.5");
     PrintRatio(reporter, "read (reused heap)", "LoadBookFile/reused_heap", "PlainRead/reused_heap",
                ">= 0.4");
+    PrintSpeed(reporter, "parse from memory", "ParseBook");
+    PrintSpeed(reporter, "parse from memory (reused heap)", "ParseBook/reused_heap");
     ReportLoadMemory(s);
 
     std::error_code ec;
