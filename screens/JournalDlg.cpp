@@ -1,11 +1,15 @@
 #include "screens/JournalDlg.h"
 
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <string>
 
 #include "model/Book.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
+#include "platform/qt/TextCodec.h"
+#include "textfiles/TextCut.h"
 
 namespace ovelle {
 
@@ -47,19 +51,26 @@ CJournalDlg::CJournalDlg(QWidget* parent) : Dialog(parent, kTemplate) {
 }
 
 void CJournalDlg::OnInitDialog() {
-    // Too long a journal is only pointed out: the text is kept whole.
-    if (theBook.m_journal.size() > kMaxChars) {
+    // Too long a journal is only pointed out: the text is kept whole. Typed text is UTF-8, so
+    // characters are counted, not bytes.
+    if (CharCount(theBook.m_journal) > kMaxChars) {
         Svc().dialogs->Tell(kTooBigText);
     }
-    const std::string stamp =
-        FormatLocalTime(Svc().clock->Now(), "%a, %b %d, %Y - %H:%M") + "\r\n\r\n\r\n\r\n";
-    SetDlgItemText(kText, stamp + theBook.m_journal);
+    const std::string stamp = FormatLocalTime(Svc().clock->Now(), "%a, %b %d, %Y - %H:%M");
+    SetDlgItemText(kText, stamp + "\r\n\r\n\r\n\r\n" + theBook.m_journal);
     SetDlgItemText(kBookName, theBook.m_bookName);
     theBook.CreateFontsAndBrushes();
     SetControlFont(kText, theBook.m_smallFont);
     SetControlFont(kBookName, theBook.m_smallFont);
     SetCueColor(theBook.m_cueBrush);
     FocusControl(kText);
+    // Typing starts on the empty lines under the new stamp, with a blank line either side,
+    // not in front of the stamp.
+    if (auto* text = qobject_cast<QPlainTextEdit*>(Control(kText))) {
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(static_cast<int>(DecodeBytes(stamp).size()) + 2);
+        text->setTextCursor(cursor);
+    }
 }
 
 void CJournalDlg::OnOK() {

@@ -2,6 +2,7 @@
 // and a journal over 30,000 characters is pointed out but kept whole.
 
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include <string>
 
@@ -65,6 +66,18 @@ TEST_F(JournalDlgTest, WhatIsTypedUnderTheStampIsKept) {
     EXPECT_EQ(theBook.m_journal, "Sat, Dec 05, 2026 - 07:55\r\nRead chapter 3.\r\n\r\nolder entry");
 }
 
+TEST_F(JournalDlgTest, TypingStartsUnderTheStamp) {
+    theBook.m_journal = "older entry";
+    Then([](Dialog& d) {
+        EXPECT_EQ(d.focusWidget(), d.Control(D::kText));
+        QTest::keyClicks(d.focusWidget(), "Read chapter 3.");
+        Press(d, IDOK);
+    });
+    RunJournal();
+    EXPECT_EQ(theBook.m_journal,
+              "Sat, Dec 05, 2026 - 07:55\r\n\r\nRead chapter 3.\r\n\r\nolder entry");
+}
+
 TEST_F(JournalDlgTest, CancelAndEscLeaveTheJournalAsItWas) {
     const std::string before = "kept\r\nas \xE9t\xE9 it was";
     for (bool esc : {false, true}) {
@@ -83,14 +96,22 @@ TEST_F(JournalDlgTest, CancelAndEscLeaveTheJournalAsItWas) {
     }
 }
 
+// Characters count, not bytes: "\xC3\xA9" is one character (UTF-8, as typed here), "\xE9" one
+// too (Windows-1252, from a file made on Windows).
 TEST_F(JournalDlgTest, OverThirtyThousandCharactersWarnsAndKeepsEverything) {
     struct Case {
         std::size_t size;
+        const char* character;
         bool warned;
     };
-    for (const Case c : {Case{30000, false}, Case{30001, true}}) {
-        SCOPED_TRACE(c.size);
-        const std::string journal(c.size, 'j');
+    for (const Case c :
+         {Case{30000, "j", false}, Case{30001, "j", true}, Case{30000, "\xC3\xA9", false},
+          Case{30001, "\xC3\xA9", true}, Case{30001, "\xE9", true}}) {
+        SCOPED_TRACE(std::to_string(c.size) + " of " + c.character);
+        std::string journal;
+        for (std::size_t i = 0; i < c.size; ++i) {
+            journal += c.character;
+        }
         theBook.m_journal = journal;
         if (c.warned) {
             dialogs.ExpectMessage(kTooBig);
