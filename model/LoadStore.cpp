@@ -103,8 +103,6 @@ bool SaveBookTo(const std::string& fileName, bool forgetWhenUnopenable) {
     return true;
 }
 
-namespace {}  // namespace
-
 std::string CompanionFileName(const std::string& fileName, const std::string& extension) {
     const std::size_t keep = fileName.size() >= 3 ? fileName.size() - 3 : 0;
     return fileName.substr(0, keep) + extension;
