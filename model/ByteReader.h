@@ -57,12 +57,11 @@ public:
           m_end(bytes.data() + bytes.size()),
           m_size(bytes.size()) {}
 
-    // `size` bytes come from `source`, through a buffer of `bufferBytes` (at least 1).
+    // `size` bytes come from `source`, through a buffer of `bufferBytes`, or less for a
+    // smaller input (at least 1).
     ByteReader(ByteSource& source, std::uint64_t size, std::size_t bufferBytes)
-        : m_size(size),
-          m_source(&source),
-          m_buffer(new std::uint8_t[std::max<std::size_t>(bufferBytes, 1)]),
-          m_bufferBytes(std::max<std::size_t>(bufferBytes, 1)) {
+        : m_size(size), m_source(&source), m_bufferBytes(BufferFor(size, bufferBytes)) {
+        m_buffer.reset(new std::uint8_t[m_bufferBytes]);
         m_window = m_p = m_end = m_buffer.get();
     }
 
@@ -151,6 +150,11 @@ public:
     }
 
 private:
+    static std::size_t BufferFor(std::uint64_t size, std::size_t bufferBytes) {
+        return static_cast<std::size_t>(
+            std::max<std::uint64_t>(std::min<std::uint64_t>(size, bufferBytes), 1));
+    }
+
     bool InWindow(std::size_t n) const { return n <= static_cast<std::size_t>(m_end - m_p); }
 
     static std::uint16_t Le16(const std::uint8_t* p) {
