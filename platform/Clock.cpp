@@ -58,8 +58,8 @@ std::string FormatLocalTime(std::int64_t t, const std::string& format) {
             out += format[i];
             continue;
         }
-        const char spec = format[++i];
-        switch (spec) {
+        const char conversion = format[++i];
+        switch (conversion) {
             case 'Y':
                 out += std::to_string(year);
                 break;
@@ -99,7 +99,7 @@ std::string FormatLocalTime(std::int64_t t, const std::string& format) {
             default:
                 // Not one of ours: shown as written rather than guessed at.
                 out += '%';
-                out += spec;
+                out += conversion;
                 break;
         }
     }

@@ -167,18 +167,18 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
 
     d->items.reserve(tmpl.controls.size());
     std::vector<QGroupBox*> groups;
-    for (const ControlSpec& spec : tmpl.controls) {
-        const std::string caption = spec.caption ? spec.caption : "";
+    for (const ControlSpec& control : tmpl.controls) {
+        const std::string caption = control.caption ? control.caption : "";
         const QString text = DecodeBytes(caption);
-        const int id = spec.id;
+        const int id = control.id;
         QWidget* w = nullptr;
-        switch (spec.kind) {
+        switch (control.kind) {
             case Ctl::Button:
             case Ctl::DefButton: {
                 auto* b = new QPushButton(text, this);
                 // Enter is routed by the dialog itself, to the focused or the default button.
                 b->setAutoDefault(false);
-                if (spec.kind == Ctl::DefButton) {
+                if (control.kind == Ctl::DefButton) {
                     b->setDefault(true);
                     d->defButton = b;
                 }
@@ -193,7 +193,7 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
                 break;
             }
             case Ctl::Edit: {
-                if (spec.style & kMultiLine) {
+                if (control.style & kMultiLine) {
                     auto* e = new QPlainTextEdit(this);
                     e->setPlainText(
                         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -201,29 +201,30 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
                     e->setTabChangesFocus(true);
                     e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
                     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                    e->setVerticalScrollBarPolicy((spec.style & kVScroll) ? Qt::ScrollBarAlwaysOn
-                                                                          : Qt::ScrollBarAlwaysOff);
+                    e->setVerticalScrollBarPolicy((control.style & kVScroll)
+                                                      ? Qt::ScrollBarAlwaysOn
+                                                      : Qt::ScrollBarAlwaysOff);
                     QTextOption option = e->document()->defaultTextOption();
-                    option.setAlignment(HorizontalAlignment(spec.style));
+                    option.setAlignment(HorizontalAlignment(control.style));
                     e->document()->setDefaultTextOption(option);
-                    e->setReadOnly(spec.style & kReadOnly);
-                    if (!(spec.style & kWantReturn))
+                    e->setReadOnly(control.style & kReadOnly);
+                    if (!(control.style & kWantReturn))
                         e->installEventFilter(this);
                     w = e;
                 } else {
                     auto* e = new QLineEdit(text, this);
-                    e->setAlignment(HorizontalAlignment(spec.style) | Qt::AlignVCenter);
-                    e->setReadOnly(spec.style & kReadOnly);
-                    if (spec.style & kNoHScroll)
+                    e->setAlignment(HorizontalAlignment(control.style) | Qt::AlignVCenter);
+                    e->setReadOnly(control.style & kReadOnly);
+                    if (control.style & kNoHScroll)
                         e->setValidator(new FitWidthValidator(e));
                     w = e;
                 }
-                PaintEditBackground(w, spec.style & (kReadOnly | kGrey));
+                PaintEditBackground(w, control.style & (kReadOnly | kGrey));
                 break;
             }
             case Ctl::Static: {
                 auto* l = new QLabel(text, this);
-                l->setAlignment(HorizontalAlignment(spec.style) | Qt::AlignTop);
+                l->setAlignment(HorizontalAlignment(control.style) | Qt::AlignTop);
                 l->setWordWrap(true);
                 l->setTextFormat(Qt::PlainText);
                 l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -239,7 +240,8 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
                 break;
             }
             case Ctl::List: {
-                auto* l = new ListBox(this, spec.style & kExtendedSel, spec.style & kTabStops);
+                auto* l =
+                    new ListBox(this, control.style & kExtendedSel, control.style & kTabStops);
                 l->SetDialogBaseUnit(d->baseX);
                 QPalette lp = l->palette();
                 lp.setColor(QPalette::Base, Qt::white);
@@ -258,12 +260,13 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
                 break;
             }
         }
-        w->setGeometry(DuToPxX(spec.x), DuToPxY(spec.y), DuToPxX(spec.w), DuToPxY(spec.h));
+        w->setGeometry(DuToPxX(control.x), DuToPxY(control.y), DuToPxX(control.w),
+                       DuToPxY(control.h));
         if (id != -1)
             w->setObjectName(QString::number(id));
-        if (spec.style & kDisabled)
+        if (control.style & kDisabled)
             w->setEnabled(false);
-        d->items.push_back({id, spec.kind, spec.style, w, caption});
+        d->items.push_back({id, control.kind, control.style, w, caption});
         if (id != -1)
             d->byId.emplace(id, d->items.size() - 1);
     }

@@ -55,14 +55,14 @@ TEST_F(DialogTest, EveryControlIsFoundByItsIdAsTheRightWidgetInPlace) {
         EXPECT_STREQ(w->metaObject()->className(), c.className);
         EXPECT_EQ(w->objectName(), QString::number(c.id));
         EXPECT_EQ(dlg.findChild<QWidget*>(QString::number(c.id)), w);
-        const ControlSpec* spec = nullptr;
+        const ControlSpec* control = nullptr;
         for (const ControlSpec& s : kTestControls) {
             if (s.id == c.id)
-                spec = &s;
+                control = &s;
         }
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(w->geometry(), QRect(dlg.DuToPxX(spec->x), dlg.DuToPxY(spec->y),
-                                       dlg.DuToPxX(spec->w), dlg.DuToPxY(spec->h)));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(w->geometry(), QRect(dlg.DuToPxX(control->x), dlg.DuToPxY(control->y),
+                                       dlg.DuToPxX(control->w), dlg.DuToPxY(control->h)));
     }
     EXPECT_EQ(dlg.Control(4242), nullptr);
     EXPECT_EQ(dlg.Control(-1), nullptr);

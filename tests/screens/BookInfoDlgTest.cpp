@@ -29,12 +29,12 @@ struct ChapterSpec {
 };
 
 void AddChapters(MPT_Book& book, const std::vector<ChapterSpec>& chapters) {
-    for (const ChapterSpec& spec : chapters) {
+    for (const ChapterSpec& shape : chapters) {
         auto chapter = std::make_unique<MPT_Chapter>();
         chapter->m_description = "Chapter";
-        chapter->m_summary = spec.summary ? 1 : 0;
-        chapter->m_mastered = spec.mastered ? 1 : 0;
-        for (int i = 0; i < spec.facts; ++i) {
+        chapter->m_summary = shape.summary ? 1 : 0;
+        chapter->m_mastered = shape.mastered ? 1 : 0;
+        for (int i = 0; i < shape.facts; ++i) {
             chapter->m_facts.push_back(std::make_unique<MPT_Fact>());
         }
         book.m_chapters.push_back(std::move(chapter));
