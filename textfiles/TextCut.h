@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace ovelle {
+#include "platform/Utf8.h"
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view s);
+namespace ovelle {
 
 // The number of characters of `s`, as described above.
 std::size_t CharCount(std::string_view s);

@@ -9,10 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace ovelle {
+#include "platform/Utf8.h"
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view bytes);
+namespace ovelle {
 
 // Lower-case hex, two digits a byte.
 std::string BytesToHex(std::string_view bytes);

@@ -5,13 +5,13 @@
 #include <QString>
 #include <string>
 
+#include "platform/Utf8.h"
+
 namespace ovelle {
 
 QString DecodeBytes(const std::string& bytes);
 std::string EncodeText(const QString& text);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, nothing cut off.
-bool IsValidUtf8(const std::string& bytes);
 // Every byte as Windows-1252 (the five undefined codes keep their value).
 QString DecodeCp1252(const std::string& bytes);
 
