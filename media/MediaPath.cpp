@@ -1,7 +1,8 @@
 #include "media/MediaPath.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/PathParts.h"
 
 namespace ovelle {
 
@@ -40,10 +41,7 @@ MediaKind MediaKindOf(const std::string& name) {
     if (name.size() < 3) {
         return MediaKind::Text;
     }
-    std::string last = name.substr(name.size() - 3);
-    for (char& c : last) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string last = AsciiLower(name.substr(name.size() - 3));
     if (last == "bmp") {
         return MediaKind::Picture;
     }

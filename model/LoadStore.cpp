@@ -8,6 +8,7 @@
 #include "model/Book.h"
 #include "model/BookFile.h"
 #include "platform/DialogService.h"
+#include "platform/PathParts.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
@@ -119,20 +120,8 @@ FileDialogRequest LearningFileDialog(bool save) {
 }
 
 bool HasLearningFileExtension(const std::string& path, bool ignoreCase) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return false;
-    }
-    std::string ext = path.substr(dot + 1);
-    if (ignoreCase) {
-        for (char& c : ext) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-    }
-    return ext == "sdz";
+    const std::string extension = FileExtension(path);
+    return (ignoreCase ? AsciiLower(extension) : extension) == "sdz";
 }
 
 int LoadStore(const std::string& fileName, const std::string& mode) {

@@ -1,12 +1,12 @@
 #include "screens/FactEditDlg.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "media/MediaPath.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
+#include "platform/PathParts.h"
 #include "platform/Services.h"
 #include "screens/OptionsDlg.h"
 
@@ -73,24 +73,16 @@ constexpr const char* kHelpText =
     "learning file where to find it using the Options button.\n\nThe Options button lets you "
     "change the font and other learning file options.";
 
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
 // The question and example chooser offers first the kind of file chosen last.
 std::string FilterFor(const std::string& mediaFile) {
-    const std::string last =
-        Lower(mediaFile.substr(mediaFile.size() - std::min<std::size_t>(mediaFile.size(), 3)));
-    if (last == "wav") {
-        return "Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp|Video (*.avi)|*.avi||";
+    switch (MediaKindOf(mediaFile)) {
+        case MediaKind::Sound:
+            return "Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp|Video (*.avi)|*.avi||";
+        case MediaKind::Video:
+            return "Video (*.avi)|*.avi|Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp||";
+        default:
+            return "Pictures (*.bmp)|*.bmp|Sounds (*.wav)|*.wav|Video (*.avi)|*.avi||";
     }
-    if (last == "avi") {
-        return "Video (*.avi)|*.avi|Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp||";
-    }
-    return "Pictures (*.bmp)|*.bmp|Sounds (*.wav)|*.wav|Video (*.avi)|*.avi||";
 }
 
 }  // namespace
@@ -187,12 +179,10 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
     }
 
     // Only the bare name is kept in the fact; the directory is the book's.
-    const std::size_t slash = chosen->rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : chosen->substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? *chosen : chosen->substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
-    const std::string lowered = Lower(extension);
+    const std::string directory = DirectoryPart(*chosen);
+    const std::string name = FileNamePart(*chosen);
+    const std::string extension = FileExtension(name);
+    const std::string lowered = AsciiLower(extension);
     if (field.soundOnly ? lowered != "wav"
                         : lowered != "bmp" && lowered != "wav" && lowered != "avi") {
         Svc().dialogs->Tell(field.soundOnly

@@ -6,6 +6,7 @@
 
 #include "model/Book.h"
 #include "platform/DialogService.h"
+#include "platform/PathParts.h"
 #include "platform/Services.h"
 #include "screens/ParseLeadingInt.h"
 
@@ -182,8 +183,7 @@ void COptionsDlg::OnChooseDirectory() {
     if (!chosen) {
         return;
     }
-    const std::size_t slash = chosen->rfind('/');
-    theBook.m_mediaDir = slash == std::string::npos ? std::string() : chosen->substr(0, slash + 1);
+    theBook.m_mediaDir = DirectoryPart(*chosen);
     SetDlgItemText(kMediaDir, theBook.m_mediaDir);
 }
 
