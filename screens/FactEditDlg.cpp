@@ -1,6 +1,5 @@
 #include "screens/FactEditDlg.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "media/MediaPath.h"
