@@ -299,14 +299,18 @@ Dialog::~Dialog() {
     delete d;
 }
 
-int Dialog::DoModal() {
+bool Dialog::InitOnce() {
     if (!d->initDone) {
         d->initDone = true;
         d->inInit = true;
         OnInitDialog();
         d->inInit = false;
     }
-    if (d->endedEarly)
+    return !d->endedEarly;
+}
+
+int Dialog::DoModal() {
+    if (!InitOnce())
         return d->earlyResult;
     FocusFirstControl();
     const int result = exec();
@@ -314,13 +318,7 @@ int Dialog::DoModal() {
 }
 
 void Dialog::ShowModeless() {
-    if (!d->initDone) {
-        d->initDone = true;
-        d->inInit = true;
-        OnInitDialog();
-        d->inInit = false;
-    }
-    if (d->endedEarly)
+    if (!InitOnce())
         return;
     FocusFirstControl();
     show();

@@ -122,6 +122,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs OnInitDialog the first time the screen is shown; false when it ended the screen.
+    bool InitOnce();
     // What a click on button `id` (or Esc for 2, Enter for 1) does: its handler, else OnOK or
     // OnCancel for 1 and 2.
     void Command(int id);
