@@ -20,6 +20,7 @@ cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz/all
 "$top/fuzz/run-fuzz.sh" "$top/build-fuzz" "${OVELLE_FUZZ_SECONDS:-60}"
 
 echo "== full build and test suite"
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVELLE_GUI=ON \
+  -DOVELLE_TESTS=ON -DOVELLE_BENCH=ON -DOVELLE_SANITIZE=OFF >/dev/null
 cmake --build "$top/build" -j "$jobs"
 ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
