@@ -16,18 +16,11 @@ namespace ovelle {
 namespace {
 
 using test::DirectoryEntries;
+using test::PatternBytes;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pattern(std::size_t size) {
-    Bytes b(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        b[i] = static_cast<std::uint8_t>(i * 13 + i / 253);
-    }
-    return b;
-}
 
 // Hands `bytes` to the sink in pieces of the given sizes, cycling through them; false as soon
 // as a write fails.
@@ -63,7 +56,7 @@ TEST(AtomicFileStream, PiecesArriveInOrderAndReplaceTheFileWhole) {
         if (c.oldSize > 0) {
             WriteAllBytes(path, Bytes(c.oldSize, 0xAA));
         }
-        const Bytes fresh = Pattern(c.newSize);
+        const Bytes fresh = PatternBytes(c.newSize);
         std::string why = "stale";
         ASSERT_TRUE(WriteFileAtomicallyWith(
             path,
@@ -79,8 +72,8 @@ TEST(AtomicFileStream, PiecesArriveInOrderAndReplaceTheFileWhole) {
 // However the save ends without success, the old file stays as it was and no temporary file
 // is left.
 TEST(AtomicFileStream, EveryFailureKeepsTheOldFile) {
-    const Bytes old = Pattern(200);
-    const Bytes big = Pattern(20000);
+    const Bytes old = PatternBytes(200);
+    const Bytes big = PatternBytes(20000);
     struct Case {
         const char* name;
         std::size_t limit;  // file size limit while saving, 0 for none
@@ -150,9 +143,9 @@ TEST(AtomicFileStream, WritesAfterAFailedOneFailToo) {
         EXPECT_FALSE(WriteFileAtomicallyWith(
             path,
             [&](ByteSink& sink, std::string&) {
-                results.push_back(sink.Write(Pattern(600)));
-                results.push_back(sink.Write(Pattern(600)));  // past the limit
-                results.push_back(sink.Write(Pattern(1)));    // would still fit
+                results.push_back(sink.Write(PatternBytes(600)));
+                results.push_back(sink.Write(PatternBytes(600)));  // past the limit
+                results.push_back(sink.Write(PatternBytes(1)));    // would still fit
                 return true;
             },
             why));
@@ -171,7 +164,7 @@ TEST(AtomicFileStream, ExceptionFromTheProducerRemovesTheTemporaryFile) {
     EXPECT_THROW(WriteFileAtomicallyWith(
                      path,
                      [](ByteSink& sink, std::string&) -> bool {
-                         sink.Write(Pattern(5000));
+                         sink.Write(PatternBytes(5000));
                          throw std::runtime_error("producer failed");
                      },
                      why),

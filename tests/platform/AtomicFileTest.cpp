@@ -15,18 +15,11 @@ namespace ovelle {
 namespace {
 
 using test::DirectoryEntries;
+using test::PatternBytes;
 using test::ReadAllBytes;
 using test::TempDir;
 using test::WriteAllBytes;
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pattern(std::size_t size) {
-    Bytes b(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        b[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
-    }
-    return b;
-}
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
@@ -47,7 +40,7 @@ TEST(AtomicFile, WritesNewAndReplacesOldWithNothingElseLeft) {
         if (c.oldSize > 0) {
             WriteAllBytes(path, Bytes(c.oldSize, 0xAA));
         }
-        const Bytes fresh = Pattern(c.newSize);
+        const Bytes fresh = PatternBytes(c.newSize);
         std::string why = "stale";
         ASSERT_TRUE(WriteFileAtomically(path, fresh, why)) << why;
         EXPECT_EQ(why, "");
@@ -59,21 +52,21 @@ TEST(AtomicFile, WritesNewAndReplacesOldWithNothingElseLeft) {
 TEST(AtomicFile, FailedWriteKeepsOldBytesAndRemovesTempFile) {
     TempDir dir;
     const std::string path = dir.File("Ovelle.ini");
-    const Bytes old = Pattern(200);
+    const Bytes old = PatternBytes(200);
     WriteAllBytes(path, old);
     std::string why;
     {
         test::FileSizeLimit limit(1000);
         ASSERT_TRUE(limit.Active());
-        EXPECT_FALSE(WriteFileAtomically(path, Pattern(5000), why));
+        EXPECT_FALSE(WriteFileAtomically(path, PatternBytes(5000), why));
     }
     EXPECT_EQ(why, std::strerror(EFBIG));
     EXPECT_EQ(ReadAllBytes(path), old);
     EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"Ovelle.ini"});
 
     // Once the disk has room again, the same call succeeds.
-    EXPECT_TRUE(WriteFileAtomically(path, Pattern(5000), why)) << why;
-    EXPECT_EQ(ReadAllBytes(path), Pattern(5000));
+    EXPECT_TRUE(WriteFileAtomically(path, PatternBytes(5000), why)) << why;
+    EXPECT_EQ(ReadAllBytes(path), PatternBytes(5000));
 }
 
 TEST(AtomicFile, UnwritableTargetsFailCleanly) {
@@ -94,7 +87,7 @@ TEST(AtomicFile, UnwritableTargetsFailCleanly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string why;
-        EXPECT_FALSE(WriteFileAtomically(c.path, Pattern(10), why));
+        EXPECT_FALSE(WriteFileAtomically(c.path, PatternBytes(10), why));
         EXPECT_EQ(why, std::strerror(c.err));
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("sub")));
@@ -110,7 +103,7 @@ TEST(AtomicFile, KeepsPermissionBitsOfTheFileItReplaces) {
     for (mode_t mode : {0600, 0640, 0755}) {
         WriteAllBytes(path, {1});
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
-        ASSERT_TRUE(WriteFileAtomically(path, Pattern(3), why)) << why;
+        ASSERT_TRUE(WriteFileAtomically(path, PatternBytes(3), why)) << why;
         EXPECT_EQ(ModeOf(path), mode);
     }
 }
@@ -119,7 +112,7 @@ TEST(AtomicFile, NewFileGetsTheUsualPermissions) {
     TempDir dir;
     const mode_t old = umask(027);
     std::string why;
-    const bool written = WriteFileAtomically(dir.File("new.txt"), Pattern(3), why);
+    const bool written = WriteFileAtomically(dir.File("new.txt"), PatternBytes(3), why);
     umask(old);
     ASSERT_TRUE(written) << why;
     EXPECT_EQ(ModeOf(dir.File("new.txt")), 0640u);
@@ -131,9 +124,9 @@ TEST(AtomicFile, SymbolicLinkKeepsPointingAtTheReplacedFile) {
     WriteAllBytes(dir.File("real/book.sdz"), {9, 9});
     ASSERT_EQ(symlink("real/book.sdz", dir.File("link.sdz").c_str()), 0);
     std::string why;
-    ASSERT_TRUE(WriteFileAtomically(dir.File("link.sdz"), Pattern(4), why)) << why;
+    ASSERT_TRUE(WriteFileAtomically(dir.File("link.sdz"), PatternBytes(4), why)) << why;
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.sdz")));
-    EXPECT_EQ(ReadAllBytes(dir.File("real/book.sdz")), Pattern(4));
+    EXPECT_EQ(ReadAllBytes(dir.File("real/book.sdz")), PatternBytes(4));
     EXPECT_EQ(DirectoryEntries(dir.File("real")), std::vector<std::string>{"book.sdz"});
 }
 
@@ -142,10 +135,10 @@ TEST(AtomicFile, NameWithoutDirectoryIsInTheWorkingDirectory) {
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     std::string why;
-    const bool written = WriteFileAtomically("plain.txt", Pattern(8), why);
+    const bool written = WriteFileAtomically("plain.txt", PatternBytes(8), why);
     std::filesystem::current_path(before);
     ASSERT_TRUE(written) << why;
-    EXPECT_EQ(ReadAllBytes(dir.File("plain.txt")), Pattern(8));
+    EXPECT_EQ(ReadAllBytes(dir.File("plain.txt")), PatternBytes(8));
     EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"plain.txt"});
 }
 
@@ -153,8 +146,8 @@ TEST(AtomicFile, LongestFileNameStillGetsATempFile) {
     TempDir dir;
     const std::string path = dir.File(std::string(255, 'n'));
     std::string why;
-    ASSERT_TRUE(WriteFileAtomically(path, Pattern(8), why)) << why;
-    EXPECT_EQ(ReadAllBytes(path), Pattern(8));
+    ASSERT_TRUE(WriteFileAtomically(path, PatternBytes(8), why)) << why;
+    EXPECT_EQ(ReadAllBytes(path), PatternBytes(8));
     EXPECT_EQ(DirectoryEntries(dir.Path()).size(), 1u);
 }
 

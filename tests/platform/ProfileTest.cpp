@@ -13,22 +13,17 @@
 namespace ovelle {
 namespace {
 
+using test::BytesOf;
 using test::DirectoryEntries;
 using test::FileExists;
 using test::ReadAllBytes;
 using test::TempDir;
+using test::TextOf;
 using test::WriteAllBytes;
-
-std::vector<std::uint8_t> Bytes(std::string_view s) {
-    return {s.begin(), s.end()};
-}
-std::string Text(const std::vector<std::uint8_t>& b) {
-    return {b.begin(), b.end()};
-}
 
 class ProfileTest : public testing::Test {
 protected:
-    std::string FileText() { return Text(ReadAllBytes(profile.Path())); }
+    std::string FileText() { return TextOf(ReadAllBytes(profile.Path())); }
 
     TempDir dir;
     Profile profile{dir.File("Ovelle.ini")};
@@ -188,7 +183,7 @@ TEST_F(ProfileTest, ReadsFilesWrittenByOthers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
-        WriteAllBytes(profile.Path(), Bytes(c.content));
+        WriteAllBytes(profile.Path(), BytesOf(c.content));
         EXPECT_EQ(profile.Get(c.section, c.key), c.expected);
     }
 }
@@ -199,7 +194,7 @@ TEST_F(ProfileTest, SurvivesGarbageAndKeepsItWhenWriting) {
     garbage += "no equals sign at all\n[\n]\n[]\n=value without key\n\r\r\r\n";
     garbage += std::string(100000, 'x') + "\n";
     garbage += "[T]\nA=1";
-    WriteAllBytes(profile.Path(), Bytes(garbage));
+    WriteAllBytes(profile.Path(), BytesOf(garbage));
 
     EXPECT_EQ(profile.Get("S", "K"), "kept");
     EXPECT_EQ(profile.Get("T", "A"), "1");
@@ -216,7 +211,7 @@ TEST_F(ProfileTest, SurvivesGarbageAndKeepsItWhenWriting) {
 }
 
 TEST_F(ProfileTest, NewKeyJoinsTheEndOfItsSection) {
-    WriteAllBytes(profile.Path(), Bytes("; remembered names\n[S]\nA=1\n\n[T]\nX=9\n"));
+    WriteAllBytes(profile.Path(), BytesOf("; remembered names\n[S]\nA=1\n\n[T]\nX=9\n"));
     profile.Write("S", "B", "2");
     EXPECT_EQ(FileText(), "; remembered names\n[S]\nA=1\nB=2\n\n[T]\nX=9\n");
 }

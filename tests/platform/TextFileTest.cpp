@@ -11,17 +11,12 @@
 namespace ovelle {
 namespace {
 
+using test::BytesOf;
 using test::FileExists;
 using test::ReadAllBytes;
 using test::TempDir;
+using test::TextOf;
 using test::WriteAllBytes;
-
-std::vector<std::uint8_t> Bytes(std::string_view s) {
-    return {s.begin(), s.end()};
-}
-std::string Text(const std::vector<std::uint8_t>& b) {
-    return {b.begin(), b.end()};
-}
 
 std::vector<std::string> ReadPieces(const std::string& path) {
     TextFileReader reader;
@@ -67,7 +62,7 @@ TEST(TextFile, WritesLineEndsAsCrLf) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         WriteText(dir.File("t.txt"), c.text);
-        EXPECT_EQ(Text(ReadAllBytes(dir.File("t.txt"))), c.disk);
+        EXPECT_EQ(TextOf(ReadAllBytes(dir.File("t.txt"))), c.disk);
     }
 }
 
@@ -97,14 +92,14 @@ TEST(TextFile, ReadsPiecesAsTextModeFgets) {
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAllBytes(dir.File("t.txt"), Bytes(c.disk));
+        WriteAllBytes(dir.File("t.txt"), BytesOf(c.disk));
         EXPECT_EQ(ReadPieces(dir.File("t.txt")), c.pieces);
     }
 }
 
 TEST(TextFile, PiecesOfA2000ByteLineAre1022And978) {
     TempDir dir;
-    WriteAllBytes(dir.File("t.txt"), Bytes(std::string(2000, 'q')));
+    WriteAllBytes(dir.File("t.txt"), BytesOf(std::string(2000, 'q')));
     const auto pieces = ReadPieces(dir.File("t.txt"));
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[0].size(), 1022u);
@@ -117,7 +112,7 @@ TEST(TextFile, CrLfSplitAcrossReadBuffersIsOneLineEnd) {
     for (std::size_t before : {511u, 1021u, 1022u, 1023u, 4095u, 4096u, 8191u, 65535u, 65536u}) {
         SCOPED_TRACE(before);
         std::string line(before, 'x');
-        WriteAllBytes(dir.File("t.txt"), Bytes(line + "\r\ny\r\n"));
+        WriteAllBytes(dir.File("t.txt"), BytesOf(line + "\r\ny\r\n"));
         const auto pieces = ReadPieces(dir.File("t.txt"));
         EXPECT_EQ(Join(pieces), line + "\ny\n");
         for (const std::string& p : pieces) {
@@ -172,7 +167,7 @@ TEST(TextFile, AppendModes) {
         TempDir dir;
         const std::string path = dir.File("Maria Go.txt");
         if (c.exists) {
-            WriteAllBytes(path, Bytes("old\r\n"));
+            WriteAllBytes(path, BytesOf("old\r\n"));
         }
         TextFileWriter writer;
         ASSERT_EQ(writer.Open(path, c.mode), c.opens);
@@ -187,7 +182,7 @@ TEST(TextFile, AppendModes) {
         if (c.result == "-") {
             EXPECT_FALSE(FileExists(path));
         } else {
-            EXPECT_EQ(Text(ReadAllBytes(path)), c.result);
+            EXPECT_EQ(TextOf(ReadAllBytes(path)), c.result);
         }
     }
 }
@@ -201,7 +196,7 @@ TEST(TextFile, AppendGoesToTheEndAfterEachOpen) {
         EXPECT_TRUE(writer.Write(line));
         EXPECT_TRUE(writer.Close());
     }
-    EXPECT_EQ(Text(ReadAllBytes(path)), "first\r\nsecond\r\nthird\r\n");
+    EXPECT_EQ(TextOf(ReadAllBytes(path)), "first\r\nsecond\r\nthird\r\n");
 }
 
 TEST(TextFile, CloseReportsBytesThatDidNotReachTheFile) {
@@ -222,7 +217,7 @@ TEST(TextFile, CloseReportsBytesThatDidNotReachTheFile) {
     ASSERT_TRUE(writer.Open(dir.File("full.txt"), TextFileWriter::Mode::CreateOrTruncate));
     EXPECT_TRUE(writer.Write("ok\n"));
     EXPECT_TRUE(writer.Close());
-    EXPECT_EQ(Text(ReadAllBytes(dir.File("full.txt"))), "ok\r\n");
+    EXPECT_EQ(TextOf(ReadAllBytes(dir.File("full.txt"))), "ok\r\n");
 }
 
 TEST(TextFile, WriteReportsAFailureAtOnceWhenItReachesTheDisk) {
