@@ -7,6 +7,7 @@
 #include "activities/LogActivity.h"
 #include "model/Book.h"
 #include "model/LoadStore.h"
+#include "model/MoveEntry.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Profile.h"
@@ -305,10 +306,7 @@ void CChapterListDlg::OnListSelChange() {
         return;
     }
     // Out at the source, in at the clicked line: the chapter ends where the user clicked.
-    auto& chapters = theBook.m_chapters;
-    auto chapter = std::move(chapters[static_cast<std::size_t>(m_sel)]);
-    chapters.erase(chapters.begin() + m_sel);
-    chapters.insert(chapters.begin() + to, std::move(chapter));
+    MoveEntry(theBook.m_chapters, static_cast<std::size_t>(m_sel), static_cast<std::size_t>(to));
     ListBox& list = List(kList);
     list.DeleteString(m_sel);
     list.InsertString(to, ChapterLine(to));

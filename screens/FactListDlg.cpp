@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/Book.h"
+#include "model/MoveEntry.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 #include "platform/qt/ListBox.h"
@@ -271,9 +272,7 @@ void CFactListDlg::OnListSelChange() {
         return;
     }
     // Out at the source, in at the clicked line: the fact ends where the user clicked.
-    auto fact = std::move(facts[static_cast<std::size_t>(m_sel)]);
-    facts.erase(facts.begin() + m_sel);
-    facts.insert(facts.begin() + target, std::move(fact));
+    MoveEntry(facts, static_cast<std::size_t>(m_sel), static_cast<std::size_t>(target));
     ListBox& list = List(kList);
     list.DeleteString(m_sel);
     list.InsertString(target, FormatFactLine(*facts[static_cast<std::size_t>(target)]));
