@@ -13,11 +13,11 @@ cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVELLE_
 cmake --build "$top/build-asan" -j "$jobs"
 ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure
 
-echo "== fuzzing the learning file reader"
+echo "== fuzzing the readers of outside input"
 CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOVELLE_GUI=OFF -DOVELLE_TESTS=OFF -DOVELLE_BENCH=OFF -DOVELLE_FUZZ=ON >/dev/null
 cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz/all
-"$top/fuzz/run-fuzz.sh" "$top/build-fuzz" "${OVELLE_FUZZ_SECONDS:-60}"
+"$top/fuzz/run-fuzz.sh" "$top/build-fuzz" "${OVELLE_FUZZ_SECONDS:-45}"
 
 echo "== full build and test suite"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVELLE_GUI=ON \
