@@ -122,6 +122,11 @@ void CCplTestDlg::ApplyFonts() {
     ApplyFontsTo({kQuestion, kTyped}, {kDescription, kLeft, kMastered});
 }
 
+void CCplTestDlg::SetFact(int index) {
+    m_fact = &FactAt(index);
+    m_factIndex = index;
+}
+
 const std::string& CCplTestDlg::Expected() const {
     return m_answerFirst == 1 ? m_fact->m_question : m_fact->m_answer;
 }
@@ -129,7 +134,7 @@ const std::string& CCplTestDlg::Expected() const {
 void CCplTestDlg::ResetCounts() {
     // The walk leaves the chapter's last fact current, which the first random choice avoids.
     for (int i = 0; i < FactCount(); ++i) {
-        m_fact = &FactAt(i);
+        SetFact(i);
         m_fact->m_cplCount = 1;
     }
 }
@@ -251,37 +256,34 @@ void CCplTestDlg::OnNext() {
 }
 
 void CCplTestDlg::SelectNextFact() {
-    const IsOpenFact isOpen = [this](int i) { return FactAt(i).m_cplCount > 0; };
+    const auto& facts = m_chapter->m_facts;
+    const auto isOpen = [&facts](int i) {
+        return facts[static_cast<std::size_t>(i)]->m_cplCount > 0;
+    };
     if (m_randomOrder != 1) {
         m_curIndex = FirstOpenFact(FactCount(), isOpen);
         if (m_curIndex < 0) {
-            m_fact = &FactAt(m_lastIndex);
+            SetFact(m_lastIndex);
             Svc().dialogs->Tell(kAllDone);
             return;
         }
-        m_fact = &FactAt(m_curIndex);
+        SetFact(m_curIndex);
         ShowFact();
         return;
     }
     m_curIndex = -1;
     m_prevFact = m_fact;
-    int shown = -1;
-    for (int i = 0; i < FactCount() && m_prevFact; ++i) {
-        if (&FactAt(i) == m_prevFact) {
-            shown = i;
-            break;
-        }
-    }
+    const int shown = m_prevFact ? m_factIndex : -1;
     const int chosen =
         RandomOpenFact(FactCount(), isOpen, shown, [] { return LocalSecond(Svc().clock->Now()); });
     if (chosen < 0) {
         // Counting the open facts walked the whole chapter.
-        m_fact = &FactAt(m_lastIndex);
+        SetFact(m_lastIndex);
         ShowPassEnd();
         return;
     }
     m_curIndex = chosen;
-    m_fact = &FactAt(m_curIndex);
+    SetFact(m_curIndex);
     ShowFact();
 }
 
@@ -333,7 +335,7 @@ void CCplTestDlg::OnPrevious() {
         return;
     }
     m_curIndex -= 1;
-    m_fact = &FactAt(m_curIndex);
+    SetFact(m_curIndex);
     ShowFact();
 }
 

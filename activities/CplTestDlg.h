@@ -51,6 +51,8 @@ private:
     void ShowOpeningTexts();
     void ResetCounts();
     const std::string& Expected() const;
+    // m_fact := the fact at `index`, whose position the random choice needs.
+    void SetFact(int index);
 
     int m_total = 0;
     int m_masteredCount = 0;
@@ -59,6 +61,7 @@ private:
     int m_answerFirst = 0;
     int m_randomOrder = 0;
     MPT_Fact* m_prevFact = nullptr;
+    int m_factIndex = -1;  // position of m_fact
     std::string m_typed;
     std::string m_expected;
 };

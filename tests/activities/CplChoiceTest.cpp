@@ -9,7 +9,7 @@ namespace ovelle {
 namespace {
 
 // Open facts marked 1, done ones 0.
-IsOpenFact OpenAmong(const std::vector<int>& open) {
+auto OpenAmong(const std::vector<int>& open) {
     return [open](int i) { return open.at(static_cast<std::size_t>(i)) == 1; };
 }
 
