@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "media/MediaPath.h"
+#include "media/core/MediaPath.h"
 #include "media/PlayMedia.h"
 #include "platform/qt/Dialog.h"
 

@@ -86,7 +86,7 @@ ExamSheets FormatBookExam(const MPT_Book& book, const ExamOptions& options,
         }
         writer.Chapter(chapter);
         for (const auto& fact : chapter.m_facts) {
-            writer.Item(*fact);
+            writer.Item(fact);
         }
     }
     return writer.Take();
@@ -97,7 +97,7 @@ ExamSheets FormatChapterExam(const MPT_Book& book, const MPT_Chapter& chapter,
     SheetWriter writer(book, options, dateText);
     writer.Chapter(chapter);
     for (const auto& fact : chapter.m_facts) {
-        writer.Item(*fact);
+        writer.Item(fact);
     }
     return writer.Take();
 }
@@ -112,7 +112,7 @@ ExamSheets FormatChapterExam(const MPT_Book& book, const MPT_Chapter& chapter,
     writer.Chapter(chapter);
     for (const std::size_t index : sorted) {
         if (index < chapter.m_facts.size()) {
-            writer.Item(*chapter.m_facts[index]);
+            writer.Item(chapter.m_facts[index]);
         }
     }
     return writer.Take();

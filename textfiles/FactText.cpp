@@ -80,7 +80,7 @@ TextFileResult ReadFactTextFile(const std::string& path, FactText& text) {
 std::string FormatFactText(const MPT_Chapter& chapter) {
     std::string text = chapter.m_description + '\n';
     for (const auto& entry : chapter.m_facts) {
-        text += FormatFactGroup(*entry);
+        text += FormatFactGroup(entry);
     }
     return text;
 }
@@ -92,7 +92,7 @@ std::string FormatFactText(const MPT_Chapter& chapter, std::span<const std::size
     std::string text = chapter.m_description + '\n';
     for (const std::size_t index : sorted) {
         if (index < chapter.m_facts.size()) {
-            text += FormatFactGroup(*chapter.m_facts[index]);
+            text += FormatFactGroup(chapter.m_facts[index]);
         }
     }
     return text;
@@ -147,7 +147,7 @@ TextFileResult AppendFactTextFile(const std::string& path, MPT_Chapter& chapter,
 void AppendFacts(MPT_Chapter& chapter, std::vector<MPT_Fact>&& facts) {
     chapter.m_facts.reserve(chapter.m_facts.size() + facts.size());
     for (MPT_Fact& fact : facts) {
-        chapter.m_facts.push_back(std::make_unique<MPT_Fact>(std::move(fact)));
+        chapter.m_facts.push_back(std::move(fact));
     }
     facts.clear();
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "media/MediaPath.h"
+#include "media/core/MediaPath.h"
 #include "tests/support/media/FakePlayers.h"
 #include "tests/support/qt/ScreenTest.h"
 

@@ -21,7 +21,7 @@ using test::WriteText;
 std::vector<std::string> Questions(const MPT_Chapter& chapter) {
     std::vector<std::string> out;
     for (const auto& fact : chapter.m_facts) {
-        out.push_back(fact->m_question + "|" + fact->m_answer + "|" + fact->m_example);
+        out.push_back(fact.m_question + "|" + fact.m_answer + "|" + fact.m_example);
     }
     return out;
 }
@@ -57,8 +57,8 @@ TEST(FactText, SelectedFactsAreWrittenInListOrder) {
     MPT_Chapter chapter;
     chapter.m_description = "D";
     for (int i = 0; i < 10; ++i) {
-        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-        chapter.m_facts.back()->m_question = "q" + std::to_string(i);
+        chapter.m_facts.emplace_back();
+        chapter.m_facts.back().m_question = "q" + std::to_string(i);
     }
     const std::vector<std::size_t> picked = {5, 2, 9, 2, 40};
     EXPECT_EQ(FormatFactText(chapter, picked), "D\nq2\n\n\nq5\n\n\nq9\n\n\n");
