@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "activities/LogActivity.h"
 #include "model/Book.h"
 #include "model/LoadStore.h"
+#include "model/LogActivity.h"
 #include "model/MoveEntry.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"

@@ -46,37 +46,6 @@ TEST(TextCodec, DecodesUtf8OrElseWindows1252) {
     }
 }
 
-TEST(TextCodec, Utf8CheckIsStrict) {
-    struct Case {
-        std::string bytes;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"", true},
-        {"\x7F", true},
-        {"\xC2\x80", true},
-        {"\xDF\xBF", true},
-        {"\xE0\xA0\x80", true},
-        {"\xEF\xBF\xBF", true},
-        {"\xF0\x90\x80\x80", true},
-        {"\xF4\x8F\xBF\xBF", true},
-        {"\x80", false},
-        {"\xC1\xBF", false},          // overlong
-        {"\xE0\x9F\xBF", false},      // overlong
-        {"\xF0\x8F\xBF\xBF", false},  // overlong
-        {"\xED\xBF\xBF", false},      // surrogate
-        {"\xF4\x90\x80\x80", false},  // too large
-        {"\xF5\x80\x80\x80", false},
-        {"\xC2", false},
-        {"\xE2\x82", false},
-        {"\xC2\x41", false},
-        {"\xFF", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
-    }
-}
-
 TEST(TextCodec, TypedTextIsStoredAsUtf8AndSurvivesTheRoundTrip) {
     const QString text = QString::fromUtf8(
         "Stra\xC3\x9F"

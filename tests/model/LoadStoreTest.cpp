@@ -15,20 +15,19 @@
 #include "model/BookCompare.h"
 #include "model/LoadStore.h"
 #include "tests/support/core/FileSizeLimit.h"
-#include "tests/support/qt/ScreenTest.h"
+#include "tests/support/core/ServicesFixture.h"
+#include "tests/support/core/TempDir.h"
 
 namespace ovelle {
 namespace {
 
+using test::BytesOf;
+using test::DirectoryEntries;
 using test::FileExists;
 using test::ReadAllBytes;
 using test::WriteAllBytes;
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes AsBytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
 
 // A book with two chapters; `logged` is stored in every fact's m_cplLogged.
 void MakeBook(MPT_Book& book, std::uint8_t logged, const std::string& owner = "Ann Owner") {
@@ -57,7 +56,7 @@ Bytes BookBytes(const MPT_Book& book) {
     return out;
 }
 
-class LoadStoreTest : public test::ScreenTest {
+class LoadStoreTest : public test::ServicesFixture {
 protected:
     std::string LastFile() const { return profile->Get(kLastFileSection, kLastFileKey); }
     void SetLastFile(const std::string& name) {
@@ -145,7 +144,7 @@ TEST_F(LoadStoreTest, LoadFillsTheBookAndWritesBackupAndCplFile) {
     EXPECT_EQ(backup, BookBytes(unlogged));
     EXPECT_NE(backup, original);
     EXPECT_EQ(ReadAllBytes(dir.File("BIOLOGY.txt")),
-              AsBytes("CPL Chapter using Fontname: Arial\r\n"));
+              BytesOf("CPL Chapter using Fontname: Arial\r\n"));
     EXPECT_EQ(ReadAllBytes(file), original);
 }
 
@@ -155,13 +154,13 @@ TEST_F(LoadStoreTest, EveryLoadStartsTheCplFileAnew) {
     stored.m_fontFace = "Courier New";
     const std::string file = dir.File("book.sdz");
     WriteAllBytes(file, BookBytes(stored));
-    WriteAllBytes(dir.File("book.txt"), AsBytes("old wrong facts\r\nmore\r\n"));
-    WriteAllBytes(dir.File("book.bak"), AsBytes("an old backup"));
+    WriteAllBytes(dir.File("book.txt"), BytesOf("old wrong facts\r\nmore\r\n"));
+    WriteAllBytes(dir.File("book.bak"), BytesOf("an old backup"));
 
     ASSERT_EQ(LoadStore(file, "Load"), 1);
 
     EXPECT_EQ(ReadAllBytes(dir.File("book.txt")),
-              AsBytes("CPL Chapter using Fontname: Courier New\r\n"));
+              BytesOf("CPL Chapter using Fontname: Courier New\r\n"));
     EXPECT_EQ(ReadAllBytes(dir.File("book.bak")), BookBytes(stored));
 }
 
@@ -181,7 +180,7 @@ TEST_F(LoadStoreTest, MissingFileIsForgottenAndTold) {
 
 TEST_F(LoadStoreTest, UnreadableFileIsToldByNameAndLeavesAnEmptyBook) {
     const std::string file = dir.File("notes.sdz");
-    WriteAllBytes(file, AsBytes("This is a shopping list, not a book.\r\n"));
+    WriteAllBytes(file, BytesOf("This is a shopping list, not a book.\r\n"));
     SetLastFile(file);
     MakeBook(theBook, 0);
     dialogs.ExpectMessageStartingWith("I cannot read the file:\n\n" + file +
@@ -286,11 +285,7 @@ TEST_F(LoadStoreTest, SaveFailingPartWayKeepsThePreviousFileWhole) {
     // The file could be opened; only the write failed, so it stays remembered.
     EXPECT_EQ(LastFile(), file);
     // Nothing is left beside it.
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(books.Path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"keep.sdz"});
+    EXPECT_EQ(DirectoryEntries(books.Path()), std::vector<std::string>{"keep.sdz"});
 }
 
 TEST_F(LoadStoreTest, OtherModesDoNothing) {

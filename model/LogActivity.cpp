@@ -1,4 +1,4 @@
-#include "activities/LogActivity.h"
+#include "model/LogActivity.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
-#include "textfiles/TextCut.h"
+#include "platform/Utf8.h"
 
 namespace ovelle {
 
