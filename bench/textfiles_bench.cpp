@@ -34,8 +34,7 @@ std::string Numbered(const char* prefix, int n, const char* suffix) {
 void FillChapter(MPT_Chapter& chapter, int facts, int first) {
     chapter.m_facts.reserve(chapter.m_facts.size() + static_cast<std::size_t>(facts));
     for (int n = first; n < first + facts; ++n) {
-        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-        MPT_Fact& fact = *chapter.m_facts.back();
+        MPT_Fact& fact = chapter.m_facts.emplace_back();
         fact.m_question = Numbered("What is the word number ", n, "?");
         fact.m_answer = Numbered("The answer is ", n, "");
         if (n % 10 == 0) {
@@ -76,13 +75,13 @@ bool ReadPlain(const std::string& path, std::string& bytes) {
 void Import(benchmark::State& state) {
     const int facts = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        FactText text;
-        if (!ReadFactTextFile(g_files->textFile[facts], text).Ok() ||
-            text.facts.size() != static_cast<std::size_t>(facts)) {
+        std::unique_ptr<MPT_Chapter> chapter;
+        if (!ImportChapterFile(g_files->textFile[facts], chapter).Ok() ||
+            chapter->m_facts.size() != static_cast<std::size_t>(facts)) {
             state.SkipWithError("import failed");
             return;
         }
-        benchmark::DoNotOptimize(text.facts.data());
+        benchmark::DoNotOptimize(chapter->m_facts.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(g_files->textBytes[facts]));
@@ -147,10 +146,10 @@ void PlainMemmemScan(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t hits = 0;
         for (const auto& chapter : g_files->book.m_chapters) {
-            for (const auto& fact : chapter->m_facts) {
-                hits += memmem(fact->m_question.data(), fact->m_question.size(), kWord.data(),
+            for (const MPT_Fact& fact : chapter->m_facts) {
+                hits += memmem(fact.m_question.data(), fact.m_question.size(), kWord.data(),
                                kWord.size()) != nullptr;
-                hits += memmem(fact->m_answer.data(), fact->m_answer.size(), kWord.data(),
+                hits += memmem(fact.m_answer.data(), fact.m_answer.size(), kWord.data(),
                                kWord.size()) != nullptr;
             }
         }
@@ -167,32 +166,40 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                m_seconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_seconds[run.benchmark_name()] = {run.GetAdjustedRealTime() / unit,
+                                                   run.GetAdjustedCPUTime() / unit};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::optional<double> Seconds(const std::string& name) const {
+    // Wall and processor seconds of one iteration. On a shared machine the processor time is
+    // the steadier figure.
+    struct Times {
+        double wall;
+        double cpu;
+    };
+    std::optional<Times> Seconds(const std::string& name) const {
         const auto found = m_seconds.find(name);
         return found == m_seconds.end() ? std::nullopt : std::optional(found->second);
     }
 
 private:
-    std::map<std::string, double> m_seconds;
+    std::map<std::string, Times> m_seconds;
 };
 
 void PrintRatio(const CollectingReporter& reporter, const char* what, const std::string& ours,
                 const std::string& plain, const char* goal) {
     const auto a = reporter.Seconds(ours);
     const auto b = reporter.Seconds(plain);
-    if (!a || !b || *b <= 0) {
+    if (!a || !b || b->wall <= 0 || b->cpu <= 0) {
         std::printf("%s: not measured (run both %s and %s)\n", what, ours.c_str(), plain.c_str());
         return;
     }
-    std::printf("%s: %.1f ms, %.2f x the plain %.1f ms (%s)\n", what, *a * 1e3, *a / *b, *b * 1e3,
-                goal);
+    std::printf("%s: %.1f ms, %.2f x the plain %.1f ms; processor time %.1f ms, %.2f x (%s)\n",
+                what, a->wall * 1e3, a->wall / b->wall, b->wall * 1e3, a->cpu * 1e3,
+                a->cpu / b->cpu, goal);
 }
 
 int RunAll(int argc, char** argv) {
@@ -227,8 +234,8 @@ int RunAll(int argc, char** argv) {
         FillChapter(*files.book.m_chapters.back(), 1000, c * 1000);
     }
     for (const auto& chapter : files.book.m_chapters) {
-        for (const auto& fact : chapter->m_facts) {
-            files.searchedBytes += fact->m_question.size() + fact->m_answer.size();
+        for (const MPT_Fact& fact : chapter->m_facts) {
+            files.searchedBytes += fact.m_question.size() + fact.m_answer.size();
         }
     }
     g_files = &files;
@@ -262,9 +269,11 @@ int RunAll(int argc, char** argv) {
                "PlainMemmemScan/real_time", "goal within 2 x");
     const auto small = reporter.Seconds("Import/25000/real_time");
     const auto large = reporter.Seconds("Import/200000/real_time");
-    if (small && large && *small > 0) {
-        std::printf("import growth: 8 x the facts take %.2f x the time (linear: 8)\n",
-                    *large / *small);
+    if (small && large && small->wall > 0 && small->cpu > 0) {
+        std::printf(
+            "import growth: 8 x the facts take %.2f x the time, %.2f x the processor "
+            "time (linear: 8)\n",
+            large->wall / small->wall, large->cpu / small->cpu);
     }
 
     std::error_code ec;

@@ -56,46 +56,42 @@ bool FitsOneLine(const std::string& field) {
 void CheckFactText(std::string_view bytes) {
     const MemoryFile file(bytes);
     ovelle::MPT_Chapter chapter;
-    chapter.m_facts.push_back(std::make_unique<ovelle::MPT_Fact>());
-    chapter.m_facts.back()->m_question = "kept";
+    chapter.m_facts.emplace_back().m_question = "kept";
     std::size_t added = 0;
     const ovelle::TextFileResult result = ovelle::AppendFactTextFile(file.Path(), chapter, added);
     if (result.Ok() != !bytes.empty()) {
         Fail("only an empty file has nothing to import");
     }
-    if (chapter.m_facts.size() != added + 1 || chapter.m_facts[0]->m_question != "kept") {
+    if (chapter.m_facts.size() != added + 1 || chapter.m_facts[0].m_question != "kept") {
         Fail("the fact already in the chapter was not kept");
     }
     if (added * 3 > bytes.size()) {
         Fail("more facts than lines");
     }
 
-    ovelle::FactText text;
-    if (!ovelle::ReadFactTextFile(file.Path(), text).Ok()) {
+    ovelle::MPT_Chapter read;
+    if (!ovelle::ReadFactTextFile(file.Path(), read).Ok()) {
         return;
     }
-    bool fits = FitsOneLine(text.description);
-    for (const ovelle::MPT_Fact& fact : text.facts) {
+    bool fits = FitsOneLine(read.m_description);
+    for (const ovelle::MPT_Fact& fact : read.m_facts) {
         fits = fits && FitsOneLine(fact.m_question) && FitsOneLine(fact.m_answer) &&
                FitsOneLine(fact.m_example);
     }
     if (!fits) {
         return;
     }
-    ovelle::MPT_Chapter read;
-    read.m_description = text.description;
-    ovelle::AppendFacts(read, std::move(text.facts));
     std::string disk;
     ovelle::AppendDiskText(disk, ovelle::FormatFactText(read));
     const MemoryFile again(disk);
-    ovelle::FactText back;
+    ovelle::MPT_Chapter back;
     if (!ovelle::ReadFactTextFile(again.Path(), back).Ok() ||
-        back.description != read.m_description || back.facts.size() != read.m_facts.size()) {
+        back.m_description != read.m_description || back.m_facts.size() != read.m_facts.size()) {
         Fail("written facts do not read back");
     }
-    for (std::size_t i = 0; i < back.facts.size(); ++i) {
-        const ovelle::MPT_Fact& a = back.facts[i];
-        const ovelle::MPT_Fact& b = *read.m_facts[i];
+    for (std::size_t i = 0; i < back.m_facts.size(); ++i) {
+        const ovelle::MPT_Fact& a = back.m_facts[i];
+        const ovelle::MPT_Fact& b = read.m_facts[i];
         if (a.m_question != b.m_question || a.m_answer != b.m_answer ||
             a.m_example != b.m_example) {
             Fail("a written fact reads back changed");

@@ -85,7 +85,7 @@ ExamSheets FormatBookExam(const MPT_Book& book, const ExamOptions& options,
             continue;
         }
         writer.Chapter(chapter);
-        for (const auto& fact : chapter.m_facts) {
+        for (const MPT_Fact& fact : chapter.m_facts) {
             writer.Item(fact);
         }
     }
@@ -96,7 +96,7 @@ ExamSheets FormatChapterExam(const MPT_Book& book, const MPT_Chapter& chapter,
                              const ExamOptions& options, const std::string& dateText) {
     SheetWriter writer(book, options, dateText);
     writer.Chapter(chapter);
-    for (const auto& fact : chapter.m_facts) {
+    for (const MPT_Fact& fact : chapter.m_facts) {
         writer.Item(fact);
     }
     return writer.Take();

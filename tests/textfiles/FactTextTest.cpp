@@ -20,7 +20,7 @@ using test::WriteText;
 
 std::vector<std::string> Questions(const MPT_Chapter& chapter) {
     std::vector<std::string> out;
-    for (const auto& fact : chapter.m_facts) {
+    for (const MPT_Fact& fact : chapter.m_facts) {
         out.push_back(fact.m_question + "|" + fact.m_answer + "|" + fact.m_example);
     }
     return out;
@@ -57,8 +57,7 @@ TEST(FactText, SelectedFactsAreWrittenInListOrder) {
     MPT_Chapter chapter;
     chapter.m_description = "D";
     for (int i = 0; i < 10; ++i) {
-        chapter.m_facts.emplace_back();
-        chapter.m_facts.back().m_question = "q" + std::to_string(i);
+        chapter.m_facts.emplace_back().m_question = "q" + std::to_string(i);
     }
     const std::vector<std::size_t> picked = {5, 2, 9, 2, 40};
     EXPECT_EQ(FormatFactText(chapter, picked), "D\nq2\n\n\nq5\n\n\nq9\n\n\n");
@@ -77,12 +76,12 @@ TEST_P(FactTextLines, ImportsWholeGroupsOnly) {
     TempDir dir;
     const std::string path = dir.File("in.txt");
     WriteText(path, GetParam().text);
-    FactText text;
+    MPT_Chapter text;
     ASSERT_TRUE(ReadFactTextFile(path, text).Ok());
-    EXPECT_EQ(text.facts.size(), GetParam().facts);
-    for (std::size_t i = 0; i < text.facts.size(); ++i) {
-        EXPECT_EQ(text.facts[i].m_question, "q" + std::to_string(i + 1));
-        EXPECT_EQ(text.facts[i].m_answer, "a" + std::to_string(i + 1));
+    EXPECT_EQ(text.m_facts.size(), GetParam().facts);
+    for (std::size_t i = 0; i < text.m_facts.size(); ++i) {
+        EXPECT_EQ(text.m_facts[i].m_question, "q" + std::to_string(i + 1));
+        EXPECT_EQ(text.m_facts[i].m_answer, "a" + std::to_string(i + 1));
     }
 }
 
@@ -105,13 +104,13 @@ TEST(FactText, LinesKeepEverythingButTheirLineEnd) {
     bytes += std::string("x\0y\xff\xfe", 5);
     bytes += "\r\n";
     test::WriteAllBytes(path, test::BytesOf(bytes));
-    FactText text;
+    MPT_Chapter text;
     ASSERT_TRUE(ReadFactTextFile(path, text).Ok());
-    EXPECT_EQ(text.description, "Desc ");
-    ASSERT_EQ(text.facts.size(), 1u);
-    EXPECT_EQ(text.facts[0].m_question, " q ");
-    EXPECT_EQ(text.facts[0].m_answer, "a\rb");
-    EXPECT_EQ(text.facts[0].m_example, std::string("x\0y\xff\xfe", 5));
+    EXPECT_EQ(text.m_description, "Desc ");
+    ASSERT_EQ(text.m_facts.size(), 1u);
+    EXPECT_EQ(text.m_facts[0].m_question, " q ");
+    EXPECT_EQ(text.m_facts[0].m_answer, "a\rb");
+    EXPECT_EQ(text.m_facts[0].m_example, std::string("x\0y\xff\xfe", 5));
 }
 
 TEST(FactText, LongLineIsReadInPiecesOf1022) {
@@ -119,17 +118,17 @@ TEST(FactText, LongLineIsReadInPiecesOf1022) {
     const std::string path = dir.File("long.txt");
     const std::string longLine(1022 * 2 + 5, 'x');
     WriteText(path, "D\n" + longLine + "\n");
-    FactText text;
+    MPT_Chapter text;
     ASSERT_TRUE(ReadFactTextFile(path, text).Ok());
-    ASSERT_EQ(text.facts.size(), 1u);
-    EXPECT_EQ(text.facts[0].m_question, std::string(1022, 'x'));
-    EXPECT_EQ(text.facts[0].m_answer, std::string(1022, 'x'));
-    EXPECT_EQ(text.facts[0].m_example, "xxxxx");
+    ASSERT_EQ(text.m_facts.size(), 1u);
+    EXPECT_EQ(text.m_facts[0].m_question, std::string(1022, 'x'));
+    EXPECT_EQ(text.m_facts[0].m_answer, std::string(1022, 'x'));
+    EXPECT_EQ(text.m_facts[0].m_example, "xxxxx");
 }
 
 TEST(FactText, FailuresCarryTheMessageAndPath) {
     TempDir dir;
-    FactText text;
+    MPT_Chapter text;
     const std::string missing = dir.File("missing.txt");
     EXPECT_EQ(ReadFactTextFile(missing, text).message, "Unable to open file:\n\n" + missing);
     const std::string empty = dir.File("empty.txt");
