@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "media/MediaPath.h"
+#include "media/core/MediaPath.h"
 
 namespace ovelle {
 

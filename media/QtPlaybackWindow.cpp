@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
-#include "media/MediaPath.h"
+#include "media/core/MediaPath.h"
 
 namespace ovelle {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "media/MediaPath.h"
+#include "media/core/MediaPath.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"

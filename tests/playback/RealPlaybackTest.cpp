@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "media/MediaPath.h"
+#include "media/core/MediaPath.h"
 #include "media/PlayMedia.h"
 #include "media/PlaybackWindow.h"
 #include "platform/Clock.h"
