@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <cstdint>
 
+#include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -120,6 +121,23 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     }
 }
 
+// The fact editor waits for a modal picture window; an activity keeps a modeless one open
+// beside it (Review never opens the large view).
+void ShowPicture(const MediaPath& path, const MediaHost& host) {
+    if (host.form == PlayForm::FactEditor || !host.pictureWnd) {
+        CPictureDlg picture(host.screen, path, false, false);
+        picture.DoModal();
+        return;
+    }
+    auto* picture = new CPictureDlg(host.screen, path, host.form == PlayForm::Review, true);
+    // Opening may run a large-picture window modally, and the screen may go meanwhile.
+    const QPointer<QWidget> screen(host.screen);
+    picture->ShowModeless();
+    if (!host.screen || screen) {
+        *host.pictureWnd = picture;
+    }
+}
+
 }  // namespace
 
 void CloseMediaWindow(MediaWindow& window) {
@@ -146,7 +164,7 @@ void PlayMedia(const MediaPath& path, const MediaHost& host) {
             PlayClip(*path.file, path.shown, host);
             break;
         case MediaKind::Picture:
-            // The picture windows are not part of the program yet.
+            ShowPicture(path, host);
             break;
         case MediaKind::Text:
             break;  // readable, but nothing that plays

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "media/core/BookMediaDir.h"
 #include "media/core/MediaPath.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
@@ -212,7 +213,8 @@ void CFactEditDlg::OnPreview(std::string CFactEditDlg::*member) {
     host.form = PlayForm::FactEditor;
     host.screen = this;
     host.mciWnd = &m_mciWnd;
-    PlayMedia(MakeMediaPath(theBook.m_mediaDir, this->*member), host);
+    PlayMedia(MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), this->*member),
+              host);
 }
 
 void CFactEditDlg::OnOptions() {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End to end: the real program under Xvfb opens a copy of the sample book named (relatively) on
+# End to end: the real program under Xvfb, with the openbox window manager, opens a copy of the sample book named (relatively) on
 # its command line, shows the welcome screen, and is closed with its own Done button. The
 # screenshot (BINARY_DIR/welcome.png) is for people to look at; the checks are on what the
 # program did: the backup and CPL files beside the book, the last file remembered in
@@ -18,7 +18,7 @@ src=$(realpath "$3")
 mkdir -p "$4"
 bin=$(realpath "$4")
 
-for cmd in xvfb-run xdotool import; do
+for cmd in xvfb-run xdotool import openbox; do
   if ! command -v "$cmd" >/dev/null; then
     echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
     exit 1
@@ -73,6 +73,11 @@ rm -f "$SHOT"
 # Runs inside Xvfb: start, wait for the welcome screen, take the picture, press Done.
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
+# As on a desktop: a window manager places, decorates and focuses the windows.
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" 2>/dev/null' EXIT
+sleep 1
 cd "$WORK/books"
 "$PROGRAM" sample.sdz >"$WORK/program.log" 2>&1 &
 pid=$!

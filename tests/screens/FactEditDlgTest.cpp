@@ -335,6 +335,22 @@ TEST_F(FactEditTest, PreviewChecksTheFile) {
     EXPECT_EQ(players.Plays()[0].file, media + "bark.wav");
 }
 
+TEST_F(FactEditTest, ARelativeMediaDirectoryIsTakenFromTheBooksFolder) {
+    const std::string books = dir.Path() + "/books/";
+    std::filesystem::create_directories(books + "media");
+    test::WriteAllBytes(books + "media/said.wav", {1, 2, 3});
+    theBook.m_fileName = books + "travels.sdz";
+    theBook.m_mediaDir = "media/";
+    RunEditor({[](Dialog& d) {
+                  Press(d, D::kPreviewAnswer);
+                  Close(d);
+              }},
+              "q", "said.wav");
+    ASSERT_EQ(players.Plays().size(), 1u);
+    EXPECT_EQ(players.Plays()[0].file, books + "media/said.wav");
+    EXPECT_EQ(theBook.m_mediaDir, "media/");  // kept as the book stores it
+}
+
 TEST_F(FactEditTest, AnyOtherButtonStopsAPreviewedSound) {
     test::WriteAllBytes(media + "long.wav", {1, 2, 3});
     players.SetLength("long.wav", 60'000);
