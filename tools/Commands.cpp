@@ -7,6 +7,7 @@
 #include "model/BookStats.h"
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
+#include "tools/MediaCommands.h"
 
 namespace ovelle {
 
@@ -18,7 +19,12 @@ constexpr const char* kUsage =
     "  check FILE.sdz          exit 0 when FILE is a readable learning file\n"
     "  dump FILE.sdz           print the book as JSON\n"
     "  build IN.json OUT.sdz   write the learning file that the JSON describes\n"
-    "  stats FILE.sdz          the figures of the learning file information screen\n";
+    "  stats FILE.sdz          the figures of the learning file information screen\n"
+    "  picture IN.bmp OUT.png [--window W H]\n"
+    "                          the bitmap as a PNG, at its own size or as a W by H picture\n"
+    "                          window shows it\n"
+    "  media FILE.sdz          every multimedia file the book names: chapter, fact, field,\n"
+    "                          name, kind and ok, missing, unreadable or refused\n";
 
 constexpr const char* kPrefix = "ovelle-tool: ";
 
@@ -119,6 +125,16 @@ int Stats(const std::string& path, std::ostream& out, std::ostream& err) {
     return Finish(out, err);
 }
 
+int Media(const std::string& path, std::ostream& out, std::ostream& err) {
+    MPT_Book book;
+    if (!Load(path, book, err)) {
+        return kToolFailed;
+    }
+    const bool allOk = ReportMedia(book, out);
+    const int written = Finish(out, err);
+    return written != kToolOk ? written : (allOk ? kToolOk : kToolFailed);
+}
+
 int Usage(std::ostream& err) {
     err << kUsage;
     return kToolUsage;
@@ -151,6 +167,15 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         if (command == "stats" && operands == 1) {
             return Stats(args[1], out, err);
+        }
+        if (command == "media" && operands == 1) {
+            return Media(args[1], out, err);
+        }
+        if (command == "picture") {
+            const std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (const std::optional<int> code = RunPictureCommand(rest, err)) {
+                return *code;
+            }
         }
     } catch (const std::exception& problem) {
         // Out of memory on a huge book, mostly; say so rather than abort.
