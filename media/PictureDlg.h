@@ -33,6 +33,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void OnCancel() override { OnOK(); }  // Esc is Done
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
