@@ -146,6 +146,7 @@ ScreenTest::ScreenTest() : m_impl(std::make_unique<Impl>()) {
     services.profile = profile.get();
     services.waiter = waiter.get();
     services.dataDir = dataDir;
+    services.fileFaults = &fileFaults;
     InstallServices(services);
 
     theBook.Reset();

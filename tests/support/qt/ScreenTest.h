@@ -17,6 +17,7 @@
 #include "platform/Profile.h"
 #include "platform/Waiter.h"
 #include "platform/qt/Dialog.h"
+#include "tests/support/core/InjectedFileFaults.h"
 #include "tests/support/core/ScriptedDialogs.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/core/VirtualClock.h"
@@ -47,6 +48,7 @@ protected:
     static bool Enabled(Dialog& d, int id) { return d.IsControlEnabled(id); }
 
     ScriptedDialogs dialogs;
+    InjectedFileFaults fileFaults;  // none unless a test adds them
     VirtualClock clock;
     TempDir dir;
     std::unique_ptr<Profile> profile;
