@@ -105,8 +105,16 @@ bool SaveBookTo(const std::string& fileName, bool forgetWhenUnopenable) {
 }
 
 std::string CompanionFileName(const std::string& fileName, const std::string& extension) {
-    const std::size_t keep = fileName.size() >= 3 ? fileName.size() - 3 : 0;
-    return fileName.substr(0, keep) + extension;
+    if (fileName.empty()) {
+        return "";
+    }
+    if (AsciiLower(FileExtension(fileName)) == "sdz") {
+        std::string companion = fileName.substr(0, fileName.size() - 3) + extension;
+        if (companion != fileName) {
+            return companion;
+        }
+    }
+    return fileName + "." + extension;
 }
 
 FileDialogRequest LearningFileDialog(bool save) {

@@ -69,7 +69,9 @@ protected:
     }
 };
 
-TEST(CompanionFileNameTest, DropsThreeCharactersAndAppends) {
+// Companions sit beside the learning file and are never the file itself nor a neighbour
+// that only shares part of its name.
+TEST(CompanionFileNameTest, SdzNamesSwapTheExtensionOthersAppendOne) {
     struct Case {
         const char* file;
         const char* ext;
@@ -79,15 +81,45 @@ TEST(CompanionFileNameTest, DropsThreeCharactersAndAppends) {
         {"/books/BIOLOGY.sdz", "bak", "/books/BIOLOGY.bak"},
         {"/books/BIOLOGY.sdz", "txt", "/books/BIOLOGY.txt"},
         {"/books/UPPER.SDZ", "bak", "/books/UPPER.bak"},
-        {"/books/noext", "txt", "/books/notxt"},  // only characters count, not the dot
-        {"abc", "bak", "bak"},
-        {"ab", "txt", "txt"},
-        {"a", "bak", "bak"},
-        {"", "txt", "txt"},
+        {"/books/mixed.sDz", "txt", "/books/mixed.txt"},
+        {"/books/.sdz", "bak", "/books/.bak"},
+        {"/books/book.txt", "txt", "/books/book.txt.txt"},  // not the file itself
+        {"/books/book.bak", "bak", "/books/book.bak.bak"},
+        {"/books/notes", "bak", "/books/notes.bak"},  // not the neighbour "nobak"
+        {"/books/notes", "txt", "/books/notes.txt"},
+        {"/books/mysdz", "bak", "/books/mysdz.bak"},  // "sdz" without a dot is no extension
+        {"/books.sdz/book", "bak", "/books.sdz/book.bak"},
+        {"/books/book.sdz.old", "txt", "/books/book.sdz.old.txt"},
+        {"/books/book.sdz", "sdz", "/books/book.sdz.sdz"},
+        {"abc", "bak", "abc.bak"},
+        {"a", "txt", "a.txt"},
+        {"", "txt", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CompanionFileName(c.file, c.ext), c.expected) << c.file << " + " << c.ext;
+        const std::string companion = CompanionFileName(c.file, c.ext);
+        EXPECT_EQ(companion, c.expected) << c.file << " + " << c.ext;
+        if (c.file[0] != '\0') {
+            EXPECT_NE(companion, c.file);
+        }
     }
+}
+
+// A load of a file whose name does not end in "sdz" leaves the file itself as it was.
+TEST_F(LoadStoreTest, LoadOfAFileNamedLikeItsCompanionKeepsIt) {
+    MPT_Book stored;
+    MakeBook(stored, 1);
+    const Bytes original = BookBytes(stored);
+    for (const char* name : {"book.txt", "book.bak", "notes"}) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.File(name);
+        WriteAllBytes(file, original);
+        ASSERT_EQ(LoadStore(file, "Load"), 1);
+        EXPECT_EQ(ReadAllBytes(file), original);
+        EXPECT_TRUE(FileExists(file + ".bak"));
+        EXPECT_TRUE(FileExists(file + ".txt"));
+    }
+    EXPECT_FALSE(FileExists(dir.File("nobak")));
+    EXPECT_FALSE(FileExists(dir.File("notxt")));
 }
 
 TEST(LearningFileNameTest, ExtensionAfterTheLastDotOfTheFileName) {
