@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -323,6 +325,38 @@ TEST_F(LoadStoreTest, SaveFailingPartWayKeepsThePreviousFileWhole) {
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"keep.sdz"});
+}
+
+// A folder that refuses new files (injected: root is never refused) while the files in it may
+// be written: the backup and then the book are rewritten where they are, without a message.
+TEST_F(LoadStoreTest, FolderRefusingNewFilesGetsBackupAndBookWrittenInPlace) {
+    MPT_Book stored;
+    MakeBook(stored, 1);
+    const std::string file = dir.File("book.sdz");
+    WriteAllBytes(file, BookBytes(stored));
+    WriteAllBytes(dir.File("book.bak"), AsBytes("an old backup"));
+    WriteAllBytes(dir.File("book.txt"), AsBytes("old CPL lines\r\n"));
+    fileFaults.Add(FileStep::CreateTemporary, EACCES);
+
+    ASSERT_EQ(LoadStore(file, "Load"), 1);
+    MPT_Book unlogged;
+    MakeBook(unlogged, 0);
+    EXPECT_EQ(ReadAllBytes(dir.File("book.bak")), BookBytes(unlogged));
+
+    theBook.m_owner = "Changed Owner";
+    EXPECT_EQ(LoadStore(file, "Store"), 1);
+    EXPECT_EQ(ReadAllBytes(file), BookBytes(theBook));
+    EXPECT_TRUE(dialogs.Shown().empty());
+
+    // Neither way: the message names the file and the reason; the file stays whole.
+    const Bytes before = ReadAllBytes(file);
+    fileFaults.Add(FileStep::OpenInPlace, EACCES);
+    theBook.m_owner = "Lost?";
+    dialogs.ExpectMessage("I could not save the file:\n\n" + file + "\n\n(" +
+                          std::strerror(EACCES) +
+                          ")\n\nThe previous version of the file is unchanged.");
+    EXPECT_EQ(LoadStore(file, "Store"), 0);
+    EXPECT_EQ(ReadAllBytes(file), before);
 }
 
 TEST_F(LoadStoreTest, OtherModesDoNothing) {
