@@ -36,7 +36,10 @@ private:
 
     void ShowLastFileUsed();
     void OfferToSave();
+    void OfferToSaveElsewhere();
     int SaveNewFileAs();
+    enum class SaveAs { Saved, AskAgain, Cancelled };
+    SaveAs ChooseFileAndSave();
     void RunBookInfo();
 
     void ShowBookIdentity();
