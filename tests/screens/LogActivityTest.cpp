@@ -136,8 +136,12 @@ TEST_F(LogActivityTest, OwnersWithTheSameFirstEightCharactersShareALog) {
         {"Maria Goodwin", "Maria Go.txt"},
         {"Maria Go", "Maria Go.txt"},
         {"Ann", "Ann.txt"},
-        // Eight bytes would split the é: the name stops before it.
-        {"Andr\xC3\xA9s\xC3\xA9\xC3\xA9", "Andr\xC3\xA9s.txt"},
+        // Characters, as the lists count them: code points of UTF-8 ...
+        {"Andr\xC3\xA9s \xC3\x89mile", "Andr\xC3\xA9s \xC3\x89.txt"},
+        {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99 and more",
+         "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99 and .txt"},
+        // ... and bytes of anything else (Windows-1252 from older files).
+        {"Andr\xE9s \xC9mile", "Andr\xE9s \xC9.txt"},
     };
     std::map<std::string, int> expectedLines;
     for (const Case& k : cases) {
@@ -153,7 +157,7 @@ TEST_F(LogActivityTest, OwnersWithTheSameFirstEightCharactersShareALog) {
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir),
                             std::filesystem::directory_iterator()),
-              3);
+              5);
 }
 
 TEST_F(LogActivityTest, RefusesOwnersThatWouldLeaveTheDirectory) {
