@@ -1,5 +1,7 @@
 #include "app/WelcomeDlg.h"
 
+#include <utility>
+
 #include "model/Book.h"
 #include "model/LoadStore.h"
 #include "platform/DialogService.h"
@@ -47,7 +49,8 @@ constexpr const char* kHelpText =
 
 }  // namespace
 
-CWelcomeDlg::CWelcomeDlg(QWidget* parent) : Dialog(parent, kTemplate) {
+CWelcomeDlg::CWelcomeDlg(QWidget* parent, std::string startFile)
+    : Dialog(parent, kTemplate), m_startFile(std::move(startFile)) {
     OnClicked(kOpenLastFile, [this] { OnOpenLastFile(); });
     OnClicked(kOpenNewFile, [this] { OnOpenNewFile(); });
     OnClicked(kOpenExistingFile, [this] { OnOpenExistingFile(); });
@@ -56,7 +59,12 @@ CWelcomeDlg::CWelcomeDlg(QWidget* parent) : Dialog(parent, kTemplate) {
 }
 
 void CWelcomeDlg::OnInitDialog() {
-    ShowLastFileUsed();
+    if (m_startFile.empty()) {
+        ShowLastFileUsed();
+    } else {
+        theBook.Reset();
+        ShowFile(m_startFile);
+    }
 }
 
 void CWelcomeDlg::OnOK() {
@@ -86,6 +94,10 @@ void CWelcomeDlg::ShowLastFileUsed() {
         EnableControl(kOpenLastFile, false);
         return;
     }
+    ShowFile(name);
+}
+
+void CWelcomeDlg::ShowFile(const std::string& name) {
     if (LoadStore(name, "Load") != 0) {
         theBook.m_fileName = name;
         ShowBookIdentity();

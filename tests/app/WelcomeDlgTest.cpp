@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/WelcomeDlg.h"
 #include "model/Archive.h"
 #include "model/Book.h"
@@ -124,8 +125,8 @@ protected:
     }
     void ThenDone() { ThenPressIn<CWelcomeDlg>(IDOK); }
 
-    int RunWelcome() {
-        CWelcomeDlg welcome(nullptr);
+    int RunWelcome(const std::string& startFile = {}) {
+        CWelcomeDlg welcome(nullptr, startFile);
         return Run(welcome);
     }
 
@@ -645,6 +646,57 @@ TEST_F(WelcomeDlgTest, NewBookWhoseSaveFailsGetsTheDialogAgain) {
     EXPECT_FALSE(FileExists(full));
     EXPECT_EQ(OwnerOnDisk(fine), "Nina New");
     EXPECT_EQ(LastFile(), fine);
+}
+
+// The file named on the command line opens even when Ovelle.ini cannot remember it: a full
+// disk, or a name that cannot be stored whole. The user is told once; the name remembered
+// before stays as it was instead of being cut.
+TEST_F(WelcomeDlgTest, CommandLineFileOpensWhenItCannotBeRemembered) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool fullDisk;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"full disk", dir.File("named.sdz"), true, std::strerror(EFBIG)},
+        {"line break", dir.File("line\nbreak.sdz"), false, "the value holds a line break"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastFile(last);
+        WriteAllBytes(c.file, BookBytes({"Nora Named", "Named Book"}));
+        dialogs.ExpectMessage("I could not save my settings in the file:\n\n" + profile->Path() +
+                              "\n\n(" + c.why +
+                              ")\n\nThe learning file named on the command line is opened all "
+                              "the same, but I cannot remember it as the last file used.");
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.fullDisk) {
+                limit.emplace(8);
+                ASSERT_TRUE(limit->Active());
+            }
+            EXPECT_FALSE(RememberCommandLineFile(c.file));
+        }
+        EXPECT_TRUE(dialogs.AllUsed());
+        ThenShows("Nora Named", "Named Book", true);
+        Then([&](Dialog&) { EXPECT_EQ(theBook.m_fileName, c.file); });
+        ThenDone();
+        RunWelcome(c.file);
+        EXPECT_EQ(LastFile(), last);
+        EXPECT_TRUE(FileExists(c.file.substr(0, c.file.size() - 3) + "bak"));
+    }
+}
+
+TEST_F(WelcomeDlgTest, CommandLineFileIsRememberedAndOpened) {
+    SetLastFile(last);
+    const std::string named = dir.File("named.sdz");
+    WriteAllBytes(named, BookBytes({"Nora Named", "Named Book"}));
+    EXPECT_TRUE(RememberCommandLineFile(named));
+    EXPECT_EQ(LastFile(), named);
+    ThenShows("Nora Named", "Named Book", true);
+    ThenDone();
+    RunWelcome(named);
 }
 
 }  // namespace
