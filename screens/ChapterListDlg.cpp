@@ -386,21 +386,23 @@ void CChapterListDlg::OnOptions() {
     ApplyFonts();
 }
 
+// A new book takes the chosen name, and Ovelle.ini remembers it, only once it is saved there:
+// a failed first save leaves the book new, so leaving it later still asks where to save it.
 void CChapterListDlg::OnSave() {
     if (theBook.m_fileName.empty()) {
         const std::optional<std::string> chosen =
             Svc().dialogs->ChooseFile(LearningFileDialog(true));
-        if (chosen) {
-            if (HasLearningFileExtension(*chosen, false)) {
-                theBook.m_fileName = *chosen;
-                Svc().profile->Write(kLastFileSection, kLastFileKey, theBook.m_fileName);
-            } else {
-                Svc().dialogs->Tell(
-                    "You must save your Ovelle file with the '.sdz' file extention!");
-            }
+        if (!chosen) {
+            return;
         }
-    }
-    if (theBook.m_fileName.empty()) {
+        if (!HasLearningFileExtension(*chosen, false)) {
+            Svc().dialogs->Tell("You must save your Ovelle file with the '.sdz' file extention!");
+            return;
+        }
+        if (SaveBookTo(*chosen, false)) {
+            theBook.m_fileName = *chosen;
+            Svc().profile->Write(kLastFileSection, kLastFileKey, theBook.m_fileName);
+        }
         return;
     }
     SaveBookTo(theBook.m_fileName, false);

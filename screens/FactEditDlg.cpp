@@ -191,6 +191,15 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
                                   "extention!");
         return;
     }
+    // Stored names are read with a backslash as a directory separator (names from Windows),
+    // so such a name would never find this file again.
+    if (name.find('\\') != std::string::npos) {
+        Svc().dialogs->Tell("I cannot use the file:\n\n" + name +
+                            "\n\nIts name holds a backslash (\\), which I would read as a "
+                            "separator between directories, so I could not find the file again. "
+                            "Please rename the file and choose it again.");
+        return;
+    }
 
     // Byte for byte: letter case counts, and a book without a directory always asks.
     if (theBook.m_mediaDir.empty() || directory != theBook.m_mediaDir) {

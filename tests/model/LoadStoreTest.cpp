@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,7 +70,9 @@ protected:
     }
 };
 
-TEST(CompanionFileNameTest, DropsThreeCharactersAndAppends) {
+// Companions sit beside the learning file and are never the file itself nor a neighbour
+// that only shares part of its name.
+TEST(CompanionFileNameTest, SdzNamesSwapTheExtensionOthersAppendOne) {
     struct Case {
         const char* file;
         const char* ext;
@@ -78,15 +82,45 @@ TEST(CompanionFileNameTest, DropsThreeCharactersAndAppends) {
         {"/books/BIOLOGY.sdz", "bak", "/books/BIOLOGY.bak"},
         {"/books/BIOLOGY.sdz", "txt", "/books/BIOLOGY.txt"},
         {"/books/UPPER.SDZ", "bak", "/books/UPPER.bak"},
-        {"/books/noext", "txt", "/books/notxt"},  // only characters count, not the dot
-        {"abc", "bak", "bak"},
-        {"ab", "txt", "txt"},
-        {"a", "bak", "bak"},
-        {"", "txt", "txt"},
+        {"/books/mixed.sDz", "txt", "/books/mixed.txt"},
+        {"/books/.sdz", "bak", "/books/.bak"},
+        {"/books/book.txt", "txt", "/books/book.txt.txt"},  // not the file itself
+        {"/books/book.bak", "bak", "/books/book.bak.bak"},
+        {"/books/notes", "bak", "/books/notes.bak"},  // not the neighbour "nobak"
+        {"/books/notes", "txt", "/books/notes.txt"},
+        {"/books/mysdz", "bak", "/books/mysdz.bak"},  // "sdz" without a dot is no extension
+        {"/books.sdz/book", "bak", "/books.sdz/book.bak"},
+        {"/books/book.sdz.old", "txt", "/books/book.sdz.old.txt"},
+        {"/books/book.sdz", "sdz", "/books/book.sdz.sdz"},
+        {"abc", "bak", "abc.bak"},
+        {"a", "txt", "a.txt"},
+        {"", "txt", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CompanionFileName(c.file, c.ext), c.expected) << c.file << " + " << c.ext;
+        const std::string companion = CompanionFileName(c.file, c.ext);
+        EXPECT_EQ(companion, c.expected) << c.file << " + " << c.ext;
+        if (c.file[0] != '\0') {
+            EXPECT_NE(companion, c.file);
+        }
     }
+}
+
+// A load of a file whose name does not end in "sdz" leaves the file itself as it was.
+TEST_F(LoadStoreTest, LoadOfAFileNamedLikeItsCompanionKeepsIt) {
+    MPT_Book stored;
+    MakeBook(stored, 1);
+    const Bytes original = BookBytes(stored);
+    for (const char* name : {"book.txt", "book.bak", "notes"}) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.File(name);
+        WriteAllBytes(file, original);
+        ASSERT_EQ(LoadStore(file, "Load"), 1);
+        EXPECT_EQ(ReadAllBytes(file), original);
+        EXPECT_TRUE(FileExists(file + ".bak"));
+        EXPECT_TRUE(FileExists(file + ".txt"));
+    }
+    EXPECT_FALSE(FileExists(dir.File("nobak")));
+    EXPECT_FALSE(FileExists(dir.File("notxt")));
 }
 
 TEST(LearningFileNameTest, ExtensionAfterTheLastDotOfTheFileName) {
@@ -286,6 +320,38 @@ TEST_F(LoadStoreTest, SaveFailingPartWayKeepsThePreviousFileWhole) {
     EXPECT_EQ(LastFile(), file);
     // Nothing is left beside it.
     EXPECT_EQ(DirectoryEntries(books.Path()), std::vector<std::string>{"keep.sdz"});
+}
+
+// A folder that refuses new files (injected: root is never refused) while the files in it may
+// be written: the backup and then the book are rewritten where they are, without a message.
+TEST_F(LoadStoreTest, FolderRefusingNewFilesGetsBackupAndBookWrittenInPlace) {
+    MPT_Book stored;
+    MakeBook(stored, 1);
+    const std::string file = dir.File("book.sdz");
+    WriteAllBytes(file, BookBytes(stored));
+    WriteAllBytes(dir.File("book.bak"), AsBytes("an old backup"));
+    WriteAllBytes(dir.File("book.txt"), AsBytes("old CPL lines\r\n"));
+    fileFaults.Add(FileStep::CreateTemporary, EACCES);
+
+    ASSERT_EQ(LoadStore(file, "Load"), 1);
+    MPT_Book unlogged;
+    MakeBook(unlogged, 0);
+    EXPECT_EQ(ReadAllBytes(dir.File("book.bak")), BookBytes(unlogged));
+
+    theBook.m_owner = "Changed Owner";
+    EXPECT_EQ(LoadStore(file, "Store"), 1);
+    EXPECT_EQ(ReadAllBytes(file), BookBytes(theBook));
+    EXPECT_TRUE(dialogs.Shown().empty());
+
+    // Neither way: the message names the file and the reason; the file stays whole.
+    const Bytes before = ReadAllBytes(file);
+    fileFaults.Add(FileStep::OpenInPlace, EACCES);
+    theBook.m_owner = "Lost?";
+    dialogs.ExpectMessage("I could not save the file:\n\n" + file + "\n\n(" +
+                          std::strerror(EACCES) +
+                          ")\n\nThe previous version of the file is unchanged.");
+    EXPECT_EQ(LoadStore(file, "Store"), 0);
+    EXPECT_EQ(ReadAllBytes(file), before);
 }
 
 TEST_F(LoadStoreTest, OtherModesDoNothing) {

@@ -118,8 +118,12 @@ TEST_F(LogActivityTest, OwnersWithTheSameFirstEightCharactersShareALog) {
         {"Maria Goodwin", "Maria Go.txt"},
         {"Maria Go", "Maria Go.txt"},
         {"Ann", "Ann.txt"},
-        // Eight bytes would split the é: the name stops before it.
-        {"Andr\xC3\xA9s\xC3\xA9\xC3\xA9", "Andr\xC3\xA9s.txt"},
+        // Characters, as the lists count them: code points of UTF-8 ...
+        {"Andr\xC3\xA9s \xC3\x89mile", "Andr\xC3\xA9s \xC3\x89.txt"},
+        {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99 and more",
+         "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99 and .txt"},
+        // ... and bytes of anything else (Windows-1252 from older files).
+        {"Andr\xE9s \xC9mile", "Andr\xE9s \xC9.txt"},
     };
     std::map<std::string, int> expectedLines;
     for (const Case& k : cases) {
@@ -134,7 +138,9 @@ TEST_F(LogActivityTest, OwnersWithTheSameFirstEightCharactersShareALog) {
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), lines) << file;
     }
     EXPECT_EQ(test::DirectoryEntries(dataDir),
-              (std::vector<std::string>{"Andr\xC3\xA9s.txt", "Ann.txt", "Maria Go.txt"}));
+              (std::vector<std::string>{"Andr\xC3\xA9s \xC3\x89.txt", "Andr\xE9s \xC9.txt", "Ann.txt",
+                                        "Maria Go.txt",
+                                        "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99 and .txt"}));
 }
 
 TEST_F(LogActivityTest, RefusesOwnersThatWouldLeaveTheDirectory) {

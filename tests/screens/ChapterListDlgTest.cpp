@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -651,6 +654,24 @@ TEST_F(ChapterListSaveTest, TheExtensionMustBeExactlySdz) {
             EXPECT_FALSE(test::FileExists(dir.File(*k.choice)));
         }
     }
+}
+
+// A first save that fails leaves the book new and Ovelle.ini as it was: the name of a file
+// that was never written is neither taken nor remembered.
+TEST_F(ChapterListSaveTest, AFailedFirstSaveKeepsTheBookNewAndUnremembered) {
+    FillBook(2, 0);
+    profile->Write("LAST_FILE_USED", "LAST_FILE_NAME", "/books/previous.sdz");
+    const std::string full = dir.File("Book.sdz");
+    fileFaults.Add(FileStep::Write, ENOSPC);
+    dialogs.ExpectFileDialog(true, full);
+    dialogs.ExpectMessage("I could not save the file:\n\n" + full + "\n\n(" +
+                          std::strerror(ENOSPC) +
+                          ")\n\nThe previous version of the file is unchanged.");
+    PressSave();
+    EXPECT_TRUE(dialogs.AllUsed());
+    EXPECT_EQ(theBook.m_fileName, "");
+    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), "/books/previous.sdz");
+    EXPECT_FALSE(test::FileExists(full));
 }
 
 TEST_F(ChapterListSaveTest, AFailedSaveSaysSoAndKeepsTheOldFile) {

@@ -247,6 +247,44 @@ TEST_F(FactListTest, DeleteRemovesEverySelectedFact) {
     }
 }
 
+// After Add, Change or Delete, the line the program selected is where a Shift-click
+// extends from, so Delete Selected Facts takes exactly the facts shown selected.
+TEST_F(FactListTest, ShiftClickExtendsFromTheLineTheProgramSelected) {
+    // Add after line 1 (the new fact becomes line 2), then Shift-click line 4.
+    Open(6);
+    RunList({[](Dialog& d) {
+                 ClickLine(d, D::kList, 1);
+                 Press(d, D::kAdd);
+             },
+             [](Dialog& d) { Edit(d, "New", "Answer", "", true); },
+             [this](Dialog& d) {
+                 ClickLine(d, D::kList, 4, false, true);
+                 EXPECT_EQ(Selected(d), (std::vector<int>{2, 3, 4}));
+                 dialogs.ExpectMessage(kDeleteQuestion, MsgButtons::YesNo, MsgIcon::None,
+                                       MsgAnswer::Yes);
+                 Press(d, D::kDelete);
+                 EXPECT_EQ(Questions(Chapter()), Qs({0, 1, 4, 5}));
+                 // Delete selected line 2; Shift-click line 0 goes up from there.
+                 ClickLine(d, D::kList, 0, false, true);
+                 EXPECT_EQ(Selected(d), (std::vector<int>{0, 1, 2}));
+             }});
+
+    // Change of line 3 after clicking line 0.
+    theBook.Reset();
+    Open(6);
+    RunList({[](Dialog& d) {
+                 ClickLine(d, D::kList, 0);
+                 ClickLine(d, D::kList, 3, true);
+                 ClickLine(d, D::kList, 0, true);  // leaves line 3 alone selected
+                 Press(d, D::kChange);
+             },
+             [](Dialog& d) { Edit(d, "Changed", "A", "", true); },
+             [](Dialog& d) {
+                 ClickLine(d, D::kList, 5, false, true);
+                 EXPECT_EQ(Selected(d), (std::vector<int>{3, 4, 5}));
+             }});
+}
+
 TEST_F(FactListTest, DeleteWithNothingSelectedIsRefused) {
     Open(2);
     RunList({[this](Dialog& d) {

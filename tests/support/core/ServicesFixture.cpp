@@ -35,6 +35,7 @@ void ServicesFixture::InstallWithWaiter(Waiter* waiter) {
     services.profile = profile.get();
     services.waiter = waiter;
     services.dataDir = dataDir;
+    services.fileFaults = &fileFaults;
     InstallServices(services);
 }
 

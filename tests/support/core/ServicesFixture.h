@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Profile.h"
+#include "tests/support/core/InjectedFileFaults.h"
 #include "tests/support/core/ScopedEnv.h"
 #include "tests/support/core/ScriptedDialogs.h"
 #include "tests/support/core/TempDir.h"
@@ -29,6 +30,7 @@ protected:
     void InstallWithWaiter(Waiter* waiter);
 
     ScriptedDialogs dialogs;
+    InjectedFileFaults fileFaults;  // none unless a test adds them
     VirtualClock clock;
     TempDir dir;
     ScopedEnv ini{"OVELLE_INI", dir.File("Ovelle.ini")};
