@@ -14,11 +14,17 @@
 #include "platform/Services.h"
 #include "platform/qt/ListBox.h"
 #include "screens/ChapterInfoDlg.h"
+#include "screens/ChooseTextFile.h"
+#include "screens/CreateExamSheets.h"
+#include "screens/ExportFacts.h"
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
 #include "screens/Quotes.h"
+#include "screens/WaitCursor.h"
 #include "textfiles/ChapterLine.h"
+#include "textfiles/FactText.h"
+#include "textfiles/TextFileFormat.h"
 
 namespace ovelle {
 
@@ -143,6 +149,8 @@ CChapterListDlg::CChapterListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kCplTest, [this] { OnLearningActivity(); });
     OnClicked(kReview, [this] { OnLearningActivity(); });
     OnClicked(kExport, [this] { OnExport(); });
+    OnClicked(kImport, [this] { OnImport(); });
+    OnClicked(kCreateExam, [this] { OnCreateExam(); });
     OnClicked(kJournal, [this] { OnJournal(); });
     OnClicked(kMotivation, [] { ShowQuote(); });
     OnClicked(kSearch, [this] { OnSearch(); });
@@ -346,8 +354,46 @@ void CChapterListDlg::OnExport() {
     if (!CheckSelection() || !CheckFacts()) {
         return;
     }
-    // The chapter's export file is written by the text-file part of the program, which this
-    // screen does not reach yet.
+    ExportFacts(kChapterFactTextFormat, *m_chapter);
+}
+
+void CChapterListDlg::OnImport() {
+    if (!Svc().dialogs->AskYes(
+            "I will insert a new chapter below the line currently selected in the list of "
+            "chapters.\n\nIf there are currently no chapters, I will create the first "
+            "chapter.\n\nThe file must be a text file (.txt).\n\nThe first line of the file "
+            "must be the description of the chapter. After that, the file must have each "
+            "question on one line, the answer on the next line, and the example on the third "
+            "line. If you have no example for the fact just put a blank line in the "
+            "file.\n\nWould you like to import a chapter?")) {
+        return;
+    }
+    const std::optional<std::string> path =
+        ChooseTextFile(kChapterFactTextFormat, FileDialogKind::Open);
+    if (!path) {
+        return;
+    }
+    WaitCursor wait;
+    std::unique_ptr<MPT_Chapter> chapter;
+    const TextFileResult result = ImportChapterFile(*path, chapter);
+    if (!result.Ok()) {
+        wait.End();
+        Svc().dialogs->Tell(result.message);
+        return;
+    }
+    // Below the selected chapter; with none selected, at the end of the book, where the list
+    // shows it too.
+    const int sel = List(kList).GetCurSel();
+    const std::optional<std::size_t> selected =
+        IsChapter(sel) ? std::optional<std::size_t>(static_cast<std::size_t>(sel)) : std::nullopt;
+    const int at = static_cast<int>(InsertImportedChapter(theBook, std::move(chapter), selected));
+    ListBox& list = List(kList);
+    list.InsertString(at, ChapterLine(at));
+    list.SetCurSel(at);
+}
+
+void CChapterListDlg::OnCreateExam() {
+    CreateExamSheets(this);
 }
 
 void CChapterListDlg::OnJournal() {

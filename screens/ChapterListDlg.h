@@ -53,6 +53,8 @@ private:
     void OnEditFacts();
     void OnLearningActivity();
     void OnExport();
+    void OnImport();
+    void OnCreateExam();
     void OnJournal();
     void OnSearch();
     void OnOptions();

@@ -150,10 +150,6 @@ TEST_F(ChapterListTest, LearningActivitiesAndExportNeedFacts) {
         }});
     }
     EXPECT_EQ(theBook.m_learnTime, 0);
-    RunList({[](Dialog& d) {
-        ClickLine(d, D::kList, 0);
-        Press(d, D::kExport);
-    }});
 }
 
 TEST_F(ChapterListTest, AddInsertsAfterTheSelectedChapter) {
@@ -481,17 +477,6 @@ TEST_F(ChapterListTest, SearchNeedsChapters) {
         Press(d, D::kSearch);
         EXPECT_TRUE(dialogs.AllUsed());
         EXPECT_EQ(theBook.m_curChapter, -1);
-    }});
-}
-
-TEST_F(ChapterListTest, ButtonsOfTheTextFilesAskNothingYet) {
-    FillBook(2, 1);
-    RunList({[](Dialog& d) {
-        for (const int button :
-             {int{D::kImport}, int{D::kCreateExam}, int{D::kStudySheet}, int{D::kChecklist}}) {
-            Press(d, button);
-        }
-        EXPECT_EQ(Descriptions(), Names({0, 1}));
     }});
 }
 
