@@ -14,9 +14,9 @@
 namespace ovelle::test {
 
 struct FactFields {
-    std::string question;
-    std::string answer;
-    std::string example;
+    std::string question = {};
+    std::string answer = {};
+    std::string example = {};
 };
 
 inline MPT_Chapter& AddChapter(MPT_Book& book, std::string description,
