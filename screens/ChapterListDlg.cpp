@@ -16,13 +16,17 @@
 #include "screens/ChapterInfoDlg.h"
 #include "screens/ChooseTextFile.h"
 #include "screens/CreateExamSheets.h"
+#include "screens/CreateStudySheet.h"
 #include "screens/ExportFacts.h"
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
 #include "screens/Quotes.h"
+#include "screens/SearchDlg.h"
 #include "screens/WaitCursor.h"
 #include "textfiles/ChapterLine.h"
+#include "textfiles/Checklist.h"
+#include "textfiles/ExamSheets.h"
 #include "textfiles/FactText.h"
 #include "textfiles/TextFileFormat.h"
 
@@ -151,6 +155,8 @@ CChapterListDlg::CChapterListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kExport, [this] { OnExport(); });
     OnClicked(kImport, [this] { OnImport(); });
     OnClicked(kCreateExam, [this] { OnCreateExam(); });
+    OnClicked(kStudySheet, [] { CreateStudySheet(); });
+    OnClicked(kChecklist, [this] { OnChecklist(); });
     OnClicked(kJournal, [this] { OnJournal(); });
     OnClicked(kMotivation, [] { ShowQuote(); });
     OnClicked(kSearch, [this] { OnSearch(); });
@@ -396,6 +402,22 @@ void CChapterListDlg::OnCreateExam() {
     CreateExamSheets(this);
 }
 
+void CChapterListDlg::OnChecklist() {
+    if (theBook.m_chapters.empty()) {
+        Svc().dialogs->Tell(kNoChaptersForChecklist);
+        return;
+    }
+    const std::string path = ChecklistPath(theBook.m_fileName);
+    if (!Svc().dialogs->AskYes(ChecklistQuestion(path))) {
+        return;
+    }
+    WaitCursor wait;
+    const TextFileResult result =
+        WriteChecklist(path, FormatChecklist(theBook, SheetDateText(Svc().clock->Now())));
+    wait.End();
+    Svc().dialogs->Tell(result.Ok() ? ChecklistFinishedMessage(path) : result.message);
+}
+
 void CChapterListDlg::OnJournal() {
     const int sel = List(kList).GetCurSel();
     theBook.m_curChapter = sel >= 0 ? sel : 0;
@@ -412,8 +434,9 @@ void CChapterListDlg::OnSearch() {
     }
     const int sel = List(kList).GetCurSel();
     theBook.m_curChapter = sel >= 0 ? sel : 0;
-    // The search screen, which may pick another chapter, opens here once it is part of the
-    // program.
+    CSearchDlg search(this);
+    search.DoModal();
+    ApplyFonts();
     Select(theBook.m_curChapter);
 }
 

@@ -55,6 +55,7 @@ private:
     void OnExport();
     void OnImport();
     void OnCreateExam();
+    void OnChecklist();
     void OnJournal();
     void OnSearch();
     void OnOptions();

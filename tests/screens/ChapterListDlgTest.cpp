@@ -15,6 +15,7 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/SearchDlg.h"
 #include "tests/screens/EditingBook.h"
 #include "tests/support/qt/ScreenTest.h"
 #include "textfiles/ChapterLine.h"
@@ -461,6 +462,12 @@ TEST_F(ChapterListTest, JournalAndSearchWorkOnTheSelectionOrLineZero) {
             steps.push_back([](Dialog& d) {
                 ASSERT_NE(dynamic_cast<CJournalDlg*>(&d), nullptr);
                 Press(d, IDCANCEL);
+            });
+        } else {
+            // Done without a search keeps the chapter.
+            steps.push_back([](Dialog& d) {
+                ASSERT_NE(dynamic_cast<CSearchDlg*>(&d), nullptr);
+                Press(d, IDOK);
             });
         }
         steps.push_back([&k](Dialog& d) {

@@ -11,12 +11,15 @@
 #include "model/Book.h"
 #include "platform/qt/ListBox.h"
 #include "screens/ChapterListDlg.h"
+#include "screens/SearchDlg.h"
 #include "screens/TestOptionsDlg.h"
 #include "tests/screens/EditingBook.h"
 #include "tests/support/core/TextFileFixtures.h"
 #include "tests/support/qt/ScreenTest.h"
 #include "textfiles/ChapterLine.h"
+#include "textfiles/Checklist.h"
 #include "textfiles/ExamSheets.h"
+#include "textfiles/StudySheet.h"
 
 namespace ovelle {
 namespace {
@@ -307,6 +310,141 @@ TEST_F(ChapterListExamTest, ABookWithoutChaptersHasNoExam) {
     RunList({[this](Dialog& d) {
         dialogs.ExpectMessage("There are no chapters in this book. I can't create the exam!");
         Press(d, D::kCreateExam);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }});
+}
+
+TEST_F(ChapterListTextFilesTest, SearchLeavesTheChapterItFoundSelected) {
+    RunList({[](Dialog& d) {
+                 ClickLine(d, D::kList, 0);
+                 Press(d, D::kSearch);
+             },
+             [](Dialog& d) {
+                 ASSERT_NE(dynamic_cast<CSearchDlg*>(&d), nullptr);
+                 EXPECT_EQ(Text(d, CSearchDlg::kBookName), "Capitals");
+                 Type(d, CSearchDlg::kSearchText, "aller");
+                 Press(d, CSearchDlg::kStartSearch);
+                 Press(d, IDOK);
+             },
+             [](Dialog& d) {
+                 EXPECT_EQ(theBook.m_curChapter, 2);
+                 EXPECT_EQ(d.List(D::kList).GetCurSel(), 2);
+             }});
+}
+
+TEST_F(ChapterListTextFilesTest, SearchNeedsChaptersToSearch) {
+    theBook.Reset();
+    RunList({[this](Dialog& d) {
+        dialogs.ExpectMessage("There are no chapters in this book that I can search!");
+        Press(d, D::kSearch);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }});
+}
+
+class ChapterListStudySheetTest : public ChapterListTextFilesTest {
+protected:
+    // The exam of the capitals book, its question sheet filled in: France right, Spain not
+    // answered, Italy wrong; the verbs right.
+    void WriteFilledInExam() {
+        const ExamSheets exam =
+            FormatBookExam(theBook, ExamOptions{}, "Monday, May 04, 2026  - 10:00");
+        std::string questions = exam.questions;
+        for (const auto& [item, answer] :
+             std::vector<std::pair<std::string, std::string>>{{"1. France\n\n", "Paris"},
+                                                              {"3. Italy\n\n", "Roma"},
+                                                              {"4. to go\n\n", "aller"},
+                                                              {"5. to be\n\n", "etre"}}) {
+            const std::size_t at = questions.find(item);
+            ASSERT_NE(at, std::string::npos) << item;
+            questions.insert(at + item.size(), answer);
+        }
+        WriteText(File("Q_cap.txt"), questions);
+        WriteText(File("A_cap.txt"), exam.answers);
+    }
+    const std::string intro = kStudySheetIntro;
+};
+
+TEST_F(ChapterListStudySheetTest, ChecksTheChosenSheetAndWritesTheStudySheetBesideIt) {
+    WriteFilledInExam();
+    const std::string study = File("S_cap.txt");
+    RunList({[&](Dialog& d) {
+        dialogs.ExpectMessage(intro)
+            .ExpectFileDialog(false, File("Q_cap.txt"))
+            .ExpectMessage("Finished!\n\nThe study sheet file is:\n\n" + study);
+        Press(d, D::kStudySheet);
+        EXPECT_TRUE(dialogs.AllUsed());
+        EXPECT_EQ(dialogs.LastFileRequest().initialName, "Q_");
+    }});
+    EXPECT_EQ(profile->Get("LAST_FILE_TEST", "FILE_NAME"), "cap.txt");
+    const std::string sheet = ReadDiskText(study);
+    EXPECT_TRUE(sheet.starts_with(test::OnDisk("Font Used in this Learning File: Tahoma\n\n")));
+    EXPECT_NE(sheet.find(test::OnDisk("\n2. Spain\n\n\tMadrid\n\n")), std::string::npos);
+    EXPECT_NE(sheet.find(test::OnDisk("\n3. Italy\n\n\tRome (Roma)\n\n")), std::string::npos);
+    EXPECT_EQ(sheet.find("France"), std::string::npos);
+    EXPECT_EQ(sheet.find("to go"), std::string::npos);
+    EXPECT_NE(sheet.find(test::OnDisk("\nChapter: Verbs\n")), std::string::npos);
+}
+
+TEST_F(ChapterListStudySheetTest, RefusedAndMissingSheetsAreToldAndWriteNothing) {
+    WriteFilledInExam();
+    std::filesystem::remove(File("A_cap.txt"));
+    RunList({[&](Dialog& d) {
+        dialogs.ExpectMessage(intro).ExpectFileDialog(false, std::nullopt);
+        Press(d, D::kStudySheet);
+        dialogs.ExpectMessage(intro)
+            .ExpectFileDialog(false, File("A_cap.txt"))
+            .ExpectMessage("The test file must have the prefix 'Q_'!");
+        Press(d, D::kStudySheet);
+        dialogs.ExpectMessage(intro)
+            .ExpectFileDialog(false, File("Q_cap.txt"))
+            .ExpectMessage("Unable to open file to contain the exam answers!");
+        Press(d, D::kStudySheet);
+        dialogs.ExpectMessage(intro)
+            .ExpectFileDialog(false, File("Q_none.txt"))
+            .ExpectMessage("Unable to open file to contain the exam questions!");
+        Press(d, D::kStudySheet);
+        EXPECT_TRUE(dialogs.AllUsed());
+        // The next dialog proposes the last question sheet named.
+        EXPECT_EQ(dialogs.LastFileRequest().initialName, "Q_cap.txt");
+    }});
+    EXPECT_FALSE(test::FileExists(File("S_cap.txt")));
+    EXPECT_FALSE(test::FileExists(File("S_none.txt")));
+}
+
+TEST_F(ChapterListTextFilesTest, ChecklistIsWrittenBesideTheLearningFileAfterAYes) {
+    theBook.m_fileName = File("Book.sdz");
+    const std::string path = File("Boo_.txt");
+    const std::string question = ChecklistQuestion(path);
+    ASSERT_TRUE(question.starts_with("I can create a file that contains this list of chapters."));
+    ASSERT_NE(question.find("\n\n" + path + "\n\nWould you like"), std::string::npos);
+    RunList({[&](Dialog& d) {
+        dialogs.ExpectMessage(question, MsgButtons::YesNo, MsgIcon::None, MsgAnswer::No);
+        Press(d, D::kChecklist);
+        EXPECT_FALSE(test::FileExists(path));
+        dialogs.ExpectMessage(question, MsgAnswer::Yes)
+            .ExpectMessage("Finished!\n\nThe checklist is called:\n\n" + path);
+        Press(d, D::kChecklist);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }});
+    const std::string text = ReadDiskText(path);
+    EXPECT_EQ(text, test::OnDisk(FormatChecklist(theBook, SheetDateText(clock.Now()))));
+    EXPECT_NE(text.find("Book Name: Capitals\r\n\r\nDate: "), std::string::npos);
+    EXPECT_NE(text.find("\r\n\t\t3\t\tEurope\t\r\n"), std::string::npos);
+}
+
+TEST_F(ChapterListTextFilesTest, AChecklistThatCannotBeWrittenIsTold) {
+    theBook.m_fileName = File("gone/Book.sdz");
+    const std::string path = File("gone/Boo_.txt");
+    RunList({[&](Dialog& d) {
+        dialogs.ExpectMessage(ChecklistQuestion(path), MsgAnswer::Yes)
+            .ExpectMessage("Unable to open file to contain the checklist file!");
+        Press(d, D::kChecklist);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }});
+    theBook.Reset();
+    RunList({[&](Dialog& d) {
+        dialogs.ExpectMessage("There are no chapters in this book. I can't create the checklist!");
+        Press(d, D::kChecklist);
         EXPECT_TRUE(dialogs.AllUsed());
     }});
 }
