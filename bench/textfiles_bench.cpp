@@ -76,13 +76,13 @@ bool ReadPlain(const std::string& path, std::string& bytes) {
 void Import(benchmark::State& state) {
     const int facts = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        FactText text;
-        if (!ReadFactTextFile(g_files->textFile[facts], text).Ok() ||
-            text.facts.size() != static_cast<std::size_t>(facts)) {
+        std::unique_ptr<MPT_Chapter> chapter;
+        if (!ImportChapterFile(g_files->textFile[facts], chapter).Ok() ||
+            chapter->m_facts.size() != static_cast<std::size_t>(facts)) {
             state.SkipWithError("import failed");
             return;
         }
-        benchmark::DoNotOptimize(text.facts.data());
+        benchmark::DoNotOptimize(chapter->m_facts.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(g_files->textBytes[facts]));
@@ -167,32 +167,40 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                m_seconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_seconds[run.benchmark_name()] = {run.GetAdjustedRealTime() / unit,
+                                                   run.GetAdjustedCPUTime() / unit};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::optional<double> Seconds(const std::string& name) const {
+    // Wall and processor seconds of one iteration. On a shared machine the processor time is
+    // the steadier figure.
+    struct Times {
+        double wall;
+        double cpu;
+    };
+    std::optional<Times> Seconds(const std::string& name) const {
         const auto found = m_seconds.find(name);
         return found == m_seconds.end() ? std::nullopt : std::optional(found->second);
     }
 
 private:
-    std::map<std::string, double> m_seconds;
+    std::map<std::string, Times> m_seconds;
 };
 
 void PrintRatio(const CollectingReporter& reporter, const char* what, const std::string& ours,
                 const std::string& plain, const char* goal) {
     const auto a = reporter.Seconds(ours);
     const auto b = reporter.Seconds(plain);
-    if (!a || !b || *b <= 0) {
+    if (!a || !b || b->wall <= 0 || b->cpu <= 0) {
         std::printf("%s: not measured (run both %s and %s)\n", what, ours.c_str(), plain.c_str());
         return;
     }
-    std::printf("%s: %.1f ms, %.2f x the plain %.1f ms (%s)\n", what, *a * 1e3, *a / *b, *b * 1e3,
-                goal);
+    std::printf("%s: %.1f ms, %.2f x the plain %.1f ms; processor time %.1f ms, %.2f x (%s)\n",
+                what, a->wall * 1e3, a->wall / b->wall, b->wall * 1e3, a->cpu * 1e3,
+                a->cpu / b->cpu, goal);
 }
 
 int RunAll(int argc, char** argv) {
@@ -262,9 +270,11 @@ int RunAll(int argc, char** argv) {
                "PlainMemmemScan/real_time", "goal within 2 x");
     const auto small = reporter.Seconds("Import/25000/real_time");
     const auto large = reporter.Seconds("Import/200000/real_time");
-    if (small && large && *small > 0) {
-        std::printf("import growth: 8 x the facts take %.2f x the time (linear: 8)\n",
-                    *large / *small);
+    if (small && large && small->wall > 0 && small->cpu > 0) {
+        std::printf(
+            "import growth: 8 x the facts take %.2f x the time, %.2f x the processor "
+            "time (linear: 8)\n",
+            large->wall / small->wall, large->cpu / small->cpu);
     }
 
     std::error_code ec;

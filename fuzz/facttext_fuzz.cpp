@@ -70,31 +70,29 @@ void CheckFactText(std::string_view bytes) {
         Fail("more facts than lines");
     }
 
-    ovelle::FactText text;
-    if (!ovelle::ReadFactTextFile(file.Path(), text).Ok()) {
+    ovelle::MPT_Chapter read;
+    if (!ovelle::ReadFactTextFile(file.Path(), read).Ok()) {
         return;
     }
-    bool fits = FitsOneLine(text.description);
-    for (const ovelle::MPT_Fact& fact : text.facts) {
+    bool fits = FitsOneLine(read.m_description);
+    for (const auto& entry : read.m_facts) {
+        const ovelle::MPT_Fact& fact = *entry;
         fits = fits && FitsOneLine(fact.m_question) && FitsOneLine(fact.m_answer) &&
                FitsOneLine(fact.m_example);
     }
     if (!fits) {
         return;
     }
-    ovelle::MPT_Chapter read;
-    read.m_description = text.description;
-    ovelle::AppendFacts(read, std::move(text.facts));
     std::string disk;
     ovelle::AppendDiskText(disk, ovelle::FormatFactText(read));
     const MemoryFile again(disk);
-    ovelle::FactText back;
+    ovelle::MPT_Chapter back;
     if (!ovelle::ReadFactTextFile(again.Path(), back).Ok() ||
-        back.description != read.m_description || back.facts.size() != read.m_facts.size()) {
+        back.m_description != read.m_description || back.m_facts.size() != read.m_facts.size()) {
         Fail("written facts do not read back");
     }
-    for (std::size_t i = 0; i < back.facts.size(); ++i) {
-        const ovelle::MPT_Fact& a = back.facts[i];
+    for (std::size_t i = 0; i < back.m_facts.size(); ++i) {
+        const ovelle::MPT_Fact& a = *back.m_facts[i];
         const ovelle::MPT_Fact& b = *read.m_facts[i];
         if (a.m_question != b.m_question || a.m_answer != b.m_answer ||
             a.m_example != b.m_example) {

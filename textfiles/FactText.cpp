@@ -1,6 +1,7 @@
 #include "textfiles/FactText.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "textfiles/TextFileOut.h"
 
@@ -39,8 +40,7 @@ std::optional<std::string> TextLineReader::Next() {
     return line;
 }
 
-std::vector<MPT_Fact> ReadFactGroups(TextLineReader& lines) {
-    std::vector<MPT_Fact> facts;
+void ReadFactGroups(TextLineReader& lines, MPT_Chapter& chapter) {
     for (;;) {
         std::optional<std::string> question = lines.Next();
         if (!question) {
@@ -54,15 +54,15 @@ std::vector<MPT_Fact> ReadFactGroups(TextLineReader& lines) {
         if (!example) {
             break;
         }
-        MPT_Fact& fact = facts.emplace_back();
+        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
+        MPT_Fact& fact = *chapter.m_facts.back();
         fact.m_question = std::move(*question);
         fact.m_answer = std::move(*answer);
         fact.m_example = std::move(*example);
     }
-    return facts;
 }
 
-TextFileResult ReadFactTextFile(const std::string& path, FactText& text) {
+TextFileResult ReadFactTextFile(const std::string& path, MPT_Chapter& chapter) {
     TextFileReader file;
     if (!file.Open(path)) {
         return TextFileResult::Failed(UnableToOpen(path));
@@ -72,8 +72,8 @@ TextFileResult ReadFactTextFile(const std::string& path, FactText& text) {
     if (!description) {
         return TextFileResult::Failed("There is nothing to import in the file:\n\n" + path);
     }
-    text.description = std::move(*description);
-    text.facts = ReadFactGroups(lines);
+    chapter.m_description = std::move(*description);
+    ReadFactGroups(lines, chapter);
     return {};
 }
 
@@ -109,15 +109,12 @@ TextFileResult WriteFactTextFile(const std::string& path, const std::string& tex
 }
 
 TextFileResult ImportChapterFile(const std::string& path, std::unique_ptr<MPT_Chapter>& chapter) {
-    FactText text;
-    TextFileResult result = ReadFactTextFile(path, text);
-    if (!result.Ok()) {
-        return result;
+    auto imported = std::make_unique<MPT_Chapter>();
+    TextFileResult result = ReadFactTextFile(path, *imported);
+    if (result.Ok()) {
+        chapter = std::move(imported);
     }
-    chapter = std::make_unique<MPT_Chapter>();
-    chapter->m_description = std::move(text.description);
-    AppendFacts(*chapter, std::move(text.facts));
-    return {};
+    return result;
 }
 
 std::size_t InsertImportedChapter(MPT_Book& book, std::unique_ptr<MPT_Chapter> chapter,
@@ -134,22 +131,20 @@ std::size_t InsertImportedChapter(MPT_Book& book, std::unique_ptr<MPT_Chapter> c
 TextFileResult AppendFactTextFile(const std::string& path, MPT_Chapter& chapter,
                                   std::size_t& added) {
     added = 0;
-    FactText text;
-    TextFileResult result = ReadFactTextFile(path, text);
+    MPT_Chapter read;
+    TextFileResult result = ReadFactTextFile(path, read);
     if (!result.Ok()) {
         return result;
     }
-    added = text.facts.size();
-    AppendFacts(chapter, std::move(text.facts));
+    added = read.m_facts.size();
+    MoveFacts(read, chapter);
     return {};
 }
 
-void AppendFacts(MPT_Chapter& chapter, std::vector<MPT_Fact>&& facts) {
-    chapter.m_facts.reserve(chapter.m_facts.size() + facts.size());
-    for (MPT_Fact& fact : facts) {
-        chapter.m_facts.push_back(std::make_unique<MPT_Fact>(std::move(fact)));
-    }
-    facts.clear();
+void MoveFacts(MPT_Chapter& from, MPT_Chapter& to) {
+    to.m_facts.insert(to.m_facts.end(), std::make_move_iterator(from.m_facts.begin()),
+                      std::make_move_iterator(from.m_facts.end()));
+    from.m_facts.clear();
 }
 
 }  // namespace ovelle

@@ -34,19 +34,14 @@ private:
     TextFileReader& m_file;
 };
 
-// Reads fact groups up to the end of the file. A last group that lacks its answer or its
-// example line is dropped.
-std::vector<MPT_Fact> ReadFactGroups(TextLineReader& lines);
+// Reads fact groups up to the end of the file and appends them to `chapter`. A last group that
+// lacks its answer or its example line is dropped.
+void ReadFactGroups(TextLineReader& lines, MPT_Chapter& chapter);
 
-// A whole fact text file as read.
-struct FactText {
-    std::string description;
-    std::vector<MPT_Fact> facts;
-};
-
-// Reads the fact text file at `path`. Fails with "Unable to open file:" or, for a file
-// without even a first line, "There is nothing to import in the file:" (each with the path).
-TextFileResult ReadFactTextFile(const std::string& path, FactText& text);
+// Reads the fact text file at `path` into `chapter`: line 1 becomes its description, the facts
+// are appended. Fails with "Unable to open file:" or, for a file without even a first line,
+// "There is nothing to import in the file:" (each with the path).
+TextFileResult ReadFactTextFile(const std::string& path, MPT_Chapter& chapter);
 
 // The text of a fact text file: the description, then the facts at `indices` of the chapter
 // (ascending, each once; indices beyond the chapter are passed over), or all its facts.
@@ -71,7 +66,7 @@ std::size_t InsertImportedChapter(MPT_Book& book, std::unique_ptr<MPT_Chapter> c
 TextFileResult AppendFactTextFile(const std::string& path, MPT_Chapter& chapter,
                                   std::size_t& added);
 
-// Appends `facts` to the end of the chapter.
-void AppendFacts(MPT_Chapter& chapter, std::vector<MPT_Fact>&& facts);
+// Moves all facts of `from` to the end of `to`.
+void MoveFacts(MPT_Chapter& from, MPT_Chapter& to);
 
 }  // namespace ovelle

@@ -77,12 +77,12 @@ TEST_P(FactTextLines, ImportsWholeGroupsOnly) {
     TempDir dir;
     const std::string path = dir.File("in.txt");
     WriteText(path, GetParam().text);
-    FactText text;
+    MPT_Chapter text;
     ASSERT_TRUE(ReadFactTextFile(path, text).Ok());
-    EXPECT_EQ(text.facts.size(), GetParam().facts);
-    for (std::size_t i = 0; i < text.facts.size(); ++i) {
-        EXPECT_EQ(text.facts[i].m_question, "q" + std::to_string(i + 1));
-        EXPECT_EQ(text.facts[i].m_answer, "a" + std::to_string(i + 1));
+    EXPECT_EQ(text.m_facts.size(), GetParam().facts);
+    for (std::size_t i = 0; i < text.m_facts.size(); ++i) {
+        EXPECT_EQ(text.m_facts[i]->m_question, "q" + std::to_string(i + 1));
+        EXPECT_EQ(text.m_facts[i]->m_answer, "a" + std::to_string(i + 1));
     }
 }
 
@@ -105,13 +105,13 @@ TEST(FactText, LinesKeepEverythingButTheirLineEnd) {
     bytes += std::string("x\0y\xff\xfe", 5);
     bytes += "\r\n";
     test::WriteAllBytes(path, test::BytesOf(bytes));
-    FactText text;
+    MPT_Chapter text;
     ASSERT_TRUE(ReadFactTextFile(path, text).Ok());
-    EXPECT_EQ(text.description, "Desc ");
-    ASSERT_EQ(text.facts.size(), 1u);
-    EXPECT_EQ(text.facts[0].m_question, " q ");
-    EXPECT_EQ(text.facts[0].m_answer, "a\rb");
-    EXPECT_EQ(text.facts[0].m_example, std::string("x\0y\xff\xfe", 5));
+    EXPECT_EQ(text.m_description, "Desc ");
+    ASSERT_EQ(text.m_facts.size(), 1u);
+    EXPECT_EQ(text.m_facts[0]->m_question, " q ");
+    EXPECT_EQ(text.m_facts[0]->m_answer, "a\rb");
+    EXPECT_EQ(text.m_facts[0]->m_example, std::string("x\0y\xff\xfe", 5));
 }
 
 TEST(FactText, LongLineIsReadInPiecesOf1022) {
@@ -119,17 +119,17 @@ TEST(FactText, LongLineIsReadInPiecesOf1022) {
     const std::string path = dir.File("long.txt");
     const std::string longLine(1022 * 2 + 5, 'x');
     WriteText(path, "D\n" + longLine + "\n");
-    FactText text;
+    MPT_Chapter text;
     ASSERT_TRUE(ReadFactTextFile(path, text).Ok());
-    ASSERT_EQ(text.facts.size(), 1u);
-    EXPECT_EQ(text.facts[0].m_question, std::string(1022, 'x'));
-    EXPECT_EQ(text.facts[0].m_answer, std::string(1022, 'x'));
-    EXPECT_EQ(text.facts[0].m_example, "xxxxx");
+    ASSERT_EQ(text.m_facts.size(), 1u);
+    EXPECT_EQ(text.m_facts[0]->m_question, std::string(1022, 'x'));
+    EXPECT_EQ(text.m_facts[0]->m_answer, std::string(1022, 'x'));
+    EXPECT_EQ(text.m_facts[0]->m_example, "xxxxx");
 }
 
 TEST(FactText, FailuresCarryTheMessageAndPath) {
     TempDir dir;
-    FactText text;
+    MPT_Chapter text;
     const std::string missing = dir.File("missing.txt");
     EXPECT_EQ(ReadFactTextFile(missing, text).message, "Unable to open file:\n\n" + missing);
     const std::string empty = dir.File("empty.txt");
