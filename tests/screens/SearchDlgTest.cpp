@@ -145,5 +145,31 @@ TEST_F(SearchDlgTest, EnterInTheFieldSearchesAndAnEmptyFieldIsRefused) {
     EXPECT_EQ(theBook.m_curChapter, 0);
 }
 
+TEST_F(SearchDlgTest, TypedAccentsFindBooksMadeOnWindowsToo) {
+    theBook.m_chapters.clear();
+    AddChapter("Windows", {{"Pa\xED"
+                            "s?",
+                            "Espa\xF1"
+                            "a"}});
+    AddChapter("Linux", {{"Pa\xC3\xAD"
+                          "s?",
+                          "Espa\xC3\xB1"
+                          "a"}});
+    AddChapter("Other", {{"Espana", "Espa\xC3\xB1o"}});
+    D dlg(nullptr);
+    Then([](Dialog& d) {
+        Search(d,
+               "Espa\xC3\xB1"
+               "a");
+        EXPECT_EQ(Lines(d.List(D::kFound)), (std::vector<std::string>{"Windows", "Linux"}));
+        Search(d, "\xC3\xB1");
+        EXPECT_EQ(Lines(d.List(D::kFound)),
+                  (std::vector<std::string>{"Windows", "Linux", "Other"}));
+        Press(d, IDOK);
+    });
+    Run(dlg);
+    EXPECT_EQ(dlg.m_foundChapters, (std::vector<std::int32_t>{0, 1, 2}));
+}
+
 }  // namespace
 }  // namespace ovelle
