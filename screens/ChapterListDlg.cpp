@@ -1,5 +1,6 @@
 #include "screens/ChapterListDlg.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "model/MoveEntry.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
+#include "platform/PathParts.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/qt/ListBox.h"
@@ -407,7 +409,16 @@ void CChapterListDlg::OnChecklist() {
         Svc().dialogs->Tell(kNoChaptersForChecklist);
         return;
     }
-    const std::string path = ChecklistPath(theBook.m_fileName);
+    std::string path = ChecklistPath(theBook.m_fileName);
+    // A book never saved has no folder of its own: the checklist goes to the current folder,
+    // named in full so the user knows where to find it.
+    if (DirectoryPart(path).empty()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (!error) {
+            path = (here / path).string();
+        }
+    }
     if (!Svc().dialogs->AskYes(ChecklistQuestion(path))) {
         return;
     }

@@ -432,6 +432,16 @@ TEST_F(ChapterListTextFilesTest, ChecklistIsWrittenBesideTheLearningFileAfterAYe
     EXPECT_NE(text.find("\r\n\t\t3\t\tEurope\t\r\n"), std::string::npos);
 }
 
+TEST_F(ChapterListTextFilesTest, TheChecklistOfABookNeverSavedIsNamedWithItsFolder) {
+    ASSERT_TRUE(theBook.m_fileName.empty());
+    const std::string path = (std::filesystem::current_path() / "_.txt").string();
+    RunList({[&](Dialog& d) {
+        dialogs.ExpectMessage(ChecklistQuestion(path), MsgAnswer::No);
+        Press(d, D::kChecklist);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }});
+}
+
 TEST_F(ChapterListTextFilesTest, AChecklistThatCannotBeWrittenIsTold) {
     theBook.m_fileName = File("gone/Book.sdz");
     const std::string path = File("gone/Boo_.txt");
