@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/ActivityScreens.h"
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/WelcomeDlg.h"
@@ -38,6 +39,8 @@ bool CMainApp::InitInstance() {
     services.waiter = m_waiter.get();
     services.dataDir = DefaultDataDir();
     InstallServices(services);
+    m_activities = std::make_unique<ActivityScreens>();
+    InstallActivityLauncher(m_activities.get());
 
     SetDialogColors();
 

@@ -7,6 +7,7 @@
 
 namespace ovelle {
 
+class ActivityScreens;
 class CMainFrame;
 class Clock;
 class DialogService;
@@ -30,6 +31,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<Profile> m_profile;
     std::unique_ptr<Waiter> m_waiter;
+    std::unique_ptr<ActivityScreens> m_activities;
     std::unique_ptr<CMainFrame> m_frame;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/qt/ListBox.h"
+#include "screens/ActivityLauncher.h"
 #include "screens/ChapterInfoDlg.h"
 #include "screens/ChooseTextFile.h"
 #include "screens/CreateExamSheets.h"
@@ -151,9 +152,9 @@ CChapterListDlg::CChapterListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kDelete, [this] { OnDelete(); });
     OnClicked(kMove, [this] { OnMove(); });
     OnClicked(kEditFacts, [this] { OnEditFacts(); });
-    OnClicked(kLearn, [this] { OnLearningActivity(); });
-    OnClicked(kCplTest, [this] { OnLearningActivity(); });
-    OnClicked(kReview, [this] { OnLearningActivity(); });
+    OnClicked(kLearn, [this] { OnLearningActivity(LearningActivity::Learn); });
+    OnClicked(kCplTest, [this] { OnLearningActivity(LearningActivity::CplTest); });
+    OnClicked(kReview, [this] { OnLearningActivity(LearningActivity::Review); });
     OnClicked(kExport, [this] { OnExport(); });
     OnClicked(kImport, [this] { OnImport(); });
     OnClicked(kCreateExam, [this] { OnCreateExam(); });
@@ -346,7 +347,7 @@ void CChapterListDlg::OnEditFacts() {
     Select(theBook.m_curChapter);
 }
 
-void CChapterListDlg::OnLearningActivity() {
+void CChapterListDlg::OnLearningActivity(LearningActivity activity) {
     if (!CheckSelection() || !CheckFacts()) {
         return;
     }
@@ -354,8 +355,12 @@ void CChapterListDlg::OnLearningActivity() {
     if (!m_chapter->m_prompt.empty()) {
         Svc().dialogs->Tell(m_chapter->m_prompt, MsgIcon::Information);
     }
-    // Learn, CPL Test and Review open here once their screens are part of the program; until
-    // then no activity runs and no time is counted for one.
+    if (ActivityLauncher* launcher = InstalledActivityLauncher()) {
+        launcher->Run(activity, this);
+    }
+    ApplyFonts();
+    LogActivity(ActivityName(activity));
+    Select(theBook.m_curChapter);
 }
 
 void CChapterListDlg::OnExport() {

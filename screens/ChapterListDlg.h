@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/qt/Dialog.h"
+#include "screens/ActivityLauncher.h"
 
 namespace ovelle {
 
@@ -51,7 +52,7 @@ private:
     void OnMove();
     void OnListSelChange();
     void OnEditFacts();
-    void OnLearningActivity();
+    void OnLearningActivity(LearningActivity activity);
     void OnExport();
     void OnImport();
     void OnCreateExam();

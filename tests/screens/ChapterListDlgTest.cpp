@@ -11,12 +11,14 @@
 #include "model/BookFile.h"
 #include "platform/Services.h"
 #include "platform/qt/ListBox.h"
+#include "screens/ActivityLauncher.h"
 #include "screens/ChapterInfoDlg.h"
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
 #include "screens/SearchDlg.h"
 #include "tests/screens/EditingBook.h"
+#include "tests/support/core/TempDir.h"
 #include "tests/support/qt/ScreenTest.h"
 #include "textfiles/ChapterLine.h"
 
@@ -123,7 +125,7 @@ TEST_F(ChapterListTest, OperationsOnNothingSelectedAreRefused) {
 
 TEST_F(ChapterListTest, LearningActivitiesAndExportNeedFacts) {
     FillBook(2, 0);
-    theBook.m_chapters[0]->m_facts.push_back(std::make_unique<MPT_Fact>());
+    theBook.m_chapters[0]->m_facts.emplace_back();
     theBook.m_chapters[0]->m_prompt = "Relax and Concentrate";
     for (const int button : {int{D::kLearn}, int{D::kCplTest}, int{D::kReview}, int{D::kExport}}) {
         SCOPED_TRACE(button);
@@ -136,7 +138,7 @@ TEST_F(ChapterListTest, LearningActivitiesAndExportNeedFacts) {
         }});
     }
     // A chapter with facts: its prompt is shown for the learning activities, whole, with the
-    // information icon, and no time is counted while the activities are not there.
+    // information icon; with no launcher installed no activity runs and no time passes in one.
     for (const int button : {int{D::kLearn}, int{D::kCplTest}, int{D::kReview}}) {
         SCOPED_TRACE(button);
         RunList({[button, this](Dialog& d) {
@@ -151,6 +153,83 @@ TEST_F(ChapterListTest, LearningActivitiesAndExportNeedFacts) {
         }});
     }
     EXPECT_EQ(theBook.m_learnTime, 0);
+}
+
+// Records what the chapter list started; the activity takes `spendSeconds` of the clock and
+// leaves another line of the list selected, as a user clicking about meanwhile would.
+class RecordingLauncher : public ActivityLauncher {
+public:
+    struct Start {
+        LearningActivity activity;
+        int chapter;
+        QWidget* parent;
+    };
+    explicit RecordingLauncher(test::VirtualClock& clock) : m_clock(clock) {
+        InstallActivityLauncher(this);
+    }
+    ~RecordingLauncher() override { InstallActivityLauncher(nullptr); }
+    void Run(LearningActivity activity, QWidget* parent) override {
+        started.push_back({activity, theBook.m_curChapter, parent});
+        m_clock.AdvanceSeconds(spendSeconds);
+        if (auto* list = qobject_cast<Dialog*>(parent)) {
+            list->List(D::kList).SetCurSel(0);
+        }
+    }
+    std::vector<Start> started;
+    std::int64_t spendSeconds = 0;
+
+private:
+    test::VirtualClock& m_clock;
+};
+
+TEST_F(ChapterListTest, ActivitiesRunThroughTheLauncherAndAreLogged) {
+    FillBook(3, 2);
+    theBook.m_chapters[2]->m_prompt = "Relax and Concentrate";
+    theBook.m_owner = "Maria";
+    theBook.m_bookName = "Capitals";
+    theBook.m_logging = 1;
+    RecordingLauncher launcher(clock);
+    launcher.spendSeconds = 125;
+    struct Case {
+        int button;
+        LearningActivity activity;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {D::kCplTest, LearningActivity::CplTest, ",CPLTest,"},
+        {D::kLearn, LearningActivity::Learn, ",Learn,"},
+        {D::kReview, LearningActivity::Review, ",Review,"},
+    };
+    std::int32_t learnTime = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        RunList({[&c, this, &launcher](Dialog& d) {
+            ClickLine(d, D::kList, 2);
+            dialogs
+                .ExpectMessage("Relax and Concentrate", MsgButtons::Ok, MsgIcon::Information,
+                               MsgAnswer::Ok)
+                .ExpectMessage("Time Invested:\n\n2 minutes.", MsgButtons::Ok, MsgIcon::Information,
+                               MsgAnswer::Ok);
+            Press(d, c.button);
+            EXPECT_TRUE(dialogs.AllUsed());
+            ASSERT_FALSE(launcher.started.empty());
+            EXPECT_EQ(launcher.started.back().activity, c.activity);
+            EXPECT_EQ(launcher.started.back().chapter, 2) << "started on chapter 2";
+            EXPECT_EQ(launcher.started.back().parent, &d);
+            EXPECT_EQ(Selection(d), 2) << "the chapter is selected again";
+        }});
+        learnTime += 125;
+        EXPECT_EQ(theBook.m_learnTime, learnTime);
+    }
+    ASSERT_EQ(launcher.started.size(), 3u);
+    const std::string log = test::TextOf(test::ReadAllBytes(Svc().dataDir + "Maria.txt"));
+    std::size_t from = 0;
+    for (const Case& c : cases) {
+        const std::size_t at = log.find(std::string("\"Capitals\",\"C2\"") + c.logged, from);
+        EXPECT_NE(at, std::string::npos) << c.logged << " in\n" << log;
+        from = at == std::string::npos ? from : at + 1;
+    }
+    EXPECT_NE(log.find(",2,minutes,2,facts\r\n"), std::string::npos) << log;
 }
 
 TEST_F(ChapterListTest, AddInsertsAfterTheSelectedChapter) {
@@ -311,8 +390,7 @@ TEST_F(ChapterListTest, MoveIsThisLineMoveToHere) {
         SCOPED_TRACE(testing::Message() << k.from << " -> " << k.to);
         theBook.Reset();
         FillBook(6, 0);
-        theBook.m_chapters[static_cast<std::size_t>(k.from)]->m_facts.push_back(
-            std::make_unique<MPT_Fact>());
+        theBook.m_chapters[static_cast<std::size_t>(k.from)]->m_facts.emplace_back();
         RunList({[&k](Dialog& d) {
             ClickLine(d, D::kList, k.from);
             Press(d, D::kMove);

@@ -68,8 +68,8 @@ TEST(SampleBook, ShowsWhatASampleShouldShow) {
     for (const auto& chapter : chapters) {
         EXPECT_FALSE(chapter->m_description.empty());
         for (const auto& fact : chapter->m_facts) {
-            EXPECT_FALSE(fact->m_question.empty()) << chapter->m_description;
-            EXPECT_FALSE(fact->m_answer.empty()) << fact->m_question;
+            EXPECT_FALSE(fact.m_question.empty()) << chapter->m_description;
+            EXPECT_FALSE(fact.m_answer.empty()) << fact.m_question;
         }
     }
 }

@@ -1,0 +1,132 @@
+#include "activities/ActivityDlg.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+
+#include "model/Book.h"
+#include "platform/DialogService.h"
+#include "platform/Services.h"
+#include "platform/Waiter.h"
+#include "screens/FactEditDlg.h"
+#include "screens/JournalDlg.h"
+
+namespace ovelle {
+
+CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, int typedAnswer)
+    : Dialog(parent, tmpl), m_typedAnswer(typedAnswer) {}
+
+CActivityDlg::~CActivityDlg() = default;
+
+MPT_Fact& CActivityDlg::FactAt(int index) const {
+    return *m_chapter->m_facts.at(static_cast<std::size_t>(index));
+}
+
+int CActivityDlg::FactCount() const {
+    return m_chapter ? static_cast<int>(m_chapter->m_facts.size()) : 0;
+}
+
+void CActivityDlg::TakeChapter() {
+    m_chapter = theBook.m_chapters.at(static_cast<std::size_t>(theBook.m_curChapter)).get();
+    SetDlgItemText(kDescription, m_chapter->m_description);
+}
+
+bool CActivityDlg::Pause(std::int64_t ms) {
+    m_timerFired = 0;
+    Svc().waiter->WaitUntil([this] { return m_timerFired != 0 || m_closed; }, ms);
+    // The timer has fired for every pause that waits on it, nested ones included.
+    m_timerFired = 1;
+    return !m_closed;
+}
+
+bool CActivityDlg::PumpMessages() {
+    QCoreApplication::processEvents();
+    return !m_closed;
+}
+
+void CActivityDlg::ApplyFontsTo(std::initializer_list<int> bookFont,
+                                std::initializer_list<int> smallFont) {
+    for (const int id : bookFont) {
+        SetControlFont(id, theBook.m_font);
+    }
+    for (const int id : smallFont) {
+        SetControlFont(id, theBook.m_smallFont);
+    }
+    SetCueColor(theBook.m_cueBrush);
+    update();
+}
+
+bool CActivityDlg::ClosePicture() {
+    return !m_closed;
+}
+
+bool CActivityDlg::ShowQuestionPicture() {
+    if (MediaKindOf(m_fact->m_question) != MediaKind::Picture) {
+        return ClosePicture();
+    }
+    return PlayFile(m_fact->m_question);
+}
+
+bool CActivityDlg::PlayFile(const std::string& storedName) {
+    m_mediaPath = MakeMediaPath(theBook.m_mediaDir, storedName);
+    PlayMedia(m_mediaPath, this, m_mciWnd);
+    return !m_closed;
+}
+
+void CActivityDlg::ShowExample(bool noLargeView) {
+    (void)noLargeView;
+    if (m_curIndex < 0) {
+        Svc().dialogs->Tell(kNoFactYet);
+        return;
+    }
+    if (m_fact->m_example.empty()) {
+        Svc().dialogs->Tell(kNoExample);
+        return;
+    }
+    PlayFile(m_fact->m_example);
+}
+
+bool CActivityDlg::EditFact() {
+    CFactEditDlg editor(this);
+    editor.m_question = m_fact->m_question;
+    editor.m_answer = m_fact->m_answer;
+    editor.m_example = m_fact->m_example;
+    if (editor.DoModal() != IDOK || m_closed) {
+        return false;
+    }
+    if (!ClosePicture()) {
+        return false;
+    }
+    m_fact->m_question = editor.m_question;
+    m_fact->m_answer = editor.m_answer;
+    m_fact->m_example = editor.m_example;
+    return true;
+}
+
+void CActivityDlg::RunJournal() {
+    CJournalDlg journal(this);
+    journal.DoModal();
+    theBook.CreateFontsAndBrushes();
+    ApplyFonts();
+}
+
+void CActivityDlg::CloseScreen() {
+    m_closed = true;
+    ClosePicture();
+    CloseMediaWindow(m_mciWnd);
+    m_timerFired = 1;
+    EndDialog(IDOK);
+}
+
+void CActivityDlg::SelectTyped() {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(Control(m_typedAnswer))) {
+        box->setFocus();
+        box->selectAll();
+        box->ensureCursorVisible();
+    }
+}
+
+void CActivityDlg::OnCancel() {
+    OnOK();
+}
+
+}  // namespace ovelle

@@ -1,0 +1,104 @@
+#pragma once
+// What Learn, CPL Test and Review share: the chapter and the fact shown, the pauses that keep
+// the screen responsive, the question picture in its modeless window, playing a fact's sound or
+// video, Example, Edit, Journal and Done. A handler that waits (a pause, a reading time, a clip)
+// may find the screen closed by Done when the wait returns; it then stops at once.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "media/MediaPath.h"
+#include "media/PlayMedia.h"
+#include "platform/qt/Dialog.h"
+
+namespace ovelle {
+
+class MPT_Chapter;
+class MPT_Fact;
+
+class CActivityDlg : public Dialog {
+public:
+    // Controls every activity has.
+    enum : int {
+        kCueLeft = 1027,
+        kCueRight = 1028,
+        kDescription = 1029,
+        kQuestion = 1032,
+        kExample = 1036,
+        kRestart = 1037,
+        kPrevious = 1038,
+        kNext = 1039,
+        kEdit = 120,
+        kJournal = 115,
+        kHelp = 112,
+    };
+
+    ~CActivityDlg() override;
+
+protected:
+    // `typedAnswer` is the id of the box the user types into, -1 when there is none (Review).
+    CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, int typedAnswer);
+
+    MPT_Fact& FactAt(int index) const;
+    int FactCount() const;
+    // m_chapter := the book's current chapter; its description into 1029.
+    void TakeChapter();
+
+    bool Closed() const { return m_closed; }
+    // Pause(n) of Learn and CPL Test: n milliseconds on the screen's one timer, during which
+    // the screen stays usable. Another pause started meanwhile ends this one with it. False when
+    // the screen was closed meanwhile: the caller stops.
+    bool Pause(std::int64_t ms);
+    // Lets the screen repaint and take the clicks that are waiting; false when one closed it.
+    bool PumpMessages();
+    // Sets the book's fonts on the controls and repaints the screen.
+    void ApplyFontsTo(std::initializer_list<int> bookFont, std::initializer_list<int> smallFont);
+
+    // Destroys the question picture window, if there is one, and lets the screen settle.
+    // False when the screen was closed meanwhile.
+    bool ClosePicture();
+    // The current fact's picture question into the picture window (opened when there is none
+    // yet); any other question closes the window. False when the screen was closed meanwhile.
+    bool ShowQuestionPicture();
+    // Plays the multimedia file `storedName` of the current fact to its end; false when the
+    // screen was closed meanwhile.
+    bool PlayFile(const std::string& storedName);
+    // The messages for no fact and no example, else the example: a picture in the modal picture
+    // window, anything else played.
+    void ShowExample(bool noLargeView);
+    // The fact editor on the current fact; true (and the texts copied back, the question picture
+    // closed) when it ended with Done. The caller has checked that a fact is shown.
+    bool EditFact();
+    // The journal, then the book's looks again.
+    void RunJournal();
+    // Done: the picture and playback windows closed, every wait ended, the screen closed.
+    void CloseScreen();
+    // The box the user types into: focused, all selected, the caret in view.
+    void SelectTyped();
+
+    virtual void ApplyFonts() = 0;
+
+    MPT_Chapter* m_chapter = nullptr;
+    MPT_Fact* m_fact = nullptr;
+    int m_curIndex = -1;
+    int m_lastIndex = -1;
+    MediaPath m_mediaPath;
+    MediaWindow m_mciWnd;
+    int m_timerFired = 0;
+
+private:
+    void OnCancel() override;  // Esc is Done
+
+    bool m_closed = false;
+    int m_typedAnswer;
+};
+
+// The message for Example, Edit and Hint while no fact is shown.
+inline constexpr const char* kNoFactYet = "You haven't selected a fact yet.";
+inline constexpr const char* kFirstFact = "This is the first fact!";
+inline constexpr const char* kLastFact = "This is the last fact!";
+inline constexpr const char* kNoExample = "There is no Example for this question.";
+inline constexpr const char* kQuestionPlaceholder = "The question will be shown here...";
+
+}  // namespace ovelle

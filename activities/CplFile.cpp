@@ -1,0 +1,30 @@
+#include "activities/CplFile.h"
+
+#include "model/Book.h"
+#include "model/LoadStore.h"
+#include "platform/Profile.h"
+#include "platform/Services.h"
+#include "platform/TextFile.h"
+
+namespace ovelle {
+
+std::string RememberedCplFile() {
+    const std::string book = Svc().profile->Get(kLastFileSection, kLastFileKey);
+    return book.empty() ? std::string() : CompanionFileName(book, "txt");
+}
+
+CplAppend AppendToCplFile(const MPT_Fact& fact) {
+    // Read again at every append: a save in between may have changed the remembered book.
+    const std::string name = RememberedCplFile();
+    if (name.empty()) {
+        return CplAppend::NoFile;
+    }
+    TextFileWriter file;
+    if (!file.Open(name, TextFileWriter::Mode::AppendExisting)) {
+        return CplAppend::CannotOpen;
+    }
+    const bool written = file.Write(fact.m_question + "\n" + fact.m_answer + "\n\n");
+    return file.Close() && written ? CplAppend::Written : CplAppend::CannotOpen;
+}
+
+}  // namespace ovelle

@@ -1,0 +1,392 @@
+#include "activities/CplTestDlg.h"
+
+#include <algorithm>
+#include <string>
+
+#include "activities/CplChoice.h"
+#include "activities/CplFile.h"
+#include "model/Book.h"
+#include "platform/Clock.h"
+#include "platform/DialogService.h"
+#include "platform/Services.h"
+
+namespace ovelle {
+
+namespace {
+
+using D = CCplTestDlg;
+
+constexpr int kButtonY = 208;
+constexpr int kButtonW = 40;
+constexpr int kButtonH = 16;
+constexpr int kCheckY = 172;
+
+constexpr ControlSpec kControls[] = {
+    // The typed-answer box comes first, so it has the focus when the screen opens.
+    {D::kTyped, Ctl::Edit, "", 4, 112, 345, 54, kMultiLine | kVScroll},
+    {D::kCueLeft, Ctl::CueBox, "", 4, 4, 6, 12},
+    {D::kDescription, Ctl::Edit, "", 16, 4, 324, 12, kReadOnly | kCenter},
+    {D::kCueRight, Ctl::CueBox, "", 344, 4, 6, 12},
+    {-1, Ctl::Static, "Question", 4, 20, 100, 8},
+    {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 68, kReadOnly | kMultiLine | kVScroll},
+    {-1, Ctl::Static, "Your answer", 4, 102, 100, 8},
+    {-1, Ctl::Static, "Facts Left", 4, kCheckY + 2, 40, 8},
+    {D::kLeft, Ctl::Edit, "", 44, kCheckY, 32, 12, kReadOnly | kCenter},
+    {-1, Ctl::Static, "Facts Mastered", 4, kCheckY + 18, 50, 8},
+    {D::kMastered, Ctl::Edit, "", 56, kCheckY + 16, 32, 12, kReadOnly | kCenter},
+    {D::kAnswerFirst, Ctl::Check, "Show Ans&wer before Question", 98, kCheckY, 120, 12},
+    {D::kRandomOrder, Ctl::Check, "Show Facts in Random &Order", 98, kCheckY + 16, 120, 12},
+    {D::kIKnow, Ctl::Check, "I know this fact", 226, kCheckY, 80, 12},
+    {D::kHint, Ctl::Button, "Hint Plea&se", 226, kCheckY + 15, 60, 14},
+    {D::kNext, Ctl::DefButton, "&Next", 4, kButtonY, kButtonW, kButtonH},
+    {D::kPrevious, Ctl::Button, "Pre&vious", 48, kButtonY, kButtonW, kButtonH},
+    {D::kRestart, Ctl::Button, "&Restart", 92, kButtonY, kButtonW, kButtonH},
+    {D::kExample, Ctl::Button, "E&xample", 136, kButtonY, kButtonW, kButtonH, kDisabled},
+    {D::kEdit, Ctl::Button, "&Edit", 180, kButtonY, kButtonW, kButtonH},
+    {D::kJournal, Ctl::Button, "&Journal", 224, kButtonY, kButtonW, kButtonH},
+    {D::kHelp, Ctl::Button, "&Help", 268, kButtonY, kButtonW, kButtonH},
+    {D::kDone, Ctl::Button, "&Done", 312, kButtonY, 37, kButtonH},
+};
+
+constexpr DialogTemplate kTemplate{353, 228, kControls};
+
+constexpr const char* kHelpText =
+    "CPL Test activity is for testing your knowledge. You can either type the answers into the "
+    "computer or simply use a piece of paper to write down your answers. If you are using "
+    "paper, you can then check your answer using the Next button. If you are typing your "
+    "answers, they will be checked automatically when you push the Next button (Next is the "
+    "default button - just type in your answer and hit the Enter key).\n\nHint will show you a "
+    "part of the correct answer.\n\nYou can have the facts shown to you in random order, and "
+    "you can switch the question and answer. You use the Next, Previous and Restart buttons to "
+    "move through the facts.\n\nCPL stands for 'Critical Path Learning'. If you type in your "
+    "answers while you are testing the facts, the computer will automatically keep track of "
+    "the questions which you answered incorrectly and present them to you until you answer them "
+    "correctly twice in a row (for reinforcement). It will also put the question and answer "
+    "into a computer file. This file has the same name as your learning file, except that it "
+    "has the '.txt' file extension (instead of 'sdz'). You can use your word processor to print "
+    "out this file for study. The file is created new every time you open the learning file. "
+    "You can also Import the CPL facts to make a new chapter for any learning file.\n\n.If "
+    "there is an example for the fact, the Example button will automatically become "
+    "active.\n\nYou can edit a fact or change the learning file options (such as the font) at "
+    "any time using the Edit button.\n\nThe Journal is a place for you to keep ideas and notes.";
+
+constexpr const char* kSuccess =
+    "Success!\n\nYou got 100% correct the first time!\n\nPress Restart to begin again.";
+constexpr const char* kFinished =
+    "Congratulations!\n\nYou have finished all of the facts correctly.\n\nPress Restart to "
+    "begin again.";
+constexpr const char* kAllDone =
+    "Congratulations! You have completed all facts correctly. Press Restart to begin again.";
+constexpr const char* kNoFactYetIKnow = "You haven't selected a fact yet!";
+constexpr const char* kCplFileFailed = "Unable to open the file for the automatic CPL file!";
+
+constexpr int kWrongMs = 10;
+constexpr int kRightMs = 1400;
+constexpr int kIKnowMs = 500;
+
+// The first n characters of `text`, never half of a UTF-8 character.
+std::string FirstCharacters(const std::string& text, std::size_t n) {
+    std::size_t end = 0;
+    for (std::size_t taken = 0; end < text.size() && taken < n; ++taken) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+    }
+    return text.substr(0, end);
+}
+
+std::size_t CharacterCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+}  // namespace
+
+CCplTestDlg::CCplTestDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, kTyped) {
+    OnClicked(kNext, [this] { OnNext(); });
+    OnClicked(kPrevious, [this] { OnPrevious(); });
+    OnClicked(kRestart, [this] { OnRestart(); });
+    OnClicked(kHint, [this] { OnHint(); });
+    OnClicked(kIKnow, [this] { OnIKnow(); });
+    OnClicked(kAnswerFirst, [this] { OnAnswerFirst(); });
+    OnClicked(kRandomOrder, [this] { OnRandomOrder(); });
+    OnClicked(kExample, [this] { OnExample(); });
+    OnClicked(kEdit, [this] { OnEdit(); });
+    OnClicked(kJournal, [this] { OnJournal(); });
+    OnClicked(kHelp, [this] { OnHelp(); });
+}
+
+void CCplTestDlg::ApplyFonts() {
+    ApplyFontsTo({kQuestion, kTyped}, {kDescription, kLeft, kMastered});
+}
+
+void CCplTestDlg::SetFact(int index) {
+    m_fact = &FactAt(index);
+    m_factIndex = index;
+}
+
+const std::string& CCplTestDlg::Expected() const {
+    return m_answerFirst == 1 ? m_fact->m_question : m_fact->m_answer;
+}
+
+void CCplTestDlg::ResetCounts() {
+    // The walk leaves the chapter's last fact current, which the first random choice avoids.
+    for (int i = 0; i < FactCount(); ++i) {
+        SetFact(i);
+        m_fact->m_cplCount = 1;
+    }
+}
+
+void CCplTestDlg::ShowOpeningTexts() {
+    SetDlgItemText(kQuestion, kQuestionPlaceholder);
+    SetDlgItemText(kTyped, "You type in the correct answer here. Press Enter to begin.");
+    SetDlgItemInt(kLeft, m_total);
+    SetDlgItemText(kMastered, "0");
+    EnableControl(kExample, false);
+}
+
+void CCplTestDlg::OnInitDialog() {
+    theBook.CreateFontsAndBrushes();
+    ApplyFonts();
+    TakeChapter();
+    ResetCounts();
+    m_total = FactCount();
+    m_leftCount = 0;
+    m_masteredCount = 0;
+    m_firstTime = 1;
+    m_curIndex = -1;
+    m_lastIndex = m_total - 1;
+    ShowOpeningTexts();
+    m_randomOrder = 0;
+    m_answerFirst = 0;
+}
+
+void CCplTestDlg::ShowFact() {
+    SetDlgItemText(kQuestion, "");
+    SetDlgItemText(kTyped, "");
+    CloseMediaWindow(m_mciWnd);
+    EnableControl(kExample, !m_fact->m_example.empty());
+    if (!Pause(10)) {
+        return;
+    }
+    if (m_answerFirst == 0) {
+        if (!ShowQuestionPicture()) {
+            return;
+        }
+        SetDlgItemText(kQuestion, m_fact->m_question);
+        if (!Pause(10)) {
+            return;
+        }
+        const MediaKind kind = MediaKindOf(m_fact->m_question);
+        if ((kind == MediaKind::Sound || kind == MediaKind::Video) &&
+            !PlayFile(m_fact->m_question)) {
+            return;
+        }
+    } else {
+        SetDlgItemText(kQuestion, m_fact->m_answer);
+        if (!Pause(10)) {
+            return;
+        }
+        if (MediaKindOf(m_fact->m_answer) == MediaKind::Sound && !PlayFile(m_fact->m_answer)) {
+            return;
+        }
+    }
+    FocusControl(kTyped);
+}
+
+void CCplTestDlg::LogToCplFile() {
+    if (m_fact->m_cplLogged == 1) {
+        return;
+    }
+    switch (AppendToCplFile(*m_fact)) {
+        case CplAppend::Written:
+            m_fact->m_cplLogged = 1;
+            break;
+        case CplAppend::NoFile:
+            break;
+        case CplAppend::CannotOpen:
+            Svc().dialogs->Tell(kCplFileFailed);
+            break;
+    }
+}
+
+void CCplTestDlg::ShowPassEnd() {
+    if (m_firstTime == 1) {
+        Svc().dialogs->Tell(kSuccess, MsgIcon::Information);
+    } else {
+        Svc().dialogs->Tell(kFinished);
+    }
+}
+
+void CCplTestDlg::OnNext() {
+    CloseMediaWindow(m_mciWnd);
+    if (m_curIndex >= 0) {
+        m_typed = GetDlgItemText(kTyped);
+        m_expected = Expected();
+        if (m_typed != m_expected) {
+            if (!Pause(kWrongMs)) {
+                return;
+            }
+            m_fact->m_cplCount = 2;
+            LogToCplFile();
+            SetDlgItemText(kTyped, m_expected);
+            m_firstTime = 0;
+            SelectTyped();
+            return;
+        }
+        m_fact->m_cplCount -= 1;
+        if (m_fact->m_cplCount == 0) {
+            m_masteredCount += 1;
+        }
+        m_leftCount = m_total - m_masteredCount;
+        if (!Pause(kRightMs)) {
+            return;
+        }
+        SetCheck(kIKnow, false);
+        SetDlgItemInt(kLeft, m_leftCount);
+        SetDlgItemInt(kMastered, m_masteredCount);
+        if (m_curIndex == m_lastIndex && m_randomOrder == 0) {
+            ShowPassEnd();
+            return;
+        }
+    }
+    SelectNextFact();
+}
+
+void CCplTestDlg::SelectNextFact() {
+    const auto& facts = m_chapter->m_facts;
+    const auto isOpen = [&facts](int i) {
+        return facts[static_cast<std::size_t>(i)]->m_cplCount > 0;
+    };
+    if (m_randomOrder != 1) {
+        m_curIndex = FirstOpenFact(FactCount(), isOpen);
+        if (m_curIndex < 0) {
+            SetFact(m_lastIndex);
+            Svc().dialogs->Tell(kAllDone);
+            return;
+        }
+        SetFact(m_curIndex);
+        ShowFact();
+        return;
+    }
+    m_curIndex = -1;
+    m_prevFact = m_fact;
+    const int shown = m_prevFact ? m_factIndex : -1;
+    const int chosen =
+        RandomOpenFact(FactCount(), isOpen, shown, [] { return LocalSecond(Svc().clock->Now()); });
+    if (chosen < 0) {
+        // Counting the open facts walked the whole chapter.
+        SetFact(m_lastIndex);
+        ShowPassEnd();
+        return;
+    }
+    m_curIndex = chosen;
+    SetFact(m_curIndex);
+    ShowFact();
+}
+
+void CCplTestDlg::OnHint() {
+    if (m_curIndex < 0) {
+        Svc().dialogs->Tell(kNoFactYet);
+        return;
+    }
+    m_expected = Expected();
+    const std::size_t typed = CharacterCount(GetDlgItemText(kTyped));
+    SetDlgItemText(kTyped, FirstCharacters(m_expected, typed + 1));
+    m_firstTime = 0;
+    m_fact->m_cplCount = 2;
+    SelectTyped();
+}
+
+void CCplTestDlg::OnIKnow() {
+    if (m_curIndex < 0) {
+        Svc().dialogs->Tell(kNoFactYetIKnow);
+        SetCheck(kIKnow, false);
+        return;
+    }
+    if (GetCheck(kIKnow)) {
+        m_fact->m_cplCount = 1;
+    }
+    m_expected = Expected();
+    SetDlgItemText(kTyped, m_expected);
+    if (!Pause(kIKnowMs)) {
+        return;
+    }
+    OnNext();
+}
+
+void CCplTestDlg::OnAnswerFirst() {
+    m_answerFirst = GetCheck(kAnswerFirst) ? 1 : 0;
+    if (m_curIndex >= 0) {
+        ShowFact();
+    }
+}
+
+void CCplTestDlg::OnRandomOrder() {
+    m_randomOrder = GetCheck(kRandomOrder) ? 1 : 0;
+}
+
+void CCplTestDlg::OnPrevious() {
+    CloseMediaWindow(m_mciWnd);
+    if (m_curIndex - 1 < 0) {
+        Svc().dialogs->Tell(kFirstFact);
+        return;
+    }
+    m_curIndex -= 1;
+    SetFact(m_curIndex);
+    ShowFact();
+}
+
+void CCplTestDlg::OnRestart() {
+    CloseMediaWindow(m_mciWnd);
+    m_curIndex = -1;
+    if (!ClosePicture()) {
+        return;
+    }
+    ResetCounts();
+    m_masteredCount = 0;
+    ShowOpeningTexts();
+    m_firstTime = 1;
+    FocusControl(kNext);
+}
+
+void CCplTestDlg::OnExample() {
+    CloseMediaWindow(m_mciWnd);
+    ShowExample(false);
+}
+
+void CCplTestDlg::OnEdit() {
+    CloseMediaWindow(m_mciWnd);
+    if (m_curIndex < 0) {
+        Svc().dialogs->Tell(kNoFactYet);
+        theBook.CreateFontsAndBrushes();
+        ApplyFonts();
+        return;
+    }
+    if (!EditFact()) {
+        return;
+    }
+    theBook.CreateFontsAndBrushes();
+    ApplyFonts();
+    if (Pause(10)) {
+        ShowFact();
+    }
+}
+
+void CCplTestDlg::OnJournal() {
+    CloseMediaWindow(m_mciWnd);
+    RunJournal();
+}
+
+void CCplTestDlg::OnHelp() {
+    CloseMediaWindow(m_mciWnd);
+    Svc().dialogs->Tell(kHelpText);
+}
+
+void CCplTestDlg::OnOK() {
+    CloseScreen();
+}
+
+}  // namespace ovelle

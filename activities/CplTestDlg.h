@@ -1,0 +1,69 @@
+#pragma once
+// CPL Test: the user types each answer and it is checked. A fact is mastered after one right
+// answer, or after two in a row once it was answered wrongly or a hint was taken; wrongly
+// answered facts go to the CPL file. Facts come in fixed or random order, question or answer
+// first.
+
+#include <string>
+
+#include "activities/ActivityDlg.h"
+
+namespace ovelle {
+
+class CCplTestDlg : public CActivityDlg {
+public:
+    explicit CCplTestDlg(QWidget* parent);
+
+    enum : int {
+        kTyped = 1031,
+        kLeft = 1009,
+        kMastered = 1011,
+        kAnswerFirst = 1043,
+        kRandomOrder = 1044,
+        kIKnow = 1045,
+        kHint = 1041,
+        kDone = IDOK,
+    };
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+    void ApplyFonts() override;
+
+private:
+    void OnNext();
+    void OnPrevious();
+    void OnRestart();
+    void OnHint();
+    void OnIKnow();
+    void OnAnswerFirst();
+    void OnRandomOrder();
+    void OnExample();
+    void OnEdit();
+    void OnJournal();
+    void OnHelp();
+    void ShowFact();
+    void SelectNextFact();
+    // The fact into the CPL file once per load; the message when the file cannot be opened.
+    void LogToCplFile();
+    // "Success!..." when every fact was right the first time, else "Congratulations!...".
+    void ShowPassEnd();
+    void ShowOpeningTexts();
+    void ResetCounts();
+    const std::string& Expected() const;
+    // m_fact := the fact at `index`, whose position the random choice needs.
+    void SetFact(int index);
+
+    int m_total = 0;
+    int m_masteredCount = 0;
+    int m_leftCount = 0;
+    int m_firstTime = 1;
+    int m_answerFirst = 0;
+    int m_randomOrder = 0;
+    MPT_Fact* m_prevFact = nullptr;
+    int m_factIndex = -1;  // position of m_fact
+    std::string m_typed;
+    std::string m_expected;
+};
+
+}  // namespace ovelle

@@ -1,0 +1,63 @@
+#include "activities/ReadingTime.h"
+
+#include <cmath>
+#include <limits>
+
+#include "model/Book.h"
+#include "platform/Utf8.h"
+
+namespace ovelle {
+
+namespace {
+
+std::uint32_t CharacterCount(std::string_view text) {
+    if (!IsValidUtf8(text)) {
+        return static_cast<std::uint32_t>(text.size());
+    }
+    std::uint32_t count = 0;
+    for (const char c : text) {
+        // Every byte but a continuation byte starts a character.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// value × factor, truncated toward zero; a result beyond the stored 32 bits stops at its edge
+// instead of wrapping.
+std::int32_t Scaled(std::int32_t value, double factor) {
+    const double product = std::trunc(static_cast<double>(value) * factor);
+    if (product >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (product <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(product);
+}
+
+void ScaleAll(MPT_Book& book, double perChar, double minimum) {
+    book.m_qMsPerChar = Scaled(book.m_qMsPerChar, perChar);
+    book.m_qMinMs = Scaled(book.m_qMinMs, minimum);
+    book.m_aMsPerChar = Scaled(book.m_aMsPerChar, perChar);
+    book.m_aMinMs = Scaled(book.m_aMinMs, minimum);
+}
+
+}  // namespace
+
+std::uint32_t ReadingMs(std::int32_t msPerChar, std::int32_t minMs, std::string_view text) {
+    const std::uint32_t product = static_cast<std::uint32_t>(msPerChar) * CharacterCount(text);
+    const std::uint32_t minimum = static_cast<std::uint32_t>(minMs);
+    return product < minimum ? minimum : product;
+}
+
+void MakeReadingFaster(MPT_Book& book) {
+    ScaleAll(book, 0.9, 0.95);
+}
+
+void MakeReadingSlower(MPT_Book& book) {
+    ScaleAll(book, 1.1, 1.05);
+}
+
+}  // namespace ovelle

@@ -1,0 +1,269 @@
+#include "activities/ReviewDlg.h"
+
+#include "activities/ReadingTime.h"
+#include "model/Book.h"
+#include "platform/DialogService.h"
+#include "platform/Services.h"
+#include "platform/Waiter.h"
+#include "screens/OptionsDlg.h"
+
+namespace ovelle {
+
+namespace {
+
+using D = CReviewDlg;
+
+constexpr int kRow1 = 192;
+constexpr int kRow2 = 209;
+constexpr int kButtonW = 40;
+constexpr int kButtonH = 14;
+
+constexpr ControlSpec kControls[] = {
+    {D::kCueLeft, Ctl::CueBox, "", 4, 4, 6, 12},
+    {D::kDescription, Ctl::Edit, "", 16, 4, 324, 12, kReadOnly | kCenter},
+    {D::kCueRight, Ctl::CueBox, "", 344, 4, 6, 12},
+    {D::kQuestion, Ctl::Edit, "", 4, 20, 345, 78, kReadOnly | kMultiLine | kVScroll},
+    {D::kAnswer, Ctl::Edit, "", 4, 102, 345, 70, kReadOnly | kMultiLine | kVScroll},
+    {D::kAnswerFirst, Ctl::Check, "Show Ans&wer before Question", 4, 176, 130, 12},
+    {D::kPlay, Ctl::DefButton, "&Play", 4, kRow1, kButtonW, kButtonH},
+    {D::kPause, Ctl::Button, "Pau&se", 48, kRow1, kButtonW, kButtonH},
+    {D::kPrevious, Ctl::Button, "Pre&vious", 92, kRow1, kButtonW, kButtonH},
+    {D::kNext, Ctl::Button, "&Next", 136, kRow1, kButtonW, kButtonH},
+    {D::kRestart, Ctl::Button, "&Restart", 180, kRow1, kButtonW, kButtonH},
+    {D::kFaster, Ctl::Button, "&Faster", 224, kRow1, kButtonW, kButtonH},
+    {D::kSlower, Ctl::Button, "S&lower", 268, kRow1, kButtonW, kButtonH},
+    {D::kExample, Ctl::Button, "E&xample", 4, kRow2, kButtonW, kButtonH, kDisabled},
+    {D::kEdit, Ctl::Button, "&Edit", 48, kRow2, kButtonW, kButtonH},
+    {D::kOptions, Ctl::Button, "&Options", 92, kRow2, kButtonW, kButtonH},
+    {D::kJournal, Ctl::Button, "&Journal", 136, kRow2, kButtonW, kButtonH},
+    {D::kHelp, Ctl::Button, "&Help", 180, kRow2, kButtonW, kButtonH},
+    {D::kDone, Ctl::Button, "&Done", 309, kRow2, kButtonW, kButtonH},
+};
+
+constexpr DialogTemplate kTemplate{353, 228, kControls, false, "Review"};
+
+constexpr const char* kHelpText =
+    "This is a fun and easy way to review facts without typing anything. The facts will be "
+    "shown to you like a slide show - first the question, then the answer. To start the review "
+    "push the Play button.\n\nYou can adjust the speed of the review at any time by using the "
+    "Faster and Slower buttons, or using the Options button. You can also Pause the review at "
+    "any time.\n\nYou can switch the question and answer. This is very useful for reviewing "
+    "foreign language vocabulary (as well as many other things).\n\nIf you push the Next, "
+    "Previous or Restart buttons you will Pause the review automatically. You can move through "
+    "the facts very quickly using these buttons.\n\nIf there is an example for the fact, the "
+    "Example button will automatically become active.\n\nYou can edit a fact at any time using "
+    "the Edit button.\n\nThe Journal is a place for you to keep ideas and notes.";
+
+}  // namespace
+
+CReviewDlg::CReviewDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, -1) {
+    OnClicked(kPlay, [this] { OnPlay(); });
+    OnClicked(kPause, [this] { OnPause(); });
+    OnClicked(kNext, [this] { OnNext(); });
+    OnClicked(kPrevious, [this] { OnPrevious(); });
+    OnClicked(kRestart, [this] { OnRestart(); });
+    OnClicked(kExample, [this] { OnExample(); });
+    OnClicked(kEdit, [this] { OnEdit(); });
+    OnClicked(kJournal, [this] { OnJournal(); });
+    OnClicked(kOptions, [this] { OnOptions(); });
+    OnClicked(kHelp, [this] { OnHelp(); });
+    OnClicked(kFaster, [this] { OnFaster(); });
+    OnClicked(kSlower, [this] { OnSlower(); });
+    OnClicked(kAnswerFirst, [this] { OnAnswerFirst(); });
+}
+
+std::int64_t CReviewDlg::ShownMs(std::uint32_t ms) {
+    // Added in 64 bits: a huge setting waits long instead of wrapping round to a moment.
+    return std::int64_t{ms} + kReadingExtraMs;
+}
+
+void CReviewDlg::ApplyFonts() {
+    ApplyFontsTo({kQuestion, kAnswer}, {kDescription});
+}
+
+void CReviewDlg::ShowOpeningTexts() {
+    SetDlgItemText(kQuestion, kQuestionPlaceholder);
+    SetDlgItemText(kAnswer, "and the correct answer will be shown here. Press Play to begin.");
+    EnableControl(kExample, false);
+}
+
+void CReviewDlg::OnInitDialog() {
+    theBook.CreateFontsAndBrushes();
+    ApplyFonts();
+    TakeChapter();
+    m_curIndex = -1;
+    m_lastIndex = FactCount() - 1;
+    ShowOpeningTexts();
+    PauseShow();
+    m_answerFirst = 0;
+    m_running = 0;
+}
+
+void CReviewDlg::PauseShow() {
+    EnableControl(kPlay, true);
+    CloseMediaWindow(m_mciWnd);
+    m_running = 0;
+    m_timerFired = 1;
+}
+
+bool CReviewDlg::ReadingPause(Part part) {
+    const std::string& text = part == Part::Question ? m_fact->m_question : m_fact->m_answer;
+    const std::uint32_t ms = part == Part::Question
+                                 ? ReadingMs(theBook.m_qMsPerChar, theBook.m_qMinMs, text)
+                                 : ReadingMs(theBook.m_aMsPerChar, theBook.m_aMinMs, text);
+    m_timerFired = 0;
+    Svc().waiter->WaitUntil([this] { return m_timerFired != 0 || Closed(); }, ShownMs(ms));
+    m_timerFired = 1;
+    return !Closed();
+}
+
+bool CReviewDlg::ShowPart(Part part, int id) {
+    // m_fact is read afresh at every step: Next or Previous during a wait moves it.
+    const std::string& text = part == Part::Question ? m_fact->m_question : m_fact->m_answer;
+    if (part == Part::Question && !ShowQuestionPicture()) {
+        return false;
+    }
+    SetDlgItemText(id, text);
+    if (!PumpMessages()) {
+        return false;
+    }
+    const MediaKind kind = MediaKindOf(text);
+    const bool plays = part == Part::Question ? kind == MediaKind::Sound || kind == MediaKind::Video
+                                              : kind == MediaKind::Sound;
+    if (plays && !PlayFile(text)) {
+        return false;
+    }
+    return m_running != 1 || ReadingPause(part);
+}
+
+void CReviewDlg::ShowFact() {
+    SetDlgItemText(kQuestion, "");
+    SetDlgItemText(kAnswer, "");
+    CloseMediaWindow(m_mciWnd);
+    EnableControl(kExample, !m_fact->m_example.empty());
+    if (!PumpMessages()) {
+        return;
+    }
+    if (m_answerFirst == 0) {
+        if (ShowPart(Part::Question, kQuestion)) {
+            ShowPart(Part::Answer, kAnswer);
+        }
+    } else {
+        // Until the question comes, a picture window keeps the picture of the fact before.
+        if (ShowPart(Part::Answer, kQuestion)) {
+            ShowPart(Part::Question, kAnswer);
+        }
+    }
+}
+
+void CReviewDlg::NextFact() {
+    if (m_curIndex >= 0 && m_curIndex + 1 > m_lastIndex) {
+        Svc().dialogs->Tell(kLastFact);
+        PauseShow();
+        return;
+    }
+    m_curIndex += 1;
+    m_fact = &FactAt(m_curIndex);
+    ShowFact();
+}
+
+void CReviewDlg::OnPlay() {
+    EnableControl(kPlay, false);
+    m_running = 1;
+    while (m_running == 1 && !Closed()) {
+        NextFact();
+    }
+    if (!Closed()) {
+        PauseShow();
+    }
+}
+
+void CReviewDlg::OnPause() {
+    PauseShow();
+}
+
+void CReviewDlg::OnNext() {
+    PauseShow();
+    NextFact();
+}
+
+void CReviewDlg::OnPrevious() {
+    PauseShow();
+    if (m_curIndex - 1 < 0) {
+        Svc().dialogs->Tell(kFirstFact);
+        return;
+    }
+    m_curIndex -= 1;
+    m_fact = &FactAt(m_curIndex);
+    ShowFact();
+}
+
+void CReviewDlg::OnRestart() {
+    PauseShow();
+    m_curIndex = -1;
+    if (!ClosePicture()) {
+        return;
+    }
+    ShowOpeningTexts();
+    FocusControl(kNext);
+}
+
+void CReviewDlg::OnExample() {
+    PauseShow();
+    ShowExample(true);
+}
+
+void CReviewDlg::OnEdit() {
+    PauseShow();
+    if (m_curIndex < 0) {
+        Svc().dialogs->Tell(kNoFactYet);
+        theBook.CreateFontsAndBrushes();
+        ApplyFonts();
+        return;
+    }
+    if (!EditFact()) {
+        return;
+    }
+    theBook.CreateFontsAndBrushes();
+    ApplyFonts();
+    if (PumpMessages()) {
+        ShowFact();
+    }
+}
+
+void CReviewDlg::OnJournal() {
+    PauseShow();
+    RunJournal();
+}
+
+void CReviewDlg::OnOptions() {
+    PauseShow();
+    COptionsDlg options(this);
+    options.DoModal();
+    theBook.CreateFontsAndBrushes();
+    ApplyFonts();
+}
+
+void CReviewDlg::OnHelp() {
+    PauseShow();
+    Svc().dialogs->Tell(kHelpText);
+}
+
+void CReviewDlg::OnFaster() {
+    MakeReadingFaster(theBook);
+}
+
+void CReviewDlg::OnSlower() {
+    MakeReadingSlower(theBook);
+}
+
+void CReviewDlg::OnAnswerFirst() {
+    m_answerFirst = GetCheck(kAnswerFirst) ? 1 : 0;
+}
+
+void CReviewDlg::OnOK() {
+    PauseShow();
+    CloseScreen();
+}
+
+}  // namespace ovelle

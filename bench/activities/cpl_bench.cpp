@@ -1,0 +1,187 @@
+// How CPL Test keeps up on a large chapter: one step (the right answer typed, Next, the next
+// fact chosen and shown) on chapters of 1,000, 10,000 and 70,000 facts, in fixed order at the
+// end of the chapter (where finding the next open fact walks the whole chapter) and in random
+// order (where every choice counts the open facts). Pauses run on a virtual clock, so a step
+// costs only the screen's own work.
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "activities/CplTestDlg.h"
+#include "model/Book.h"
+#include "platform/Clock.h"
+#include "platform/DialogService.h"
+#include "platform/Profile.h"
+#include "platform/Services.h"
+#include "platform/qt/QtWaiter.h"
+
+namespace ovelle {
+namespace {
+
+class OkDialogs : public DialogService {
+public:
+    MsgAnswer Message(const std::string&, MsgButtons buttons, MsgIcon) override {
+        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+    }
+    std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return {}; }
+    std::optional<std::uint32_t> ChooseColor(std::uint32_t) override { return {}; }
+    std::optional<LogFont> ChooseFont(const LogFont&) override { return {}; }
+    void SetWaitCursor(bool) override {}
+};
+
+// Time that moves only when a pause asks it to.
+class SteppingClock : public Clock {
+public:
+    std::int64_t Now() const override { return m_ms / 1000; }
+    std::int64_t TickMs() const override { return m_ms; }
+    void Advance(std::int64_t ms) { m_ms += ms; }
+
+private:
+    std::int64_t m_ms = 1'700'000'000'000;
+};
+
+void FillChapter(int count) {
+    theBook.Reset();
+    auto chapter = std::make_unique<MPT_Chapter>();
+    chapter->m_description = "Everything at once";
+    chapter->m_facts.reserve(static_cast<std::size_t>(count));
+    for (int f = 0; f < count; ++f) {
+        auto fact = std::make_unique<MPT_Fact>();
+        fact->m_question = "Q" + std::to_string(f);
+        fact->m_answer = "A" + std::to_string(f);
+        chapter->m_facts.push_back(std::move(fact));
+    }
+    theBook.m_chapters.push_back(std::move(chapter));
+    theBook.m_curChapter = 0;
+}
+
+void Click(Dialog& d, int id) {
+    qobject_cast<QAbstractButton*>(d.Control(id))->click();
+}
+
+// The answer of the fact on screen: question "Q<n>" has the answer "A<n>".
+void TypeRightAnswer(Dialog& d) {
+    d.SetDlgItemText(CCplTestDlg::kTyped, "A" + d.GetDlgItemText(CCplTestDlg::kQuestion).substr(1));
+}
+
+std::map<std::string, double> g_meanMs;  // per benchmark name, for the summary
+
+// The mean time of the measured steps, shown beside the benchmark and kept for the summary.
+void Record(benchmark::State& state, const std::string& name, double totalMs) {
+    const double mean = totalMs / static_cast<double>(state.iterations());
+    state.counters["ms_per_step"] = mean;
+    g_meanMs[name] = mean;
+}
+
+void BM_CplStepFixedAtTheEnd(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    FillChapter(size);
+    MPT_Chapter& chapter = *theBook.m_chapters[0];
+    CCplTestDlg dlg(nullptr);
+    dlg.ShowModeless();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Every fact but the last two mastered: the step masters the second to last and then
+        // walks the whole chapter to find the last.
+        Click(dlg, CCplTestDlg::kRestart);
+        for (int f = 0; f < size - 2; ++f) {
+            chapter.m_facts[static_cast<std::size_t>(f)]->m_cplCount = 0;
+        }
+        Click(dlg, CCplTestDlg::kNext);
+        TypeRightAnswer(dlg);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        Click(dlg, CCplTestDlg::kNext);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+    }
+    dlg.EndDialog(IDOK);
+    Record(state, "fixed " + std::to_string(size), total);
+}
+
+void BM_CplStepRandom(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    FillChapter(size);
+    CCplTestDlg dlg(nullptr);
+    dlg.ShowModeless();
+    Click(dlg, CCplTestDlg::kRandomOrder);
+    int stepsInPass = 0;
+    double total = 0;
+    for (auto _ : state) {
+        if (stepsInPass == 0) {
+            // A fresh pass; half a chapter of steps later another, so most facts stay open.
+            state.PauseTiming();
+            Click(dlg, CCplTestDlg::kRestart);
+            Click(dlg, CCplTestDlg::kNext);
+            state.ResumeTiming();
+        }
+        stepsInPass = (stepsInPass + 1) % (size / 2);
+        const auto start = std::chrono::steady_clock::now();
+        TypeRightAnswer(dlg);
+        Click(dlg, CCplTestDlg::kNext);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+    }
+    dlg.EndDialog(IDOK);
+    Record(state, "random " + std::to_string(size), total);
+}
+
+BENCHMARK(BM_CplStepFixedAtTheEnd)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(70'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CplStepRandom)->Arg(1'000)->Arg(10'000)->Arg(70'000)->Unit(benchmark::kMicrosecond);
+
+void PrintSummary() {
+    for (const char* order : {"fixed", "random"}) {
+        const double small = g_meanMs[std::string(order) + " 1000"];
+        const double large = g_meanMs[std::string(order) + " 70000"];
+        std::printf(
+            "%s order: %.3f ms per step with 1,000 facts, %.3f ms with 70,000: ratio "
+            "%.1f (facts x70)\n",
+            order, small, large, small > 0 ? large / small : 0.0);
+    }
+}
+
+}  // namespace
+}  // namespace ovelle
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+
+    char scratchTemplate[] = "/tmp/ovelle-bench-XXXXXX";
+    const char* scratch = mkdtemp(scratchTemplate);
+    if (scratch == nullptr) {
+        return 1;
+    }
+    ovelle::OkDialogs dialogs;
+    ovelle::SteppingClock clock;
+    ovelle::Profile profile(std::string(scratch) + "/Ovelle.ini");
+    ovelle::QtWaiter waiter(clock, [&clock](std::int64_t ms) { clock.Advance(ms); });
+    ovelle::Services services;
+    services.dialogs = &dialogs;
+    services.clock = &clock;
+    services.profile = &profile;
+    services.waiter = &waiter;
+    services.dataDir = std::string(scratch) + "/";
+    ovelle::InstallServices(services);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ovelle::PrintSummary();
+    std::filesystem::remove_all(scratch);
+    return 0;
+}
