@@ -19,6 +19,7 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/SearchDlg.h"
 #include "tests/screens/EditingBook.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/qt/ScreenTest.h"
@@ -155,10 +156,6 @@ TEST_F(ChapterListTest, LearningActivitiesAndExportNeedFacts) {
         }});
     }
     EXPECT_EQ(theBook.m_learnTime, 0);
-    RunList({[](Dialog& d) {
-        ClickLine(d, D::kList, 0);
-        Press(d, D::kExport);
-    }});
 }
 
 // Records what the chapter list started; the activity takes `spendSeconds` of the clock and
@@ -547,6 +544,12 @@ TEST_F(ChapterListTest, JournalAndSearchWorkOnTheSelectionOrLineZero) {
                 ASSERT_NE(dynamic_cast<CJournalDlg*>(&d), nullptr);
                 Press(d, IDCANCEL);
             });
+        } else {
+            // Done without a search keeps the chapter.
+            steps.push_back([](Dialog& d) {
+                ASSERT_NE(dynamic_cast<CSearchDlg*>(&d), nullptr);
+                Press(d, IDOK);
+            });
         }
         steps.push_back([&k](Dialog& d) {
             EXPECT_EQ(theBook.m_curChapter, k.chapter);
@@ -562,17 +565,6 @@ TEST_F(ChapterListTest, SearchNeedsChapters) {
         Press(d, D::kSearch);
         EXPECT_TRUE(dialogs.AllUsed());
         EXPECT_EQ(theBook.m_curChapter, -1);
-    }});
-}
-
-TEST_F(ChapterListTest, ButtonsOfTheTextFilesAskNothingYet) {
-    FillBook(2, 1);
-    RunList({[](Dialog& d) {
-        for (const int button :
-             {int{D::kImport}, int{D::kCreateExam}, int{D::kStudySheet}, int{D::kChecklist}}) {
-            Press(d, button);
-        }
-        EXPECT_EQ(Descriptions(), Names({0, 1}));
     }});
 }
 

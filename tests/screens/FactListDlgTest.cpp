@@ -359,17 +359,6 @@ TEST_F(FactListTest, APendingMoveSurvivesTheProgramsOwnSelectionChanges) {
     });
 }
 
-TEST_F(FactListTest, TextFileButtonsDoNothingYet) {
-    Open(3);
-    RunList({[](Dialog& d) {
-        for (const int button : {int{D::kExportAll}, int{D::kExportSelected}, int{D::kImport},
-                                 int{D::kCreateTest}, int{D::kStudySheet}}) {
-            Press(d, button);
-        }
-        EXPECT_EQ(Questions(Chapter()), Qs({0, 1, 2}));
-    }});
-}
-
 TEST_F(FactListTest, HelpShowsTheScreensText) {
     Open(1);
     RunList({[this](Dialog& d) {
