@@ -28,33 +28,34 @@ public:
     }
 
 private:
-    void Center() {
-        QScreen* screen = m_over ? m_over->screen() : nullptr;
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        const QRect avail = screen ? screen->availableGeometry() : QRect();
-        const QRect target = m_over ? m_over->window()->frameGeometry() : avail;
-        if (!target.isValid())
-            return;
-        // The window manager's frame is not known before the first showing; the client
-        // area stands for it then.
-        const QSize size = m_dialog->frameGeometry().size().expandedTo(m_dialog->size());
-        QPoint topLeft(target.center().x() - size.width() / 2,
-                       target.center().y() - size.height() / 2);
-        if (avail.isValid()) {
-            topLeft.setX(std::clamp(topLeft.x(), avail.left(),
-                                    std::max(avail.left(), avail.right() + 1 - size.width())));
-            topLeft.setY(std::clamp(topLeft.y(), avail.top(),
-                                    std::max(avail.top(), avail.bottom() + 1 - size.height())));
-        }
-        m_dialog->move(topLeft);
-    }
+    void Center() { CenterOver(m_dialog, m_over); }
 
     QWidget* m_dialog;
     QPointer<QWidget> m_over;
 };
 
 }  // namespace
+
+void CenterOver(QWidget* dialog, QWidget* over) {
+    QScreen* screen = over ? over->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect();
+    const QRect target = over ? over->window()->frameGeometry() : avail;
+    if (!target.isValid())
+        return;
+    // The window manager's frame is not known before the first showing; the client
+    // area stands for it then.
+    const QSize size = dialog->frameGeometry().size().expandedTo(dialog->size());
+    QPoint topLeft(target.center().x() - size.width() / 2, target.center().y() - size.height() / 2);
+    if (avail.isValid()) {
+        topLeft.setX(std::clamp(topLeft.x(), avail.left(),
+                                std::max(avail.left(), avail.right() + 1 - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), avail.top(),
+                                std::max(avail.top(), avail.bottom() + 1 - size.height())));
+    }
+    dialog->move(topLeft);
+}
 
 void CenterOverOnShow(QWidget* dialog, QWidget* over) {
     dialog->installEventFilter(new CenterFilter(dialog, over));

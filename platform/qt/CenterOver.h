@@ -6,6 +6,10 @@ class QWidget;
 
 namespace ovelle {
 
+// Moves `dialog` so that its centre is the centre of `over` (of the screen's available area
+// when `over` is null).
+void CenterOver(QWidget* dialog, QWidget* over);
+
 // From now on, whenever `dialog` is shown or changes its size while shown, it is moved so that
 // its centre is the centre of `over` (the available area of the screen when `over` is null).
 void CenterOverOnShow(QWidget* dialog, QWidget* over);

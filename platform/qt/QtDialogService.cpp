@@ -57,6 +57,19 @@ QMessageBox::Icon QtIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A message box works out its size only while it is being shown, after Qt has placed it from
+// the size it had before; so it is centred once more then, before the window manager maps it.
+class CenteredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        CenterOver(this, parentWidget());
+    }
+};
+
 bool HasWildcard(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
@@ -66,8 +79,9 @@ bool HasWildcard(const std::string& name) {
 MsgAnswer QtDialogService::Message(const std::string& text, MsgButtons buttons, MsgIcon icon) {
     ArrowWhileAsking arrow;
     const bool yesNo = buttons == MsgButtons::YesNo;
-    QMessageBox box(QtIcon(icon), QStringLiteral("Ovelle"), DecodeBytes(text),
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, DialogParent());
+    CenteredMessageBox box(QtIcon(icon), QStringLiteral("Ovelle"), DecodeBytes(text),
+                           yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                           DialogParent());
     // Texts such as "<CTRL>-click" must not be taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
