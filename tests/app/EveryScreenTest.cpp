@@ -147,6 +147,8 @@ void CheckFits(QWidget* w, std::vector<std::string>& problems) {
     }
 }
 
+class EveryScreenChecks : public ScreenTest {};
+
 class EveryScreen : public ScreenTest, public ::testing::WithParamInterface<ScreenEntry> {
 protected:
     EveryScreen() {
@@ -200,6 +202,39 @@ TEST_P(EveryScreen, EveryCaptionFitsItsControl) {
 
 INSTANTIATE_TEST_SUITE_P(, EveryScreen, ::testing::ValuesIn(kScreens),
                          [](const auto& entry) { return std::string(entry.param.name); });
+
+// The two checks above find what they look for: a screen with a cut caption of each kind and a
+// box with no name.
+constexpr ControlSpec kFaultyControls[] = {
+    {-1, Ctl::Static, "A label far too long for its place", 4, 4, 30, 8},
+    {1, Ctl::Button, "A button caption far too long", 4, 20, 30, 14},
+    {2, Ctl::Check, "A check box caption far too long", 4, 40, 30, 10},
+    {3, Ctl::Edit, "", 50, 60, 40, 12},
+    {4, Ctl::Button, "Fits", 100, 4, 60, 14},
+};
+
+class FaultyDlg : public Dialog {
+public:
+    FaultyDlg() : Dialog(nullptr, DialogTemplate{200, 100, kFaultyControls}) {}
+};
+
+TEST_F(EveryScreenChecks, FindCutCaptionsAndUnnamedControls) {
+    FaultyDlg dlg;
+    Then([](Dialog& d) {
+        std::vector<std::string> cut;
+        for (QWidget* w : d.findChildren<QWidget*>())
+            CheckFits(w, cut);
+        EXPECT_EQ(cut.size(), 3u) << ::testing::PrintToString(cut);
+        std::vector<std::string> unnamed;
+        int seen = 0;
+        WalkAccessible(QAccessible::queryAccessibleInterface(&d), unnamed, seen);
+        EXPECT_EQ(seen, 4);
+        ASSERT_EQ(unnamed.size(), 1u) << ::testing::PrintToString(unnamed);
+        EXPECT_NE(unnamed[0].find("QLineEdit 3"), std::string::npos) << unnamed[0];
+        d.EndDialog(IDCANCEL);
+    });
+    Run(dlg);
+}
 
 // The *_scale2 run must really be at scale 2, or it proves nothing.
 TEST(Scale, TheScaleFactorAskedForIsInForce) {
