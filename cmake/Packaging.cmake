@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_NAME ovelle)
 set(CPACK_PACKAGE_VENDOR "Ovelle")
 set(CPACK_PACKAGE_CONTACT "Ovelle developers <ovelle@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "flash-card program for learning books of facts")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Ovelle keeps books of chapters of facts (a question, an answer and an optional picture, "
     "sound or video), helps learn them, tracks the time spent, keeps a journal and exchanges "
     "plain-text fact lists. ovelle-tool checks, dumps and builds learning files from a shell.")
@@ -16,6 +16,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# ovelle-tool's completion script uses bash-completion's helpers.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-liberation2, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav")
 include(CPack)

@@ -65,6 +65,12 @@ for dep in libc6 libstdc++6 libqt6core6 libqt6widgets6 fonts-liberation2 gstream
   grep -qxF "$dep" "$work/depends" || fail "Depends lacks $dep"
 done
 
+description=$(dpkg-deb -f "$deb" Description)
+grep -q 'flash-card' <<<"$description" || fail "the package has no description"
+if grep -q ';' <<<"$description"; then
+  fail "the description holds list separators: $description"
+fi
+
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
