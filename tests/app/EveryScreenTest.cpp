@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -197,6 +199,20 @@ TEST_P(EveryScreen, EveryCaptionFitsItsControl) {
         EXPECT_GT(checked, 0);
         for (const std::string& problem : problems)
             ADD_FAILURE() << problem;
+    });
+}
+
+TEST_P(EveryScreen, FocusStartsWhereTheUserCanActNotInAReadOnlyBox) {
+    OnScreen([](Dialog& d) {
+        QWidget* focus = d.focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the focus";
+        EXPECT_TRUE(focus->isEnabled());
+        if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+            EXPECT_FALSE(line->isReadOnly()) << Describe(focus).toStdString();
+        }
+        if (auto* multi = qobject_cast<QPlainTextEdit*>(focus)) {
+            EXPECT_FALSE(multi->isReadOnly()) << Describe(focus).toStdString();
+        }
     });
 }
 
