@@ -17,6 +17,7 @@
 #include "platform/Services.h"
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/QtWaiter.h"
+#include "screens/AboutDlg.h"
 
 namespace ovelle {
 
@@ -26,6 +27,10 @@ CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
     m_args = ArgumentBytes(argc, argv);
     setApplicationName("Ovelle");
     setApplicationVersion("1.1");
+    // The desktop entry and icon installed with the program; every window and message box
+    // carries the icon.
+    setDesktopFileName(QStringLiteral("ovelle"));
+    setWindowIcon(ProgramIcon());
 }
 
 CMainApp::~CMainApp() = default;

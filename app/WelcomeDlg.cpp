@@ -56,6 +56,9 @@ CWelcomeDlg::CWelcomeDlg(QWidget* parent, std::string startFile)
     OnClicked(kOpenExistingFile, [this] { OnOpenExistingFile(); });
     OnClicked(kHelp, [this] { OnHelp(); });
     OnClicked(kAbout, [this] { OnAbout(); });
+    // The two boxes have no label in front; the help text calls them so.
+    SetControlName(kOwner, "File Owner");
+    SetControlName(kBookName, "File/Book Name");
 }
 
 void CWelcomeDlg::OnInitDialog() {

@@ -147,6 +147,8 @@ std::string ChapterLine(int index) {
 }  // namespace
 
 CChapterListDlg::CChapterListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
+    SetControlName(kBookName, "Book Name");
+    SetControlName(kOwner, "Owner");
     OnClicked(kAdd, [this] { OnAdd(); });
     OnClicked(kChange, [this] { OnChange(); });
     OnClicked(kDelete, [this] { OnDelete(); });
