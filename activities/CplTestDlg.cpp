@@ -104,7 +104,8 @@ std::size_t CharacterCount(const std::string& text) {
 
 }  // namespace
 
-CCplTestDlg::CCplTestDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, kTyped) {
+CCplTestDlg::CCplTestDlg(QWidget* parent)
+    : CActivityDlg(parent, kTemplate, PlayForm::CplTest, kTyped) {
     OnClicked(kNext, [this] { OnNext(); });
     OnClicked(kPrevious, [this] { OnPrevious(); });
     OnClicked(kRestart, [this] { OnRestart(); });

@@ -54,7 +54,7 @@ constexpr int kAcceptedMs = 1200;
 
 }  // namespace
 
-CLearnDlg::CLearnDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, kTyped) {
+CLearnDlg::CLearnDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, PlayForm::Learn, kTyped) {
     OnClicked(kNext, [this] { OnNext(); });
     OnClicked(kPrevious, [this] { OnPrevious(); });
     OnClicked(kRestart, [this] { OnRestart(); });

@@ -4,12 +4,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
+#include <cstdint>
+
+#include "media/PictureDlg.h"
+#include "media/PlaybackWindow.h"
+#include "platform/Clock.h"
 #include "platform/DialogService.h"
+#include "platform/PathParts.h"
 #include "platform/Services.h"
+#include "platform/Waiter.h"
 
 namespace ovelle {
 
 namespace {
+
+// How often the wait looks at the playback position; on the virtual clock of the tests also
+// the step in which a clip's time passes.
+constexpr std::int64_t kPollMs = 10;
 
 // Open for reading and closed at once: proves only that the file is there and readable.
 // Without blocking, and only an ordinary file counts: a named pipe in the directory would
@@ -25,6 +42,98 @@ bool CanRead(const std::string& file) {
     return regular;
 }
 
+void SetReadOnly(QWidget* box, bool readOnly) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        line->setReadOnly(readOnly);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        plain->setReadOnly(readOnly);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(box)) {
+        rich->setReadOnly(readOnly);
+    }
+}
+
+// Centred across the screen, a caption's height and 10 pixels below its top; size unchanged.
+void Place(QWidget& window, const QWidget* screenWidget) {
+    QScreen* screen = screenWidget ? screenWidget->screen() : nullptr;
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    const int caption = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    window.move(area.left() + area.width() / 2 - window.width() / 2, area.top() + caption + 10);
+}
+
+void PlayClip(const std::string& file, const std::string& shown, const MediaHost& host) {
+    // Handlers of the screen run during the wait and may destroy it: what belongs to it is
+    // reached only while it is alive.
+    const QPointer<QWidget> screen(host.screen);
+    const bool hasScreen = host.screen != nullptr;
+    const auto screenAlive = [&] { return !hasScreen || !screen.isNull(); };
+    MediaWindow ownHandle;
+    MediaWindow& handle = host.mciWnd ? *host.mciWnd : ownHandle;
+    const QPointer<QWidget> typed(host.typedAnswer);
+    const bool lockTyping = host.form == PlayForm::Learn || host.form == PlayForm::CplTest;
+
+    CloseMediaWindow(handle);
+    if (lockTyping) {
+        SetReadOnly(typed, true);
+    }
+    // Every form's window belongs to its screen, CPL Test's too: a window without a parent
+    // would be blocked by the modal screens, so the user could neither use its play bar nor
+    // close it, and it would outlive its screen.
+    PlaybackWindow* window = Players().Create(file, FileNamePart(file), host.screen);
+    if (!window) {
+        Svc().dialogs->Tell("There is a problem with the multimedia file:\n\n" + shown +
+                            "\n\nI cannot determine what is wrong with the file.");
+        if (lockTyping) {
+            SetReadOnly(typed, false);
+        }
+        return;
+    }
+    handle = window;
+    window->setWindowFlag(Qt::WindowStaysOnTopHint);
+    Place(*window, host.screen);
+    window->show();
+    window->Play();
+
+    // The handle is read again on every pass: a second play from the same screen replaces
+    // the window, and this wait then lasts until that one is over too.
+    const auto over = [&] {
+        if (!screenAlive()) {
+            return true;
+        }
+        QWidget* current = handle.data();
+        if (!current || !current->isVisible()) {
+            return true;
+        }
+        const auto* playing = dynamic_cast<const PlaybackWindow*>(current);
+        return !playing || playing->AtEnd();
+    };
+    while (!over()) {
+        const std::int64_t before = Svc().clock->TickMs();
+        Svc().waiter->WaitUntil(over, kPollMs);
+        if (!over() && Svc().clock->TickMs() == before) {
+            break;  // the waiter was stopped: no time passes any more
+        }
+    }
+    if (lockTyping && screenAlive()) {
+        SetReadOnly(typed, false);
+    }
+}
+
+// The fact editor shows a picture modally; an activity's picture question opens the modeless
+// window that the screen keeps (and reloads for the next picture question).
+void ShowPicture(const MediaPath& path, const MediaHost& host) {
+    if (host.form == PlayForm::FactEditor || !host.pictureWnd) {
+        CPictureDlg picture(host.screen, path, false, false);
+        picture.DoModal();
+        return;
+    }
+    auto* window = new CPictureDlg(host.screen, path, host.form == PlayForm::Review, true);
+    *host.pictureWnd = window;
+    window->ShowModeless();
+}
+
 }  // namespace
 
 void CloseMediaWindow(MediaWindow& window) {
@@ -33,8 +142,7 @@ void CloseMediaWindow(MediaWindow& window) {
     }
 }
 
-void PlayMedia(const MediaPath& path, [[maybe_unused]] QWidget* owner,
-               [[maybe_unused]] MediaWindow& window) {
+void PlayMedia(const MediaPath& path, const MediaHost& host) {
     if (path.shown.empty()) {
         Svc().dialogs->Tell("You must first select a file!");
         return;
@@ -46,8 +154,17 @@ void PlayMedia(const MediaPath& path, [[maybe_unused]] QWidget* owner,
                             "any time using the Options button.");
         return;
     }
-    // The playback window for sounds and videos and the picture window are not part of the
-    // program yet: a readable file of any kind ends here without being played or shown.
+    switch (MediaKindOf(path.shown)) {
+        case MediaKind::Sound:
+        case MediaKind::Video:
+            PlayClip(*path.file, path.shown, host);
+            break;
+        case MediaKind::Picture:
+            ShowPicture(path, host);
+            break;
+        case MediaKind::Text:
+            break;  // readable, but nothing that plays
+    }
 }
 
 }  // namespace ovelle

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "media/MediaPath.h"
+#include "media/core/MediaPath.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"
@@ -208,7 +208,11 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
 void CFactEditDlg::OnPreview(std::string CFactEditDlg::*member) {
     CloseMediaWindow(m_mciWnd);
     ReadEdits();
-    PlayMedia(MakeMediaPath(theBook.m_mediaDir, this->*member), this, m_mciWnd);
+    MediaHost host;
+    host.form = PlayForm::FactEditor;
+    host.screen = this;
+    host.mciWnd = &m_mciWnd;
+    PlayMedia(MakeMediaPath(theBook.m_mediaDir, this->*member), host);
 }
 
 void CFactEditDlg::OnOptions() {

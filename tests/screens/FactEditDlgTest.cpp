@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/Book.h"
+#include "tests/support/media/FakePlayers.h"
 #include "tests/support/qt/ScreenTest.h"
 
 namespace ovelle {
@@ -67,6 +68,7 @@ protected:
 
     std::string media;  // ends in '/'
     std::unique_ptr<CFactEditDlg> editor;
+    test::FakePlayers players{clock};
 };
 
 TEST_F(FactEditTest, DoneNeedsAQuestionAndAnAnswer) {
@@ -329,6 +331,29 @@ TEST_F(FactEditTest, PreviewChecksTheFile) {
             Close(d);
         }});
     }
+    ASSERT_EQ(players.Plays().size(), 1u);
+    EXPECT_EQ(players.Plays()[0].file, media + "bark.wav");
+}
+
+TEST_F(FactEditTest, AnyOtherButtonStopsAPreviewedSound) {
+    test::WriteAllBytes(media + "long.wav", {1, 2, 3});
+    players.SetLength("long.wav", 60'000);
+    theBook.m_mediaDir = media;
+    std::int64_t helpAt = 0;
+    RunEditor({[&](Dialog& d) {
+                   Press(d, D::kPreviewAnswer);  // returns once Help has closed the window
+                   EXPECT_EQ(clock.TickMs(), helpAt);
+                   Close(d);
+               },
+               [&](Dialog& d) {
+                   ASSERT_EQ(players.Plays().size(), 1u);
+                   EXPECT_EQ(players.Plays()[0].parent, &d);
+                   helpAt = clock.TickMs();
+                   dialogs.ExpectMessageStartingWith("Every fact must have a question");
+                   Press(d, D::kHelp);
+                   EXPECT_TRUE(players.Last() == nullptr || !players.Last()->isVisible());
+               }},
+              "q", "long.wav");
 }
 
 TEST_F(FactEditTest, EnterStartsALineInTheQuestionAndPressesDoneInTheAnswer) {

@@ -1,4 +1,4 @@
-#include "media/MediaPath.h"
+#include "media/core/MediaPath.h"
 
 #include <algorithm>
 

@@ -1,0 +1,80 @@
+#include "media/PictureDlg.h"
+
+#include <QPainter>
+#include <QShowEvent>
+#include <utility>
+
+#include "media/LargePictureDlg.h"
+#include "media/PictureWindow.h"
+
+namespace ovelle {
+
+namespace {
+
+const ControlSpec kControls[] = {
+    {IDOK, Ctl::DefButton, "&Done", 297, 117, 50, 14},
+};
+const DialogTemplate kTemplate{354, 136, kControls};
+
+}  // namespace
+
+CPictureDlg::CPictureDlg(QWidget* parent, MediaPath path, bool noLargeView, bool modeless)
+    : Dialog(parent, kTemplate),
+      m_path(std::move(path)),
+      m_noLargeView(noLargeView),
+      m_modal(!modeless) {}
+
+void CPictureDlg::OnInitDialog() {
+    if (!m_modal) {
+        Control(IDOK)->hide();
+    }
+    Load();
+}
+
+void CPictureDlg::Reload(const MediaPath& path) {
+    m_path = path;
+    Load();
+    // A modeless window the user closed with Esc comes back with the new picture.
+    if (!m_modal && !isVisible()) {
+        show();
+    }
+}
+
+void CPictureDlg::Load() {
+    m_picture.reset();
+    m_destRect = {};
+    m_dibRect = {};
+    m_window = QImage();
+    m_picture = LoadPicture(m_path);
+    if (m_picture) {
+        const int w = m_picture->width;
+        const int h = m_picture->height;
+        if (!PictureFitsWindow(w, h, width(), height()) && !m_noLargeView) {
+            CLargePictureDlg large(m_path);
+            large.DoModal();
+        }
+        const PictureFit fit = FitPicture(w, h, width(), height());
+        m_destRect = fit.dest;
+        m_dibRect = fit.source;
+        m_window = ToQImage(PaintPicture(*m_picture, fit, width(), height()));
+    }
+    update();
+}
+
+void CPictureDlg::showEvent(QShowEvent* event) {
+    Dialog::showEvent(event);
+    if (!event->spontaneous()) {
+        PlacePictureWindow(*this);
+    }
+}
+
+void CPictureDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_window.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    painter.drawImage(0, 0, m_window);
+}
+
+}  // namespace ovelle

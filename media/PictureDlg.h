@@ -1,0 +1,49 @@
+#pragma once
+// The picture window: a wide, low, black window showing one bitmap, at its own size and
+// centred, or scaled down evenly when it does not fit. Modal with a Done button (the fact
+// editor's Preview, the activities' Example), or modeless without one (an activity's picture
+// question), which its owner reloads with the next picture and destroys itself.
+
+#include <QImage>
+#include <optional>
+
+#include "media/core/FitPicture.h"
+#include "media/core/MediaPath.h"
+#include "media/core/Picture.h"
+#include "platform/qt/Dialog.h"
+
+namespace ovelle {
+
+class CPictureDlg : public Dialog {
+    Q_OBJECT
+public:
+    // Modal when run with DoModal(); the modeless form (`modeless` true, no Done) is shown
+    // with ShowModeless().
+    CPictureDlg(QWidget* parent, MediaPath path, bool noLargeView, bool modeless);
+
+    // Shows another picture in the open window; the one shown before is released.
+    void Reload(const MediaPath& path);
+
+    MediaPath m_path;
+    bool m_noLargeView;
+
+    // Where the picture is drawn and which part of the bitmap (all of it); empty without one.
+    const PictureRect& DestRect() const { return m_destRect; }
+    const PictureRect& DibRect() const { return m_dibRect; }
+
+protected:
+    void OnInitDialog() override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Load();
+
+    bool m_modal;
+    std::optional<Picture> m_picture;
+    PictureRect m_destRect;
+    PictureRect m_dibRect;
+    QImage m_window;  // the whole window as painted, made once per load
+};
+
+}  // namespace ovelle

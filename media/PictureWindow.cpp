@@ -1,0 +1,78 @@
+#include "media/PictureWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+#include "media/core/Bitmap.h"
+#include "media/core/DecodeBitmap.h"
+#include "platform/DialogService.h"
+#include "platform/Services.h"
+
+namespace ovelle {
+
+namespace {
+
+constexpr const char* kNoReason = "\n\nI cannot determine the reason for this.";
+
+void CannotRead(const MediaPath& path) {
+    Svc().dialogs->Tell("I cannot read the following file into the computer:\n\n" + path.shown +
+                        kNoReason);
+}
+
+}  // namespace
+
+std::optional<Picture> LoadPicture(const MediaPath& path) {
+    // A name that would leave the multimedia directory is opened nowhere.
+    if (!path.file) {
+        Svc().dialogs->Tell("I cannot open:\n\n" + path.shown + kNoReason);
+        return std::nullopt;
+    }
+    Svc().dialogs->SetWaitCursor(true);
+    const LoadedBitmap loaded = LoadBitmapFile(*path.file);
+    std::optional<Picture> picture;
+    if (loaded.result == BitmapLoad::Ok) {
+        picture = DecodeBitmap(loaded.dib);
+    }
+    Svc().dialogs->SetWaitCursor(false);
+    switch (loaded.result) {
+        case BitmapLoad::CannotOpen:
+            Svc().dialogs->Tell("I cannot open:\n\n" + path.shown + kNoReason);
+            return std::nullopt;
+        case BitmapLoad::TooLarge:
+            Svc().dialogs->Tell("DIB is too large", MsgIcon::Information);
+            CannotRead(path);
+            return std::nullopt;
+        case BitmapLoad::CannotRead:
+            CannotRead(path);
+            return std::nullopt;
+        case BitmapLoad::Ok:
+            break;
+    }
+    if (!picture) {
+        CannotRead(path);
+    }
+    return picture;
+}
+
+void PlacePictureWindow(QWidget& window) {
+    QScreen* s = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect whole = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int top = window.height() < whole.height() ? caption : 0;
+    window.move(whole.left() + whole.width() / 2 - window.width() / 2, whole.top() + top);
+}
+
+QImage ToQImage(const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0) {
+        return {};
+    }
+    // 0xFFRRGGBB words are Qt's 32-bit RGB layout; copy() detaches the image from the vector.
+    const QImage view(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                      picture.height, static_cast<qsizetype>(picture.width) * 4,
+                      QImage::Format_RGB32);
+    return view.copy();
+}
+
+}  // namespace ovelle

@@ -1,0 +1,265 @@
+#include "media/core/Bitmap.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <new>
+#include <system_error>
+
+#include "media/core/LittleEndian.h"
+
+namespace ovelle {
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::int64_t kMaxDimension = std::numeric_limits<std::int32_t>::max();
+
+bool KnownHeaderSize(std::uint32_t size) {
+    switch (size) {
+        case kCoreHeaderSize:
+        case kInfoHeaderSize:
+        case 52:
+        case 56:
+        case 108:
+        case 124:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::int32_t StoredHeight(const PackedBitmap& dib) {
+    return static_cast<std::int32_t>(Le32At(dib, 8));
+}
+
+// The bit counts each form allows: 16 and 32 bits only in the information header, and the
+// run-length forms only with their own bit count and bottom-up.
+bool FormIsDrawable(const PackedBitmap& dib) {
+    const std::uint16_t bits = BitCount(dib);
+    if (IsCoreHeader(dib)) {
+        return bits == 1 || bits == 4 || bits == 8 || bits == 24;
+    }
+    switch (Compression(dib)) {
+        case kBiRgb:
+            return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+        case kBiRle8:
+            return bits == 8 && !IsTopDown(dib);
+        case kBiRle4:
+            return bits == 4 && !IsTopDown(dib);
+        case kBiBitFields:
+            return bits == 16 || bits == 32;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::optional<PackedBitmap> ReadBitmapFile(std::FILE* file) {
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0) {
+        throw std::system_error(errno, std::generic_category(), "fstat");
+    }
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    std::uint8_t fileHeader[kFileHeaderSize];
+    const std::size_t got = std::fread(fileHeader, 1, kFileHeaderSize, file);
+    if (std::ferror(file)) {
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), "read");
+    }
+    if (got != kFileHeaderSize || fileHeader[0] != 'B' || fileHeader[1] != 'M' ||
+        length < kFileHeaderSize) {
+        return std::nullopt;
+    }
+    PackedBitmap dib;
+    try {
+        dib.resize(length - kFileHeaderSize);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
+    const std::size_t rest = dib.empty() ? 0 : std::fread(dib.data(), 1, dib.size(), file);
+    if (std::ferror(file)) {
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), "read");
+    }
+    if (rest != dib.size()) {
+        return std::nullopt;
+    }
+    return dib;
+}
+
+std::uint32_t HeaderSize(const PackedBitmap& dib) {
+    return Le32At(dib, 0);
+}
+
+bool IsCoreHeader(const PackedBitmap& dib) {
+    return HeaderSize(dib) == kCoreHeaderSize;
+}
+
+std::int64_t BitmapWidth(const PackedBitmap& dib) {
+    if (IsCoreHeader(dib)) {
+        return Le16At(dib, 4);
+    }
+    return static_cast<std::int32_t>(Le32At(dib, 4));
+}
+
+std::int64_t BitmapHeight(const PackedBitmap& dib) {
+    if (IsCoreHeader(dib)) {
+        return Le16At(dib, 6);
+    }
+    const std::int64_t stored = StoredHeight(dib);
+    return stored < 0 ? -stored : stored;
+}
+
+bool IsTopDown(const PackedBitmap& dib) {
+    return !IsCoreHeader(dib) && StoredHeight(dib) < 0;
+}
+
+std::uint16_t BitCount(const PackedBitmap& dib) {
+    return Le16At(dib, IsCoreHeader(dib) ? 10 : 14);
+}
+
+std::uint32_t Compression(const PackedBitmap& dib) {
+    return IsCoreHeader(dib) ? kBiRgb : Le32At(dib, 16);
+}
+
+std::uint64_t ColorCount(const PackedBitmap& dib) {
+    if (!IsCoreHeader(dib)) {
+        if (const std::uint32_t used = Le32At(dib, 32); used != 0) {
+            return used;
+        }
+    }
+    switch (BitCount(dib)) {
+        case 1:
+            return 2;
+        case 4:
+            return 16;
+        case 8:
+            return 256;
+        default:
+            return 0;
+    }
+}
+
+std::uint64_t ColorTableBytes(const PackedBitmap& dib) {
+    return ColorCount(dib) * (IsCoreHeader(dib) ? 3 : 4);
+}
+
+std::uint64_t BitmapPixels(const PackedBitmap& dib) {
+    std::uint64_t start = HeaderSize(dib);
+    if (start == kInfoHeaderSize && Compression(dib) == kBiBitFields) {
+        start += 12;
+    }
+    return start + ColorTableBytes(dib);
+}
+
+BitmapCheck CheckBitmap(const PackedBitmap& dib) {
+    const std::uint32_t headerSize = HeaderSize(dib);
+    if (dib.size() < 4 || !KnownHeaderSize(headerSize) || dib.size() < headerSize) {
+        return BitmapCheck::Unreadable;
+    }
+    const std::int64_t width = BitmapWidth(dib);
+    const std::int64_t height = BitmapHeight(dib);
+    if (width < 0 || width > kMaxDimension || height > kMaxDimension) {
+        return BitmapCheck::TooLarge;
+    }
+    if (width == 0 || height == 0) {
+        return BitmapCheck::Unreadable;
+    }
+    // Both below 2^31, so the product cannot overflow.
+    const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    if (pixels > kMaxBitmapPixels) {
+        return BitmapCheck::TooLarge;
+    }
+    if (!FormIsDrawable(dib)) {
+        return BitmapCheck::Unreadable;
+    }
+    const std::uint64_t start = BitmapPixels(dib);
+    if (start > dib.size()) {
+        return BitmapCheck::Unreadable;
+    }
+    const std::uint32_t compression = Compression(dib);
+    if (compression == kBiRle8 || compression == kBiRle4) {
+        // Runs are decoded against the end of the block; a short one leaves pixels black.
+        return BitmapCheck::Ok;
+    }
+    // Rows are padded to whole 32-bit words; width below 2^26 keeps this far from overflow.
+    const std::uint64_t rowBytes =
+        (static_cast<std::uint64_t>(width) * BitCount(dib) + 31) / 32 * 4;
+    if (rowBytes * static_cast<std::uint64_t>(height) > dib.size() - start) {
+        return BitmapCheck::Unreadable;
+    }
+    return BitmapCheck::Ok;
+}
+
+bool BuildBitmapPalette(const PackedBitmap& dib, std::vector<std::uint32_t>& palette) {
+    palette.clear();
+    const std::uint64_t count = ColorCount(dib);
+    const std::uint64_t entryBytes = IsCoreHeader(dib) ? 3 : 4;
+    std::uint64_t at = HeaderSize(dib);
+    if (at == kInfoHeaderSize && Compression(dib) == kBiBitFields) {
+        at += 12;
+    }
+    if (count == 0 || at + count * entryBytes > dib.size()) {
+        return false;
+    }
+    palette.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i, at += entryBytes) {
+        const std::uint32_t blue = dib[at];
+        const std::uint32_t green = dib[at + 1];
+        const std::uint32_t red = dib[at + 2];
+        palette.push_back(0xFF000000u | red << 16 | green << 8 | blue);
+    }
+    return true;
+}
+
+LoadedBitmap LoadBitmapFile(const std::string& path) {
+    LoadedBitmap loaded;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        loaded.result = BitmapLoad::CannotOpen;
+        return loaded;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        loaded.result = BitmapLoad::CannotOpen;
+        return loaded;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        loaded.result = BitmapLoad::CannotOpen;
+        return loaded;
+    }
+    std::optional<PackedBitmap> dib;
+    try {
+        dib = ReadBitmapFile(file);
+    } catch (const std::system_error&) {
+        dib.reset();
+    }
+    std::fclose(file);
+    if (!dib) {
+        loaded.result = BitmapLoad::CannotRead;
+        return loaded;
+    }
+    switch (CheckBitmap(*dib)) {
+        case BitmapCheck::Ok:
+            loaded.result = BitmapLoad::Ok;
+            loaded.dib = std::move(*dib);
+            break;
+        case BitmapCheck::TooLarge:
+            loaded.result = BitmapLoad::TooLarge;
+            break;
+        case BitmapCheck::Unreadable:
+            loaded.result = BitmapLoad::CannotRead;
+            break;
+    }
+    return loaded;
+}
+
+}  // namespace ovelle

@@ -1,0 +1,153 @@
+// Reading a bitmap file into a packed bitmap, the header rules, and loading by path.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <system_error>
+
+#include "media/core/Bitmap.h"
+#include "tests/media/BitmapBytes.h"
+#include "tests/support/core/TempDir.h"
+
+namespace ovelle {
+namespace {
+
+using test::DibSpec;
+using test::MakeBitmapFile;
+using test::MakeDib;
+using test::TempDir;
+using test::WriteAllBytes;
+
+std::optional<PackedBitmap> ReadFromDisk(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    if (!file) {
+        return std::nullopt;
+    }
+    auto dib = ReadBitmapFile(file);
+    std::fclose(file);
+    return dib;
+}
+
+TEST(ReadBitmapFile, KeepsEverythingAfterTheFileHeader) {
+    TempDir dir;
+    const DibSpec spec{.bits = 24, .pixels = std::vector<std::uint8_t>(24, 0x5A)};
+    WriteAllBytes(dir.File("a.bmp"), MakeBitmapFile(spec));
+    EXPECT_EQ(ReadFromDisk(dir.File("a.bmp")), MakeDib(spec));
+}
+
+TEST(ReadBitmapFile, RefusesWhatIsNoBitmapFile) {
+    TempDir dir;
+    std::vector<std::uint8_t> notBm =
+        MakeBitmapFile(DibSpec{.pixels = std::vector<std::uint8_t>(24, 0)});
+    notBm[1] = 'A';
+    const std::vector<std::vector<std::uint8_t>> files = {
+        {},
+        {'B', 'M', 0, 0},
+        std::vector<std::uint8_t>{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        notBm};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        WriteAllBytes(dir.File("f.bmp"), files[i]);
+        EXPECT_FALSE(ReadFromDisk(dir.File("f.bmp"))) << "file " << i;
+    }
+    // Exactly a file header and nothing else: an empty block, which the check then refuses.
+    WriteAllBytes(dir.File("f.bmp"), {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    const auto empty = ReadFromDisk(dir.File("f.bmp"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+    EXPECT_EQ(CheckBitmap(*empty), BitmapCheck::Unreadable);
+}
+
+TEST(ReadBitmapFile, AReadErrorOfTheFileItselfIsThrown) {
+    TempDir dir;
+    std::FILE* file =
+        std::fopen(dir.Path().c_str(), "rb");  // a directory opens, but cannot be read
+    ASSERT_NE(file, nullptr);
+    EXPECT_THROW(ReadBitmapFile(file), std::system_error);
+    std::fclose(file);
+}
+
+TEST(BitmapHeader, CountsSizesAndPixelStart) {
+    struct Case {
+        const char* name;
+        DibSpec spec;
+        std::int64_t width, height;
+        std::uint64_t colors, tableBytes, pixels;
+    };
+    const Case cases[] = {
+        {"info 8 bits", {.width = 5, .height = 7, .bits = 8}, 5, 7, 256, 1024, 40 + 1024},
+        {"info 4 bits, colours used", {.bits = 4, .colorsUsed = 3}, 3, 2, 3, 12, 52},
+        {"info 1 bit", {.bits = 1}, 3, 2, 2, 8, 48},
+        {"info 24 bits", {.bits = 24}, 3, 2, 0, 0, 40},
+        {"info 32 bits, colours used", {.bits = 32, .colorsUsed = 2}, 3, 2, 2, 8, 48},
+        {"bit fields after a 40-byte header", {.bits = 16, .compression = 3}, 3, 2, 0, 0, 52},
+        {"bit fields inside a 108-byte header",
+         {.headerSize = 108, .bits = 16, .compression = 3},
+         3,
+         2,
+         0,
+         0,
+         108},
+        {"top-down", {.width = 4, .height = -9, .bits = 24}, 4, 9, 0, 0, 40},
+        {"core 8 bits",
+         {.headerSize = 12, .width = 300, .height = 2, .bits = 8},
+         300,
+         2,
+         256,
+         768,
+         12 + 768},
+        {"core 24 bits", {.headerSize = 12, .bits = 24}, 3, 2, 0, 0, 12},
+    };
+    for (const Case& c : cases) {
+        const PackedBitmap dib = MakeDib(c.spec);
+        EXPECT_EQ(BitmapWidth(dib), c.width) << c.name;
+        EXPECT_EQ(BitmapHeight(dib), c.height) << c.name;
+        EXPECT_EQ(ColorCount(dib), c.colors) << c.name;
+        EXPECT_EQ(ColorTableBytes(dib), c.tableBytes) << c.name;
+        EXPECT_EQ(BitmapPixels(dib), c.pixels) << c.name;
+    }
+}
+
+TEST(BuildBitmapPalette, TakesRedGreenBlueFromEitherEntrySize) {
+    std::vector<std::uint32_t> palette;
+    EXPECT_TRUE(BuildBitmapPalette(MakeDib({.bits = 1, .palette = {0x102030, 0xA0B0C0}}), palette));
+    EXPECT_EQ(palette, (std::vector<std::uint32_t>{0xFF102030, 0xFFA0B0C0}));
+    EXPECT_TRUE(BuildBitmapPalette(
+        MakeDib({.headerSize = 12, .bits = 1, .palette = {0x102030, 0xA0B0C0}}), palette));
+    EXPECT_EQ(palette, (std::vector<std::uint32_t>{0xFF102030, 0xFFA0B0C0}));
+    // No colour table, and one that reaches past the block.
+    EXPECT_FALSE(BuildBitmapPalette(MakeDib({.bits = 24}), palette));
+    EXPECT_TRUE(palette.empty());
+    EXPECT_FALSE(BuildBitmapPalette(MakeDib({.bits = 8, .palette = {0x102030}}), palette));
+}
+
+TEST(LoadBitmapFile, SaysWhyAFileCannotBeShown) {
+    TempDir dir;
+    const DibSpec good{.bits = 24, .pixels = std::vector<std::uint8_t>(24, 0)};
+    WriteAllBytes(dir.File("good.bmp"), MakeBitmapFile(good));
+    WriteAllBytes(dir.File("text.bmp"), test::BytesOf("hello, world"));
+    WriteAllBytes(dir.File("wide.bmp"), MakeBitmapFile(DibSpec{.width = -3, .bits = 24}));
+    WriteAllBytes(dir.File("short.bmp"), MakeBitmapFile(DibSpec{.bits = 24, .pixels = {1, 2, 3}}));
+    ASSERT_EQ(mkfifo(dir.File("pipe.bmp").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        BitmapLoad result;
+    };
+    const Case cases[] = {
+        {"good.bmp", BitmapLoad::Ok},         {"missing.bmp", BitmapLoad::CannotOpen},
+        {"pipe.bmp", BitmapLoad::CannotOpen}, {"text.bmp", BitmapLoad::CannotRead},
+        {"wide.bmp", BitmapLoad::TooLarge},   {"short.bmp", BitmapLoad::CannotRead},
+    };
+    for (const Case& c : cases) {
+        const LoadedBitmap loaded = LoadBitmapFile(dir.File(c.name));
+        EXPECT_EQ(loaded.result, c.result) << c.name;
+        EXPECT_EQ(loaded.dib.empty(), c.result != BitmapLoad::Ok) << c.name;
+    }
+    EXPECT_EQ(LoadBitmapFile(dir.Path()).result, BitmapLoad::CannotOpen);
+    EXPECT_EQ(LoadBitmapFile(dir.File("good.bmp")).dib, MakeDib(good));
+}
+
+}  // namespace
+}  // namespace ovelle
