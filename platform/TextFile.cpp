@@ -23,6 +23,18 @@ int OpenNonBlocking(const std::string& path, int flags) {
 
 }  // namespace
 
+void AppendDiskText(std::string& disk, std::string_view text) {
+    disk.reserve(disk.size() + text.size() + text.size() / 16 + 2);
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+         end = text.find('\n', start)) {
+        disk.append(text.substr(start, end - start));
+        disk += "\r\n";
+        start = end + 1;
+    }
+    disk.append(text.substr(start));
+}
+
 TextFileWriter::~TextFileWriter() {
     if (m_file != nullptr) {
         std::fclose(m_file);
@@ -63,13 +75,7 @@ bool TextFileWriter::Write(const std::string& text) {
         return false;
     }
     std::string onDisk;
-    onDisk.reserve(text.size() + text.size() / 16 + 2);
-    for (char c : text) {
-        if (c == '\n') {
-            onDisk += '\r';
-        }
-        onDisk += c;
-    }
+    AppendDiskText(onDisk, text);
     if (std::fwrite(onDisk.data(), 1, onDisk.size(), m_file) != onDisk.size()) {
         m_failed = true;
     }

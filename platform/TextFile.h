@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ovelle {
+
+// Appends `text` to `disk` as it is written to a text file: each "\n" as CR LF.
+void AppendDiskText(std::string& disk, std::string_view text);
 
 class TextFileWriter {
 public:

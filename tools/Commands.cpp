@@ -7,6 +7,8 @@
 #include "model/BookStats.h"
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
+#include "tools/TextCommands.h"
+#include "tools/ToolIo.h"
 
 namespace ovelle {
 
@@ -18,44 +20,23 @@ constexpr const char* kUsage =
     "  check FILE.sdz          exit 0 when FILE is a readable learning file\n"
     "  dump FILE.sdz           print the book as JSON\n"
     "  build IN.json OUT.sdz   write the learning file that the JSON describes\n"
-    "  stats FILE.sdz          the figures of the learning file information screen\n";
+    "  stats FILE.sdz          the figures of the learning file information screen\n"
+    "  export BOOK.sdz CHAPTER OUT.txt\n"
+    "                          write a chapter (counted from 1) as a fact text file\n"
+    "  import BOOK.sdz IN.txt [--after CHAPTER]\n"
+    "                          add a chapter from a fact text file (at the end, or after\n"
+    "                          CHAPTER) and save the book\n"
+    "  exam BOOK.sdz DIR/NAME.txt [--no-number] [--swap] [--chapter N] [--date TEXT]\n"
+    "                          write the question sheet DIR/Q_NAME.txt and the answer sheet\n"
+    "                          DIR/A_NAME.txt, of the whole book or of chapter N\n"
+    "  study DIR/Q_NAME.txt [--book BOOK.sdz]\n"
+    "                          check a filled-in question sheet against DIR/A_NAME.txt and\n"
+    "                          write the study sheet DIR/S_NAME.txt\n"
+    "  checklist BOOK.sdz [--date TEXT]\n"
+    "                          write the chapter checklist beside the book\n"
+    "  search BOOK.sdz TEXT    the chapters whose questions or answers hold TEXT\n";
 
-constexpr const char* kPrefix = "ovelle-tool: ";
-
-bool Load(const std::string& path, MPT_Book& book, std::ostream& err) {
-    ReadError error;
-    switch (LoadBookFile(path, book, error)) {
-        case LoadResult::Ok:
-            return true;
-        case LoadResult::CannotOpen:
-            err << kPrefix << "cannot open " << path << "\n";
-            return false;
-        case LoadResult::BadFile:
-            err << kPrefix << path << " is not a readable learning file: " << error.what
-                << " (at byte offset " << error.offset << ")\n";
-            return false;
-    }
-    return false;
-}
-
-bool Save(const std::string& path, const MPT_Book& book, std::ostream& err) {
-    std::string why;
-    if (!SaveBookFile(path, book, why)) {
-        err << kPrefix << "cannot write " << path << ": " << why << "\n";
-        return false;
-    }
-    return true;
-}
-
-// Output that did not all arrive (a full disk, a closed pipe) is a failure, not a success.
-int Finish(std::ostream& out, std::ostream& err) {
-    out.flush();
-    if (!out) {
-        err << kPrefix << "cannot write the output\n";
-        return kToolFailed;
-    }
-    return kToolOk;
-}
+constexpr const char* kPrefix = kToolPrefix;
 
 int New(const std::string& path, std::ostream& err) {
     const MPT_Book book;
@@ -151,6 +132,9 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         if (command == "stats" && operands == 1) {
             return Stats(args[1], out, err);
+        }
+        if (IsTextCommand(command)) {
+            return RunTextCommand(args, out, err);
         }
     } catch (const std::exception& problem) {
         // Out of memory on a huge book, mostly; say so rather than abort.

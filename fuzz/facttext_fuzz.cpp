@@ -1,0 +1,133 @@
+// Feeds arbitrary bytes to the fact text reader and to the study-sheet comparison, as the text
+// files they read. Whatever the bytes, nothing crashes, facts already in a chapter stay, and a
+// file whose fields all fit in a line reads back the same after being written.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/TextFile.h"
+#include "textfiles/FactText.h"
+#include "textfiles/StudySheet.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "facttext_fuzz: %s\n", what);
+    std::abort();
+}
+
+// A file in memory with a path the text file layer can open.
+class MemoryFile {
+public:
+    explicit MemoryFile(std::string_view bytes) : m_fd(memfd_create("facttext", MFD_CLOEXEC)) {
+        if (m_fd < 0) {
+            Fail("memfd_create failed");
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) {
+                Fail("write failed");
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    ~MemoryFile() { close(m_fd); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd;
+};
+
+bool FitsOneLine(const std::string& field) {
+    return field.size() < ovelle::TextFileReader::kBufferSize - 1 &&
+           field.find('\n') == std::string::npos;
+}
+
+void CheckFactText(std::string_view bytes) {
+    const MemoryFile file(bytes);
+    ovelle::MPT_Chapter chapter;
+    chapter.m_facts.push_back(std::make_unique<ovelle::MPT_Fact>());
+    chapter.m_facts.back()->m_question = "kept";
+    std::size_t added = 0;
+    const ovelle::TextFileResult result = ovelle::AppendFactTextFile(file.Path(), chapter, added);
+    if (result.Ok() != !bytes.empty()) {
+        Fail("only an empty file has nothing to import");
+    }
+    if (chapter.m_facts.size() != added + 1 || chapter.m_facts[0]->m_question != "kept") {
+        Fail("the fact already in the chapter was not kept");
+    }
+    if (added * 3 > bytes.size()) {
+        Fail("more facts than lines");
+    }
+
+    ovelle::MPT_Chapter read;
+    if (!ovelle::ReadFactTextFile(file.Path(), read).Ok()) {
+        return;
+    }
+    bool fits = FitsOneLine(read.m_description);
+    for (const auto& entry : read.m_facts) {
+        const ovelle::MPT_Fact& fact = *entry;
+        fits = fits && FitsOneLine(fact.m_question) && FitsOneLine(fact.m_answer) &&
+               FitsOneLine(fact.m_example);
+    }
+    if (!fits) {
+        return;
+    }
+    std::string disk;
+    ovelle::AppendDiskText(disk, ovelle::FormatFactText(read));
+    const MemoryFile again(disk);
+    ovelle::MPT_Chapter back;
+    if (!ovelle::ReadFactTextFile(again.Path(), back).Ok() ||
+        back.m_description != read.m_description || back.m_facts.size() != read.m_facts.size()) {
+        Fail("written facts do not read back");
+    }
+    for (std::size_t i = 0; i < back.m_facts.size(); ++i) {
+        const ovelle::MPT_Fact& a = *back.m_facts[i];
+        const ovelle::MPT_Fact& b = *read.m_facts[i];
+        if (a.m_question != b.m_question || a.m_answer != b.m_answer ||
+            a.m_example != b.m_example) {
+            Fail("a written fact reads back changed");
+        }
+    }
+}
+
+void CheckStudySheet(std::string_view bytes) {
+    // The first byte says where the question sheet ends and the answer sheet begins.
+    const std::size_t split = (bytes.size() - 1) * static_cast<unsigned char>(bytes[0]) / 255;
+    const MemoryFile questions(bytes.substr(1, split));
+    const MemoryFile answers(bytes.substr(1 + split));
+    ovelle::TextFileReader q;
+    ovelle::TextFileReader a;
+    if (!q.Open(questions.Path()) || !a.Open(answers.Path())) {
+        Fail("cannot open a file in memory");
+    }
+    const std::string sheet = ovelle::FormatStudySheet(q, a, "Arial");
+    if (!sheet.starts_with("Font Used in this Learning File: Arial\n\n")) {
+        Fail("the study sheet lost its header");
+    }
+    // Every item written is made of lines read, plus a bounded amount of its own text.
+    if (sheet.size() > 1000 + 4 * bytes.size()) {
+        Fail("the study sheet grew beyond its input");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CheckFactText(bytes);
+    if (!bytes.empty()) {
+        CheckStudySheet(bytes);
+    }
+    return 0;
+}

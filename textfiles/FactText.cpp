@@ -1,0 +1,150 @@
+#include "textfiles/FactText.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "textfiles/TextFileOut.h"
+
+namespace ovelle {
+
+namespace {
+
+std::string UnableToOpen(const std::string& path) {
+    return "Unable to open file:\n\n" + path;
+}
+
+}  // namespace
+
+std::string FormatFactGroup(const std::string& question, const std::string& answer,
+                            const std::string& example) {
+    std::string group;
+    group.reserve(question.size() + answer.size() + example.size() + 3);
+    group += question;
+    group += '\n';
+    group += answer;
+    group += '\n';
+    group += example;
+    group += '\n';
+    return group;
+}
+
+std::string FormatFactGroup(const MPT_Fact& fact) {
+    return FormatFactGroup(fact.m_question, fact.m_answer, fact.m_example);
+}
+
+std::optional<std::string> TextLineReader::Next() {
+    std::optional<std::string> line = m_file.ReadPiece();
+    if (line && !line->empty() && line->back() == '\n') {
+        line->pop_back();
+    }
+    return line;
+}
+
+void ReadFactGroups(TextLineReader& lines, MPT_Chapter& chapter) {
+    for (;;) {
+        std::optional<std::string> question = lines.Next();
+        if (!question) {
+            break;
+        }
+        std::optional<std::string> answer = lines.Next();
+        if (!answer) {
+            break;
+        }
+        std::optional<std::string> example = lines.Next();
+        if (!example) {
+            break;
+        }
+        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
+        MPT_Fact& fact = *chapter.m_facts.back();
+        fact.m_question = std::move(*question);
+        fact.m_answer = std::move(*answer);
+        fact.m_example = std::move(*example);
+    }
+}
+
+TextFileResult ReadFactTextFile(const std::string& path, MPT_Chapter& chapter) {
+    TextFileReader file;
+    if (!file.Open(path)) {
+        return TextFileResult::Failed(UnableToOpen(path));
+    }
+    TextLineReader lines(file);
+    std::optional<std::string> description = lines.Next();
+    if (!description) {
+        return TextFileResult::Failed("There is nothing to import in the file:\n\n" + path);
+    }
+    chapter.m_description = std::move(*description);
+    ReadFactGroups(lines, chapter);
+    return {};
+}
+
+std::string FormatFactText(const MPT_Chapter& chapter) {
+    std::string text = chapter.m_description + '\n';
+    for (const auto& entry : chapter.m_facts) {
+        text += FormatFactGroup(*entry);
+    }
+    return text;
+}
+
+std::string FormatFactText(const MPT_Chapter& chapter, std::span<const std::size_t> indices) {
+    std::vector<std::size_t> sorted(indices.begin(), indices.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::string text = chapter.m_description + '\n';
+    for (const std::size_t index : sorted) {
+        if (index < chapter.m_facts.size()) {
+            text += FormatFactGroup(*chapter.m_facts[index]);
+        }
+    }
+    return text;
+}
+
+TextFileResult WriteFactTextFile(const std::string& path, const std::string& text) {
+    TextFileOut out;
+    out.Write(text);
+    std::string why;
+    if (!out.Commit(path, why)) {
+        return TextFileResult::Failed(UnableToOpen(path), why);
+    }
+    return {};
+}
+
+TextFileResult ImportChapterFile(const std::string& path, std::unique_ptr<MPT_Chapter>& chapter) {
+    auto imported = std::make_unique<MPT_Chapter>();
+    TextFileResult result = ReadFactTextFile(path, *imported);
+    if (result.Ok()) {
+        chapter = std::move(imported);
+    }
+    return result;
+}
+
+std::size_t InsertImportedChapter(MPT_Book& book, std::unique_ptr<MPT_Chapter> chapter,
+                                  std::optional<std::size_t> selected) {
+    std::size_t at = book.m_chapters.size();
+    if (selected && *selected < book.m_chapters.size()) {
+        at = *selected + 1;
+    }
+    book.m_chapters.insert(book.m_chapters.begin() + static_cast<std::ptrdiff_t>(at),
+                           std::move(chapter));
+    return at;
+}
+
+TextFileResult AppendFactTextFile(const std::string& path, MPT_Chapter& chapter,
+                                  std::size_t& added) {
+    added = 0;
+    MPT_Chapter read;
+    TextFileResult result = ReadFactTextFile(path, read);
+    if (!result.Ok()) {
+        return result;
+    }
+    added = read.m_facts.size();
+    MoveFacts(read, chapter);
+    return {};
+}
+
+void MoveFacts(MPT_Chapter& from, MPT_Chapter& to) {
+    to.m_facts.insert(to.m_facts.end(), std::make_move_iterator(from.m_facts.begin()),
+                      std::make_move_iterator(from.m_facts.end()));
+    from.m_facts.clear();
+}
+
+}  // namespace ovelle

@@ -1,0 +1,24 @@
+#pragma once
+// A text file that is written whole or not at all: the text is collected in its disk form
+// (CR LF line ends) and then replaces the file atomically, so a failed write never leaves a
+// half-written file behind.
+
+#include <string>
+#include <string_view>
+
+namespace ovelle {
+
+class TextFileOut {
+public:
+    // Adds `text`; each "\n" becomes CR LF.
+    void Write(std::string_view text);
+    // The bytes as they will be on the disk.
+    const std::string& DiskBytes() const { return m_disk; }
+    // Replaces the file at `path` with the text; false with `why` filled when that failed.
+    bool Commit(const std::string& path, std::string& why) const;
+
+private:
+    std::string m_disk;
+};
+
+}  // namespace ovelle
