@@ -130,6 +130,8 @@ void ShowPicture(const MediaPath& path, const MediaHost& host) {
         return;
     }
     auto* window = new CPictureDlg(host.screen, path, host.form == PlayForm::Review, true);
+    // The keyboard stays with the screen: the user types the answer while looking at it.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
     *host.pictureWnd = window;
     window->ShowModeless();
 }
