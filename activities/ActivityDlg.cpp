@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 
+#include "media/PictureDlg.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
@@ -12,10 +13,23 @@
 
 namespace ovelle {
 
-CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, int typedAnswer)
-    : Dialog(parent, tmpl), m_typedAnswer(typedAnswer) {}
+CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, PlayForm form,
+                           int typedAnswer)
+    : Dialog(parent, tmpl), m_form(form), m_typedAnswer(typedAnswer) {}
 
-CActivityDlg::~CActivityDlg() = default;
+CActivityDlg::~CActivityDlg() {
+    delete m_pictureWnd.data();
+}
+
+MediaHost CActivityDlg::Host() {
+    MediaHost host;
+    host.form = m_form;
+    host.screen = this;
+    host.mciWnd = &m_mciWnd;
+    host.pictureWnd = &m_pictureWnd;
+    host.typedAnswer = m_typedAnswer >= 0 ? Control(m_typedAnswer) : nullptr;
+    return host;
+}
 
 MPT_Fact& CActivityDlg::FactAt(int index) const {
     return *m_chapter->m_facts.at(static_cast<std::size_t>(index));
@@ -56,24 +70,34 @@ void CActivityDlg::ApplyFontsTo(std::initializer_list<int> bookFont,
 }
 
 bool CActivityDlg::ClosePicture() {
-    return !m_closed;
+    if (!m_pictureWnd) {
+        return !m_closed;
+    }
+    delete m_pictureWnd.data();
+    // Review lets the screen repaint; Learn and CPL Test pause for it.
+    return m_form == PlayForm::Review ? PumpMessages() : Pause(10);
 }
 
 bool CActivityDlg::ShowQuestionPicture() {
     if (MediaKindOf(m_fact->m_question) != MediaKind::Picture) {
         return ClosePicture();
     }
-    return PlayFile(m_fact->m_question);
+    m_mediaPath = MakeMediaPath(theBook.m_mediaDir, m_fact->m_question);
+    if (m_pictureWnd) {
+        m_pictureWnd->Reload(m_mediaPath);
+        return !m_closed;
+    }
+    PlayMedia(m_mediaPath, Host());
+    return !m_closed;
 }
 
 bool CActivityDlg::PlayFile(const std::string& storedName) {
     m_mediaPath = MakeMediaPath(theBook.m_mediaDir, storedName);
-    PlayMedia(m_mediaPath, this, m_mciWnd);
+    PlayMedia(m_mediaPath, Host());
     return !m_closed;
 }
 
 void CActivityDlg::ShowExample(bool noLargeView) {
-    (void)noLargeView;
     if (m_curIndex < 0) {
         Svc().dialogs->Tell(kNoFactYet);
         return;
@@ -82,7 +106,13 @@ void CActivityDlg::ShowExample(bool noLargeView) {
         Svc().dialogs->Tell(kNoExample);
         return;
     }
-    PlayFile(m_fact->m_example);
+    m_mediaPath = MakeMediaPath(theBook.m_mediaDir, m_fact->m_example);
+    if (MediaKindOf(m_fact->m_example) == MediaKind::Picture) {
+        CPictureDlg picture(this, m_mediaPath, noLargeView, false);
+        picture.DoModal();
+        return;
+    }
+    PlayMedia(m_mediaPath, Host());
 }
 
 bool CActivityDlg::EditFact() {

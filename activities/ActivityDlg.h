@@ -4,16 +4,19 @@
 // video, Example, Edit, Journal and Done. A handler that waits (a pause, a reading time, a clip)
 // may find the screen closed by Done when the wait returns; it then stops at once.
 
+#include <QPointer>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
 #include "media/core/MediaPath.h"
 #include "media/PlayMedia.h"
+#include "media/core/MediaPath.h"
 #include "platform/qt/Dialog.h"
 
 namespace ovelle {
 
+class CPictureDlg;
 class MPT_Chapter;
 class MPT_Fact;
 
@@ -38,7 +41,7 @@ public:
 
 protected:
     // `typedAnswer` is the id of the box the user types into, -1 when there is none (Review).
-    CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, int typedAnswer);
+    CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, PlayForm form, int typedAnswer);
 
     MPT_Fact& FactAt(int index) const;
     int FactCount() const;
@@ -85,12 +88,16 @@ protected:
     int m_lastIndex = -1;
     MediaPath m_mediaPath;
     MediaWindow m_mciWnd;
+    QPointer<CPictureDlg> m_pictureWnd;
     int m_timerFired = 0;
 
 private:
     void OnCancel() override;  // Esc is Done
 
+    MediaHost Host();
+
     bool m_closed = false;
+    PlayForm m_form;
     int m_typedAnswer;
 };
 

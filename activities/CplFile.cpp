@@ -5,6 +5,7 @@
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
+#include "textfiles/FactText.h"
 
 namespace ovelle {
 
@@ -23,7 +24,8 @@ CplAppend AppendToCplFile(const MPT_Fact& fact) {
     if (!file.Open(name, TextFileWriter::Mode::AppendExisting)) {
         return CplAppend::CannotOpen;
     }
-    const bool written = file.Write(fact.m_question + "\n" + fact.m_answer + "\n\n");
+    // A fact text group with an empty example, so the file imports as a chapter.
+    const bool written = file.Write(FormatFactGroup(fact.m_question, fact.m_answer, ""));
     return file.Close() && written ? CplAppend::Written : CplAppend::CannotOpen;
 }
 

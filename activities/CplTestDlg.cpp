@@ -22,14 +22,15 @@ constexpr int kButtonH = 16;
 constexpr int kCheckY = 172;
 
 constexpr ControlSpec kControls[] = {
-    // The typed-answer box comes first, so it has the focus when the screen opens.
-    {D::kTyped, Ctl::Edit, "", 4, 112, 345, 54, kMultiLine | kVScroll},
+    // The typed-answer box comes first, so it has the focus when the screen opens. It sits low,
+    // where a picture question's window leaves it in view.
+    {D::kTyped, Ctl::Edit, "", 4, 140, 345, 28, kMultiLine | kVScroll},
     {D::kCueLeft, Ctl::CueBox, "", 4, 4, 6, 12},
     {D::kDescription, Ctl::Edit, "", 16, 4, 324, 12, kReadOnly | kCenter},
     {D::kCueRight, Ctl::CueBox, "", 344, 4, 6, 12},
     {-1, Ctl::Static, "Question", 4, 20, 100, 8},
-    {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 68, kReadOnly | kMultiLine | kVScroll},
-    {-1, Ctl::Static, "Your answer", 4, 102, 100, 8},
+    {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 96, kReadOnly | kMultiLine | kVScroll},
+    {-1, Ctl::Static, "Your answer", 4, 130, 100, 8},
     {-1, Ctl::Static, "Facts Left", 4, kCheckY + 2, 40, 8},
     {D::kLeft, Ctl::Edit, "", 44, kCheckY, 32, 12, kReadOnly | kCenter},
     {-1, Ctl::Static, "Facts Mastered", 4, kCheckY + 18, 50, 8},
@@ -104,7 +105,8 @@ std::size_t CharacterCount(const std::string& text) {
 
 }  // namespace
 
-CCplTestDlg::CCplTestDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, kTyped) {
+CCplTestDlg::CCplTestDlg(QWidget* parent)
+    : CActivityDlg(parent, kTemplate, PlayForm::CplTest, kTyped) {
     OnClicked(kNext, [this] { OnNext(); });
     OnClicked(kPrevious, [this] { OnPrevious(); });
     OnClicked(kRestart, [this] { OnRestart(); });
@@ -306,9 +308,10 @@ void CCplTestDlg::OnIKnow() {
         SetCheck(kIKnow, false);
         return;
     }
-    if (GetCheck(kIKnow)) {
-        m_fact->m_cplCount = 1;
+    if (!GetCheck(kIKnow)) {
+        return;  // clearing the box answers nothing
     }
+    m_fact->m_cplCount = 1;
     m_expected = Expected();
     SetDlgItemText(kTyped, m_expected);
     if (!Pause(kIKnowMs)) {

@@ -15,16 +15,17 @@ constexpr int kButtonW = 40;
 constexpr int kButtonH = 16;
 
 constexpr ControlSpec kControls[] = {
-    // The typed-answer box comes first, so it has the focus when the screen opens.
-    {D::kTyped, Ctl::Edit, "", 4, 164, 345, 38, kMultiLine | kVScroll},
+    // The typed-answer box comes first, so it has the focus when the screen opens. The answer
+    // and the typed answer sit low, where a picture question's window leaves them in view.
+    {D::kTyped, Ctl::Edit, "", 4, 182, 345, 22, kMultiLine | kVScroll},
     {D::kCueLeft, Ctl::CueBox, "", 4, 4, 6, 12},
     {D::kDescription, Ctl::Edit, "", 16, 4, 324, 12, kReadOnly | kCenter},
     {D::kCueRight, Ctl::CueBox, "", 344, 4, 6, 12},
     {-1, Ctl::Static, "Question", 4, 20, 100, 8},
-    {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 56, kReadOnly | kMultiLine | kVScroll},
-    {-1, Ctl::Static, "Answer", 4, 90, 100, 8},
-    {D::kAnswer, Ctl::Edit, "", 4, 100, 345, 50, kReadOnly | kMultiLine | kVScroll},
-    {-1, Ctl::Static, "Your answer", 4, 154, 100, 8},
+    {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 94, kReadOnly | kMultiLine | kVScroll},
+    {-1, Ctl::Static, "Answer", 4, 129, 100, 8},
+    {D::kAnswer, Ctl::Edit, "", 4, 139, 345, 30, kReadOnly | kMultiLine | kVScroll},
+    {-1, Ctl::Static, "Your answer", 4, 172, 100, 8},
     {D::kNext, Ctl::DefButton, "&Next", 4, kButtonY, kButtonW, kButtonH},
     {D::kPrevious, Ctl::Button, "Pre&vious", 48, kButtonY, kButtonW, kButtonH},
     {D::kRestart, Ctl::Button, "&Restart", 92, kButtonY, kButtonW, kButtonH},
@@ -54,7 +55,7 @@ constexpr int kAcceptedMs = 1200;
 
 }  // namespace
 
-CLearnDlg::CLearnDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, kTyped) {
+CLearnDlg::CLearnDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, PlayForm::Learn, kTyped) {
     OnClicked(kNext, [this] { OnNext(); });
     OnClicked(kPrevious, [this] { OnPrevious(); });
     OnClicked(kRestart, [this] { OnRestart(); });

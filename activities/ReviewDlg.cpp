@@ -56,7 +56,7 @@ constexpr const char* kHelpText =
 
 }  // namespace
 
-CReviewDlg::CReviewDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, -1) {
+CReviewDlg::CReviewDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, PlayForm::Review, -1) {
     OnClicked(kPlay, [this] { OnPlay(); });
     OnClicked(kPause, [this] { OnPause(); });
     OnClicked(kNext, [this] { OnNext(); });

@@ -130,6 +130,8 @@ void ShowPicture(const MediaPath& path, const MediaHost& host) {
         return;
     }
     auto* picture = new CPictureDlg(host.screen, path, host.form == PlayForm::Review, true);
+    // The keyboard stays with the screen: the user types the answer while looking at it.
+    picture->setAttribute(Qt::WA_ShowWithoutActivating);
     // Opening may run a large-picture window modally, and the screen may go meanwhile.
     const QPointer<QWidget> screen(host.screen);
     picture->ShowModeless();

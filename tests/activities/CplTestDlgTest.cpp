@@ -301,17 +301,16 @@ TEST_F(CplTestTest, RandomOrderWithTwoOpenFactsTakesTheOtherOne) {
 }
 
 TEST_F(CplTestTest, AnswerFirstAsksForTheQuestion) {
-    MakeMediaFile("hello.wav");
-    UseChapter({{"Greeting", "hello.wav", ""}, kCapitals[1]});
+    UseChapter({kCapitals[0], kCapitals[1]});
     Step([](Dialog& d) {
         Press(d, D::kNext);
-        Press(d, D::kAnswerFirst);
+        Press(d, D::kAnswerFirst);  // shows the fact again, answer first
     });
-    ExpectQuestion("hello.wav");
-    Answer("hello.wav");  // typing the answer is wrong now
-    Step([](Dialog& d) { EXPECT_EQ(Text(d, D::kTyped), "Greeting"); });
+    ExpectQuestion("Paris");
+    Answer("Paris");  // typing the answer is wrong now
+    Step([](Dialog& d) { EXPECT_EQ(Text(d, D::kTyped), "Capital of France?"); });
     Answer(std::nullopt);
-    Answer("Greeting");
+    Answer("Capital of France?");
     ExpectQuestion("Madrid");
     ExpectCounters("1", "1");
     RunTest();

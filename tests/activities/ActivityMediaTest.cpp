@@ -1,0 +1,230 @@
+// Pictures, sounds and videos in the activities: the modeless picture window of picture
+// questions, clips played to their end (on fake players and the virtual clock), the typed
+// answer closed to typing meanwhile, and Done during a clip.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "activities/CplTestDlg.h"
+#include "activities/LearnDlg.h"
+#include "activities/ReviewDlg.h"
+#include "media/PictureDlg.h"
+#include "media/PlaybackWindow.h"
+#include "tests/activities/ActivityTest.h"
+#include "tests/media/BitmapBytes.h"
+#include "tests/support/media/FakePlayers.h"
+
+namespace ovelle {
+namespace {
+
+using test::FactTexts;
+
+// The picture windows showing now.
+std::vector<CPictureDlg*> PictureWindows() {
+    std::vector<CPictureDlg*> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* picture = qobject_cast<CPictureDlg*>(w); picture && picture->isVisible()) {
+            out.push_back(picture);
+        }
+    }
+    return out;
+}
+
+bool TypingClosed(Dialog& d, int id) {
+    auto* box = qobject_cast<QPlainTextEdit*>(d.Control(id));
+    return box == nullptr || box->isReadOnly();
+}
+
+// Runs `action` inside the wait for each clip, once the clip has started: a zero timer posted
+// when the playback window shows is handled by the wait's event loop.
+class DuringClips : public QObject {
+public:
+    explicit DuringClips(std::function<void()> action) : m_action(std::move(action)) {
+        qApp->installEventFilter(this);
+    }
+    ~DuringClips() override { qApp->removeEventFilter(this); }
+    int Runs() const { return m_runs; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && dynamic_cast<PlaybackWindow*>(watched)) {
+            QTimer::singleShot(0, this, [this] {
+                ++m_runs;
+                m_action();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+    int m_runs = 0;
+};
+
+class ActivityMediaTest : public test::ActivityTest {
+protected:
+    void Step(std::function<void(Dialog&)> step) { ThenAfterWaits(std::move(step)); }
+    void MakePicture(const std::string& name) {
+        test::DibSpec spec;
+        spec.pixels.assign(24, 0x80);  // 3 × 2 pixels, rows padded to 12 bytes
+        test::WriteAllBytes(dir.File(name), test::MakeBitmapFile(spec));
+    }
+    std::vector<std::string> Played() const {
+        std::vector<std::string> out;
+        for (const auto& play : players.Plays()) {
+            out.push_back(play.name);
+        }
+        return out;
+    }
+
+    test::FakePlayers players{clock};
+};
+
+TEST_F(ActivityMediaTest, PictureQuestionsShareOneModelessWindowThatATextQuestionCloses) {
+    MakePicture("dog.bmp");
+    MakePicture("cat.BMP");
+    UseChapter({{"dog.bmp", "Dog", ""}, {"cat.BMP", "Cat", ""}, {"What barks?", "Dog", ""}});
+    QPointer<CPictureDlg> first;
+    Step([](Dialog& d) { Press(d, CLearnDlg::kNext); });
+    Step([&first](Dialog& d) {
+        const auto windows = PictureWindows();
+        ASSERT_EQ(windows.size(), 1u);
+        first = windows[0];
+        EXPECT_EQ(first->m_path.shown, theBook.m_mediaDir + "dog.bmp");
+        EXPECT_FALSE(first->Control(IDOK)->isVisible()) << "the modeless form has no Done";
+        EXPECT_FALSE(first->m_noLargeView);
+        EXPECT_EQ(first->parentWidget(), &d);
+        Press(d, CLearnDlg::kNext);
+    });
+    Step([&first](Dialog& d) {
+        ASSERT_EQ(PictureWindows().size(), 1u);
+        EXPECT_EQ(PictureWindows()[0], first.data()) << "the window is reused";
+        EXPECT_EQ(first->m_path.shown, theBook.m_mediaDir + "cat.BMP");
+        Press(d, CLearnDlg::kNext);
+    });
+    Step([&first](Dialog& d) {
+        EXPECT_TRUE(first.isNull()) << "a text question closes the picture window";
+        EXPECT_TRUE(PictureWindows().empty());
+        Press(d, CLearnDlg::kPrevious);
+    });
+    Step([](Dialog& d) {
+        EXPECT_EQ(PictureWindows().size(), 1u);
+        Press(d, CLearnDlg::kDone);
+    });
+    CLearnDlg dlg(nullptr);
+    Run(dlg);
+    EXPECT_TRUE(PictureWindows().empty()) << "Done closes the picture window";
+    EXPECT_TRUE(players.Plays().empty());
+}
+
+TEST_F(ActivityMediaTest, ASoundQuestionAndASoundAnswerPlayOneAfterTheOther) {
+    MakeMediaFile("sound.wav");
+    MakeMediaFile("reply.WAV");
+    players.SetLength("sound.wav", 700);
+    players.SetLength("reply.WAV", 300);
+    UseChapter({{"sound.wav", "reply.WAV", ""}});
+    CLearnDlg dlg(nullptr);
+    std::vector<bool> closedToTyping;
+    DuringClips during([&] { closedToTyping.push_back(TypingClosed(dlg, CLearnDlg::kTyped)); });
+    Step([this](Dialog& d) {
+        RestartElapsed();
+        Press(d, CLearnDlg::kNext);
+        EXPECT_EQ(Played(), (std::vector<std::string>{"sound.wav", "reply.WAV"}));
+        ASSERT_EQ(players.Plays().size(), 2u);
+        EXPECT_GE(players.Plays()[1].start - players.Plays()[0].start, 700);
+        EXPECT_GE(Elapsed(), 1000);
+        EXPECT_FALSE(TypingClosed(d, CLearnDlg::kTyped)) << "typing again after the clips";
+        Press(d, CLearnDlg::kDone);
+    });
+    Run(dlg);
+    EXPECT_EQ(closedToTyping, (std::vector<bool>{true, true}));
+}
+
+TEST_F(ActivityMediaTest, AnswerFirstPlaysTheSoundAnswerAndAsksForTheQuestion) {
+    MakeMediaFile("hello.wav");
+    UseChapter({{"Greeting", "hello.wav", ""}, {"Q2", "A2", ""}});
+    CCplTestDlg dlg(nullptr);
+    std::vector<bool> closedToTyping;
+    DuringClips during([&] { closedToTyping.push_back(TypingClosed(dlg, CCplTestDlg::kTyped)); });
+    Step([](Dialog& d) {
+        Press(d, CCplTestDlg::kAnswerFirst);
+        Press(d, CCplTestDlg::kNext);
+    });
+    Step([this](Dialog& d) {
+        EXPECT_EQ(Played(), std::vector<std::string>{"hello.wav"});
+        EXPECT_EQ(Text(d, CCplTestDlg::kQuestion), "hello.wav");
+        Type(d, CCplTestDlg::kTyped, "Greeting");
+        Press(d, CCplTestDlg::kNext);
+    });
+    Step([](Dialog& d) {
+        EXPECT_EQ(Text(d, CCplTestDlg::kQuestion), "A2");
+        EXPECT_EQ(Text(d, CCplTestDlg::kMastered), "1");
+        Press(d, CCplTestDlg::kDone);
+    });
+    Run(dlg);
+    EXPECT_EQ(closedToTyping, std::vector<bool>{true});
+}
+
+TEST_F(ActivityMediaTest, DoneInsideAClipEndsItAtOnce) {
+    MakeMediaFile("long.avi");
+    players.SetLength("long.avi", 60'000);
+    UseChapter({{"long.avi", "Film", ""}, {"Q2", "A2", ""}});
+    CCplTestDlg dlg(nullptr);
+    DuringClips during([&dlg] { test::ScreenTest::Press(dlg, CCplTestDlg::kDone); });
+    Step([this](Dialog& d) {
+        RestartElapsed();
+        Press(d, CCplTestDlg::kNext);
+    });
+    EXPECT_EQ(Run(dlg), IDOK);
+    EXPECT_EQ(during.Runs(), 1);
+    EXPECT_LT(Elapsed(), 60'000);
+    EXPECT_TRUE(players.Last() == nullptr || !players.Last()->isVisible())
+        << "the playback window was closed";
+    EXPECT_EQ(Played(), std::vector<std::string>{"long.avi"});
+    EXPECT_EQ(Text(dlg, CCplTestDlg::kQuestion), "long.avi");
+}
+
+TEST_F(ActivityMediaTest, ReviewWaitsForTheClipAndThenItsReadingTime) {
+    MakeMediaFile("bark.wav");
+    players.SetLength("bark.wav", 1400);
+    UseChapter({{"bark.wav", "Dog", ""}});
+    Step([this](Dialog& d) {
+        dialogs.ExpectMessage("This is the last fact!");
+        RestartElapsed();
+        Press(d, CReviewDlg::kPlay);
+        // The clip, then the question's 2.5 s (8 characters are under the minimum), then the
+        // answer's 2.5 s.
+        EXPECT_EQ(Elapsed(), 1400 + 2500 + 2500);
+        Press(d, CReviewDlg::kDone);
+    });
+    CReviewDlg dlg(nullptr);
+    Run(dlg);
+}
+
+TEST_F(ActivityMediaTest, APictureExampleOpensTheModalPictureWindow) {
+    MakePicture("map.bmp");
+    UseChapter({{"Capital of France?", "Paris", "map.bmp"}});
+    Step([](Dialog& d) { Press(d, CReviewDlg::kNext); });
+    Step([](Dialog& d) { Press(d, CReviewDlg::kExample); });
+    Then([](Dialog& picture) {
+        auto* window = qobject_cast<CPictureDlg*>(&picture);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->m_path.shown, theBook.m_mediaDir + "map.bmp");
+        EXPECT_TRUE(window->m_noLargeView) << "Review never opens the large view";
+        Press(picture, IDOK);
+    });
+    Step([](Dialog& d) { Press(d, CReviewDlg::kDone); });
+    CReviewDlg dlg(nullptr);
+    Run(dlg);
+    EXPECT_TRUE(players.Plays().empty());
+}
+
+}  // namespace
+}  // namespace ovelle
