@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
+#include "platform/TextCut.h"
 #include "platform/TextFile.h"
 #include "platform/Utf8.h"
 

@@ -9,7 +9,7 @@
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 #include "platform/qt/TextCodec.h"
-#include "textfiles/TextCut.h"
+#include "platform/TextCut.h"
 
 namespace ovelle {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "textfiles/TextCut.h"
+#include "platform/TextCut.h"
 
 namespace ovelle {
 

@@ -1,6 +1,6 @@
 #include "textfiles/FactLine.h"
 
-#include "textfiles/TextCut.h"
+#include "platform/TextCut.h"
 
 namespace ovelle {
 

@@ -1,7 +1,7 @@
 #include "textfiles/TextFileFormat.h"
 
 #include "platform/PathParts.h"
-#include "textfiles/TextCut.h"
+#include "platform/TextCut.h"
 
 namespace ovelle {
 

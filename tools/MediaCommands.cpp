@@ -122,8 +122,7 @@ bool ReportMedia(const MPT_Book& book, std::ostream& out) {
     for (const auto& chapter : book.m_chapters) {
         ++chapterNumber;
         std::size_t factNumber = 0;
-        for (const auto& held : chapter->m_facts) {
-            const MPT_Fact& fact = *held;
+        for (const MPT_Fact& fact : chapter->m_facts) {
             ++factNumber;
             const std::pair<const char*, const std::string*> fields[] = {
                 {"question", &fact.m_question},

@@ -329,8 +329,8 @@ TEST_F(LoadStoreTest, FolderRefusingNewFilesGetsBackupAndBookWrittenInPlace) {
     MakeBook(stored, 1);
     const std::string file = dir.File("book.sdz");
     WriteAllBytes(file, BookBytes(stored));
-    WriteAllBytes(dir.File("book.bak"), AsBytes("an old backup"));
-    WriteAllBytes(dir.File("book.txt"), AsBytes("old CPL lines\r\n"));
+    WriteAllBytes(dir.File("book.bak"), BytesOf("an old backup"));
+    WriteAllBytes(dir.File("book.txt"), BytesOf("old CPL lines\r\n"));
     fileFaults.Add(FileStep::CreateTemporary, EACCES);
 
     ASSERT_EQ(LoadStore(file, "Load"), 1);

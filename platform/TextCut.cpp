@@ -1,4 +1,4 @@
-#include "textfiles/TextCut.h"
+#include "platform/TextCut.h"
 
 #include "platform/Utf8.h"
 
