@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPalette>
 #include <QStyleFactory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
+#include "platform/qt/Looks.h"
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/QtWaiter.h"
 
@@ -55,17 +55,7 @@ bool CMainApp::InitInstance() {
 // Grey dialogs with black text, whatever the desktop's theme.
 void CMainApp::SetDialogColors() {
     setStyle(QStyleFactory::create("Fusion"));
-    const QColor grey(0xC0, 0xC0, 0xC0);
-    QPalette colors = palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
-        colors.setColor(role, grey);
-    }
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        colors.setColor(QPalette::Active, role, Qt::black);
-        colors.setColor(QPalette::Inactive, role, Qt::black);
-    }
-    colors.setColor(QPalette::Base, Qt::white);
-    setPalette(colors);
+    setPalette(GreyPalette());
 }
 
 void CMainApp::RememberCommandLineFile() {
