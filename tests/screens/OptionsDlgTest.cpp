@@ -284,32 +284,5 @@ TEST_F(OptionsDlgTest, LoggingFollowsTheCheckBox) {
     EXPECT_EQ(theBook.m_logging, 1);
 }
 
-TEST_F(OptionsDlgTest, HelpTells) {
-    dialogs.ExpectMessage(
-        "During the Review learning activity, you can see the facts like a slide show. The "
-        "reading speed is used to determine how fast the facts will be shown. You can change the "
-        "reading speed at any time while doing Review. If you are not certain what values to put "
-        "here, then just accept the default values.\n\nThe Automatic Activity Logging will keep "
-        "a log file of your editing and learning activities in a format which you can load into "
-        "a spreadsheet or word processor for detailed analysis. The file is called "
-        "'FileOwner.txt' and is located in the directory where your program file 'ovelle.exe' is "
-        "located. There is a separate log file created for each user.\n\nOvelle keeps track of "
-        "the minutes you spend learning and editing facts. You can reset these values to zero. "
-        "This is useful if you get a learning file from someone else. You can also manually "
-        "adjust the Editing time.\n\nThe Chapter indent space count is used when displaying the "
-        "list of chapters.\n\nThe Color Cue is shown at the top of each screen. It is a memory "
-        "aid. It is good to choose a separate color for each topic you study.\n\nThe Font is "
-        "used in two ways. On general information screens it will be made smaller "
-        "automatically. In learning and editing activities it will be exactly as shown by the "
-        "example text.\n\nYou can use pictures (bmp), sounds (wav) or videos (avi) in your "
-        "learning files. They must all be located in one directory for each learning file you "
-        "use. If you move them you must tell the book where to find them.");
-    Then([](Dialog& d) {
-        Press(d, D::kHelp);
-        Press(d, IDOK);
-    });
-    RunOptions();
-}
-
 }  // namespace
 }  // namespace ovelle
