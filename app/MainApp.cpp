@@ -1,6 +1,8 @@
 #include "app/MainApp.h"
 
 #include <QPalette>
+#include <QDir>
+#include <QFile>
 #include <QStyleFactory>
 #include <filesystem>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
+#include "platform/qt/Looks.h"
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/QtWaiter.h"
 #include "screens/AboutDlg.h"
@@ -69,17 +72,7 @@ bool CMainApp::InitInstance() {
 // Grey dialogs with black text, whatever the desktop's theme.
 void CMainApp::SetDialogColors() {
     setStyle(QStyleFactory::create("Fusion"));
-    const QColor grey(0xC0, 0xC0, 0xC0);
-    QPalette colors = palette();
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
-        colors.setColor(role, grey);
-    }
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        colors.setColor(QPalette::Active, role, Qt::black);
-        colors.setColor(QPalette::Inactive, role, Qt::black);
-    }
-    colors.setColor(QPalette::Base, Qt::white);
-    setPalette(colors);
+    setPalette(GreyPalette());
 }
 
 std::string CMainApp::CommandLineFile() const {

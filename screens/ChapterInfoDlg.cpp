@@ -130,6 +130,20 @@ std::string ParseIndentLevel(const std::string& text, std::int32_t& value) {
     return "";
 }
 
+ChapterInfoValues InfoValuesOf(const MPT_Chapter& chapter) {
+    return {chapter.m_description, chapter.m_prompt,  chapter.m_uStatus,
+            chapter.m_indent,      chapter.m_summary, chapter.m_mastered};
+}
+
+void SetInfoValues(MPT_Chapter& chapter, const ChapterInfoValues& values) {
+    chapter.m_description = values.m_description;
+    chapter.m_prompt = values.m_prompt;
+    chapter.m_uStatus = values.m_uStatus;
+    chapter.m_indent = values.m_indent;
+    chapter.m_summary = values.m_summary;
+    chapter.m_mastered = values.m_mastered;
+}
+
 CChapterInfoDlg::CChapterInfoDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kSummary, [this] { m_summary = GetCheck(kSummary) ? 1 : 0; });
     OnClicked(kMastered, [this] { m_mastered = GetCheck(kMastered) ? 1 : 0; });
@@ -138,7 +152,7 @@ CChapterInfoDlg::CChapterInfoDlg(QWidget* parent) : Dialog(parent, kTemplate) {
 }
 
 void CChapterInfoDlg::OnInitDialog() {
-    m_saved = {m_description, m_prompt, m_uStatus, m_indent, m_summary, m_mastered};
+    m_saved = Values();
     ApplyFonts();
     ShowValues();
 }
@@ -179,12 +193,7 @@ void CChapterInfoDlg::OnOK() {
     m_uStatus = GetDlgItemText(kUStatus);
     if (m_description.empty()) {
         Svc().dialogs->Tell(kNoDescription);
-        m_description = m_saved.description;
-        m_prompt = m_saved.prompt;
-        m_uStatus = m_saved.uStatus;
-        m_indent = m_saved.indent;
-        m_summary = m_saved.summary;
-        m_mastered = m_saved.mastered;
+        Values() = m_saved;
         ShowValues();
         return;
     }

@@ -6,11 +6,27 @@
 #include <cstdint>
 #include <string>
 
+#include "model/Book.h"
 #include "platform/qt/Dialog.h"
 
 namespace ovelle {
 
-class CChapterInfoDlg : public Dialog {
+// The chapter fields the dialog shows and edits, as one value that is copied whole.
+struct ChapterInfoValues {
+    std::string m_description;
+    std::string m_prompt;
+    std::string m_uStatus;
+    std::int32_t m_indent = 0;
+    std::uint8_t m_summary = 0;
+    std::uint8_t m_mastered = 0;
+};
+
+// The one place these fields are copied between a chapter and the value.
+ChapterInfoValues InfoValuesOf(const MPT_Chapter& chapter);
+void SetInfoValues(MPT_Chapter& chapter, const ChapterInfoValues& values);
+
+// The values exchanged with the caller are the ChapterInfoValues members.
+class CChapterInfoDlg : public Dialog, public ChapterInfoValues {
 public:
     explicit CChapterInfoDlg(QWidget* parent);
 
@@ -28,28 +44,11 @@ public:
         kCueRight = 1028,
     };
 
-    // The values exchanged with the caller.
-    std::string m_description;
-    std::string m_prompt;
-    std::string m_uStatus;
-    std::int32_t m_indent = 0;
-    std::uint8_t m_summary = 0;
-    std::uint8_t m_mastered = 0;
-
 protected:
     void OnInitDialog() override;
     void OnOK() override;
 
 private:
-    struct Values {
-        std::string description;
-        std::string prompt;
-        std::string uStatus;
-        std::int32_t indent = 0;
-        std::uint8_t summary = 0;
-        std::uint8_t mastered = 0;
-    };
-
     void OnHelp();
     void OnOptions();
     void ApplyFonts();
@@ -57,7 +56,9 @@ private:
     // Reads the indent box; false (after the refusal message) when it is not 0..9.
     bool ReadIndent();
 
-    Values m_saved;  // the values as the dialog opened: what an empty description falls back to
+    ChapterInfoValues& Values() { return *this; }
+    ChapterInfoValues
+        m_saved;  // the values as the dialog opened: what an empty description falls back to
 };
 
 // The indent level typed into the box: a whole number (blanks around it allowed) from 0 to 9.

@@ -243,12 +243,7 @@ void CChapterListDlg::OnAdd() {
     info.m_mastered = 0;
     if (info.DoModal() == IDOK) {
         auto chapter = std::make_unique<MPT_Chapter>();
-        chapter->m_description = info.m_description;
-        chapter->m_prompt = info.m_prompt;
-        chapter->m_uStatus = info.m_uStatus;
-        chapter->m_indent = info.m_indent;
-        chapter->m_summary = info.m_summary;
-        chapter->m_mastered = info.m_mastered;
+        SetInfoValues(*chapter, info);
         auto& chapters = theBook.m_chapters;
         const int at = IsChapter(m_sel) ? m_sel + 1 : ChapterCount();
         chapters.insert(chapters.begin() + at, std::move(chapter));
@@ -269,19 +264,9 @@ void CChapterListDlg::OnChange() {
     m_chapter = &ChapterAt(m_sel);
 
     CChapterInfoDlg info(this);
-    info.m_description = m_chapter->m_description;
-    info.m_prompt = m_chapter->m_prompt;
-    info.m_uStatus = m_chapter->m_uStatus;
-    info.m_indent = m_chapter->m_indent;
-    info.m_summary = m_chapter->m_summary;
-    info.m_mastered = m_chapter->m_mastered;
+    static_cast<ChapterInfoValues&>(info) = InfoValuesOf(*m_chapter);
     if (info.DoModal() == IDOK) {
-        m_chapter->m_description = info.m_description;
-        m_chapter->m_prompt = info.m_prompt;
-        m_chapter->m_uStatus = info.m_uStatus;
-        m_chapter->m_indent = info.m_indent;
-        m_chapter->m_summary = info.m_summary;
-        m_chapter->m_mastered = info.m_mastered;
+        SetInfoValues(*m_chapter, info);
     }
     Refill(m_sel);
     ApplyFonts();

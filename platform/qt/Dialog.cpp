@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "model/Book.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/Looks.h"
 #include "platform/qt/TextCodec.h"
@@ -30,8 +29,6 @@
 namespace ovelle {
 
 namespace {
-
-const QColor kGreyColor(192, 192, 192);  // 0x00C0C0C0
 
 // Windows rounds dialog units to pixels this way (MulDiv).
 int MulDivRound(int value, int mul, int div) {
@@ -162,7 +159,7 @@ struct Dialog::Impl {
     QPushButton* defButton = nullptr;
     int baseX = 6;   // average character width of the dialog font
     int baseY = 13;  // character height of the dialog font
-    std::uint32_t cue = 0x00C0C0C0;
+    std::uint32_t cue = 0x00C0C0C0;  // grey until the screen sets the book's cue
     bool initDone = false;
     bool inInit = false;  // inside OnInitDialog
     bool endedEarly = false;
@@ -183,10 +180,10 @@ namespace {
 
 void PaintEditBackground(QWidget* edit, bool grey) {
     QPalette pal = edit->palette();
-    const QColor base = grey ? kGreyColor : QColor(Qt::white);
+    const QColor base = grey ? GreyColor() : QColor(Qt::white);
     pal.setColor(QPalette::Active, QPalette::Base, base);
     pal.setColor(QPalette::Inactive, QPalette::Base, base);
-    pal.setColor(QPalette::Disabled, QPalette::Base, kGreyColor);
+    pal.setColor(QPalette::Disabled, QPalette::Base, GreyColor());
     edit->setPalette(pal);
 }
 
@@ -208,6 +205,38 @@ Qt::Alignment HorizontalAlignment(unsigned style) {
 }  // namespace
 
 Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d(new Impl) {
+    SetUpWindow(tmpl);
+    d->items.reserve(tmpl.controls.size());
+    std::vector<QGroupBox*> groups;
+    for (const ControlSpec& control : tmpl.controls) {
+        QWidget* w = MakeControl(control);
+        w->setGeometry(DuToPxX(control.x), DuToPxY(control.y), DuToPxX(control.w),
+                       DuToPxY(control.h));
+        if (control.id != -1)
+            w->setObjectName(QString::number(control.id));
+        if (control.style & kDisabled)
+            w->setEnabled(false);
+        if (control.kind == Ctl::Group)
+            groups.push_back(static_cast<QGroupBox*>(w));
+        d->items.push_back(
+            {control.id, control.kind, control.style, w, control.caption ? control.caption : ""});
+        if (control.id != -1)
+            d->byId.emplace(control.id, d->items.size() - 1);
+    }
+    auto* strayAlt = new StrayAltKeys(this);
+    for (const Item& item : d->items) {
+        if (item.widget->focusPolicy() != Qt::NoFocus)
+            item.widget->installEventFilter(strayAlt);
+    }
+    // Frames stay behind the controls they surround, so those keep getting the clicks.
+    for (QGroupBox* g : groups)
+        g->lower();
+    AssignAccessKeys();
+    NameControls();
+}
+
+// Caption, the dialog font and the dialog units it gives, the grey palette.
+void Dialog::SetUpWindow(const DialogTemplate& tmpl) {
     setWindowFlags(tmpl.caption ? (Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
                                 : (Qt::Dialog | Qt::FramelessWindowHint));
     setWindowTitle(DecodeBytes(tmpl.title ? tmpl.title : ""));
@@ -220,140 +249,101 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
     d->baseX = std::max(1, (alphabetWidth / 26 + 1) / 2);
     d->baseY = std::max(1, fm.height());
 
-    QPalette pal(kGreyColor, kGreyColor);
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(group, QPalette::Window, kGreyColor);
-        pal.setColor(group, QPalette::Button, kGreyColor);
-        pal.setColor(group, QPalette::WindowText, Qt::black);
-        pal.setColor(group, QPalette::ButtonText, Qt::black);
-        pal.setColor(group, QPalette::Text, Qt::black);
-        pal.setColor(group, QPalette::Base, Qt::white);
-    }
-    pal.setColor(QPalette::Disabled, QPalette::Window, kGreyColor);
-    pal.setColor(QPalette::Disabled, QPalette::Button, kGreyColor);
-    pal.setColor(QPalette::Disabled, QPalette::Base, kGreyColor);
-    setPalette(pal);
+    setPalette(GreyPalette());
     setAutoFillBackground(true);
-
-    d->cue = theBook.m_drawingObjectsMade ? theBook.m_cueBrush : theBook.m_colorCue;
-
     setFixedSize(DuToPxX(tmpl.width), DuToPxY(tmpl.height));
+}
 
-    d->items.reserve(tmpl.controls.size());
-    std::vector<QGroupBox*> groups;
-    for (const ControlSpec& control : tmpl.controls) {
-        const std::string caption = control.caption ? control.caption : "";
-        const QString text = DecodeBytes(caption);
-        const int id = control.id;
-        QWidget* w = nullptr;
-        switch (control.kind) {
-            case Ctl::Button:
-            case Ctl::DefButton: {
-                auto* b = new QPushButton(text, this);
-                // Enter is routed by the dialog itself, to the focused or the default button.
-                b->setAutoDefault(false);
-                if (control.kind == Ctl::DefButton) {
-                    b->setDefault(true);
-                    d->defButton = b;
-                }
-                connect(b, &QPushButton::clicked, this, [this, id] { Command(id); });
-                w = b;
-                break;
+// One control from its table row, wired to the screen's handlers.
+QWidget* Dialog::MakeControl(const ControlSpec& control) {
+    const QString text = DecodeBytes(control.caption ? control.caption : "");
+    const int id = control.id;
+    switch (control.kind) {
+        case Ctl::Button:
+        case Ctl::DefButton: {
+            auto* b = new QPushButton(text, this);
+            // Enter is routed by the dialog itself, to the focused or the default button.
+            b->setAutoDefault(false);
+            if (control.kind == Ctl::DefButton) {
+                b->setDefault(true);
+                d->defButton = b;
             }
-            case Ctl::Check: {
-                auto* c = new QCheckBox(text, this);
-                connect(c, &QCheckBox::clicked, this, [this, id] { Command(id); });
-                w = c;
-                break;
-            }
-            case Ctl::Edit: {
-                if (control.style & kMultiLine) {
-                    auto* e = new MultiLineEdit(this);
-                    e->setPlainText(
-                        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-                    e->document()->setModified(false);
-                    e->setTabChangesFocus(true);
-                    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-                    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                    e->setVerticalScrollBarPolicy((control.style & kVScroll)
-                                                      ? Qt::ScrollBarAlwaysOn
-                                                      : Qt::ScrollBarAlwaysOff);
-                    QTextOption option = e->document()->defaultTextOption();
-                    option.setAlignment(HorizontalAlignment(control.style));
-                    e->document()->setDefaultTextOption(option);
-                    e->setReadOnly(control.style & kReadOnly);
-                    if (!(control.style & kWantReturn))
-                        e->installEventFilter(this);
-                    w = e;
-                } else {
-                    auto* e = new QLineEdit(text, this);
-                    e->setCursorPosition(0);
-                    e->setAlignment(HorizontalAlignment(control.style) | Qt::AlignVCenter);
-                    e->setReadOnly(control.style & kReadOnly);
-                    if (control.style & kNoHScroll)
-                        e->setValidator(new FitWidthValidator(e));
-                    w = e;
-                }
-                PaintEditBackground(w, control.style & (kReadOnly | kGrey));
-                break;
-            }
-            case Ctl::Static: {
-                auto* l = new QLabel(text, this);
-                l->setAlignment(HorizontalAlignment(control.style) | Qt::AlignTop);
-                l->setWordWrap(true);
-                l->setTextFormat(Qt::PlainText);
-                l->setAttribute(Qt::WA_TransparentForMouseEvents);
-                w = l;
-                break;
-            }
-            case Ctl::Group: {
-                auto* g = new QGroupBox(text, this);
-                g->setFocusPolicy(Qt::NoFocus);
-                g->setAttribute(Qt::WA_TransparentForMouseEvents);
-                groups.push_back(g);
-                w = g;
-                break;
-            }
-            case Ctl::List: {
-                auto* l =
-                    new ListBox(this, control.style & kExtendedSel, control.style & kTabStops);
-                l->SetDialogBaseUnit(d->baseX);
-                QPalette lp = l->palette();
-                lp.setColor(QPalette::Base, Qt::white);
-                l->setPalette(lp);
-                w = l;
-                break;
-            }
-            case Ctl::CueBox: {
-                auto* f = new QFrame(this);
-                f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-                f->setAutoFillBackground(true);
-                f->setFocusPolicy(Qt::NoFocus);
-                f->setAttribute(Qt::WA_TransparentForMouseEvents);
-                PaintCue(f, d->cue);
-                w = f;
-                break;
-            }
+            connect(b, &QPushButton::clicked, this, [this, id] { Command(id); });
+            return b;
         }
-        w->setGeometry(DuToPxX(control.x), DuToPxY(control.y), DuToPxX(control.w),
-                       DuToPxY(control.h));
-        if (id != -1)
-            w->setObjectName(QString::number(id));
-        if (control.style & kDisabled)
-            w->setEnabled(false);
-        d->items.push_back({id, control.kind, control.style, w, caption});
-        if (id != -1)
-            d->byId.emplace(id, d->items.size() - 1);
+        case Ctl::Check: {
+            auto* c = new QCheckBox(text, this);
+            connect(c, &QCheckBox::clicked, this, [this, id] { Command(id); });
+            return c;
+        }
+        case Ctl::Edit: {
+            QWidget* w = nullptr;
+            if (control.style & kMultiLine) {
+                auto* e = new MultiLineEdit(this);
+                e->setPlainText(
+                    QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                e->document()->setModified(false);
+                e->setTabChangesFocus(true);
+                e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+                e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                e->setVerticalScrollBarPolicy((control.style & kVScroll) ? Qt::ScrollBarAlwaysOn
+                                                                         : Qt::ScrollBarAlwaysOff);
+                QTextOption option = e->document()->defaultTextOption();
+                option.setAlignment(HorizontalAlignment(control.style));
+                e->document()->setDefaultTextOption(option);
+                e->setReadOnly(control.style & kReadOnly);
+                if (!(control.style & kWantReturn))
+                    e->installEventFilter(this);
+                w = e;
+            } else {
+                auto* e = new QLineEdit(text, this);
+                e->setCursorPosition(0);
+                e->setAlignment(HorizontalAlignment(control.style) | Qt::AlignVCenter);
+                e->setReadOnly(control.style & kReadOnly);
+                if (control.style & kNoHScroll)
+                    e->setValidator(new FitWidthValidator(e));
+                w = e;
+            }
+            PaintEditBackground(w, control.style & (kReadOnly | kGrey));
+            return w;
+        }
+        case Ctl::Static: {
+            auto* l = new QLabel(text, this);
+            l->setAlignment(HorizontalAlignment(control.style) | Qt::AlignTop);
+            l->setWordWrap(true);
+            l->setTextFormat(Qt::PlainText);
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return l;
+        }
+        case Ctl::Group: {
+            auto* g = new QGroupBox(text, this);
+            g->setFocusPolicy(Qt::NoFocus);
+            g->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return g;
+        }
+        case Ctl::List: {
+            auto* l = new ListBox(this, control.style & kExtendedSel, control.style & kTabStops);
+            l->SetDialogBaseUnit(d->baseX);
+            QPalette lp = l->palette();
+            lp.setColor(QPalette::Base, Qt::white);
+            l->setPalette(lp);
+            return l;
+        }
+        case Ctl::CueBox: {
+            auto* f = new QFrame(this);
+            f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+            f->setAutoFillBackground(true);
+            f->setFocusPolicy(Qt::NoFocus);
+            f->setAttribute(Qt::WA_TransparentForMouseEvents);
+            PaintCue(f, d->cue);
+            return f;
+        }
     }
-    auto* strayAlt = new StrayAltKeys(this);
-    for (const Item& item : d->items) {
-        if (item.widget->focusPolicy() != Qt::NoFocus)
-            item.widget->installEventFilter(strayAlt);
-    }
-    // Frames stay behind the controls they surround, so those keep getting the clicks.
-    for (QGroupBox* g : groups)
-        g->lower();
-    // A label's access key moves to the next control that takes the focus, as on Windows.
+    std::abort();  // a kind without a widget
+}
+
+// A label's access key moves to the next control that takes the focus, as on Windows.
+void Dialog::AssignAccessKeys() {
     for (std::size_t i = 0; i < d->items.size(); ++i) {
         Item& item = d->items[i];
         if (item.kind != Ctl::Static)
@@ -373,7 +363,6 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
             label->setText(StripMnemonic(label->text()));
         }
     }
-    NameControls();
 }
 
 // Screen readers name a button or check box by its caption (Qt leaves out the "&"); a box or

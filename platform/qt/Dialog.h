@@ -124,6 +124,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's steps.
+    void SetUpWindow(const DialogTemplate& tmpl);
+    QWidget* MakeControl(const ControlSpec& control);
+    void AssignAccessKeys();
     // Runs OnInitDialog the first time the screen is shown; false when it ended the screen.
     bool InitOnce();
     // What a click on button `id` (or Esc for 2, Enter for 1) does: its handler, else OnOK or

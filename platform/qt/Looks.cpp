@@ -121,4 +121,25 @@ std::uint32_t MakeBgr(const QColor& color) {
            (static_cast<std::uint32_t>(rgb.blue()) << 16);
 }
 
+QColor GreyColor() {
+    return QColor(0xC0, 0xC0, 0xC0);
+}
+
+QPalette GreyPalette() {
+    const QColor grey = GreyColor();
+    QPalette palette(grey, grey);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, grey);
+        palette.setColor(group, QPalette::Button, grey);
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Base, Qt::white);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, grey);
+    palette.setColor(QPalette::Disabled, QPalette::Button, grey);
+    palette.setColor(QPalette::Disabled, QPalette::Base, grey);
+    return palette;
+}
+
 }  // namespace ovelle

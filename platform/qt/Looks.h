@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <cstdint>
 
 #include "platform/LogFont.h"
@@ -15,5 +16,11 @@ QFont MakeQFont(const LogFont& font);
 LogFont MakeLogFont(const QFont& font);
 QColor MakeQColor(std::uint32_t bgr);
 std::uint32_t MakeBgr(const QColor& color);
+
+// Grey 0x00C0C0C0.
+QColor GreyColor();
+// Grey windows and buttons with black text and white text boxes (grey when disabled), whatever
+// the desktop's theme: the application's palette and every dialog's.
+QPalette GreyPalette();
 
 }  // namespace ovelle

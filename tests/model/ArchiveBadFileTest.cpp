@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "model/Archive.h"
@@ -126,16 +127,43 @@ TEST(ArchiveBadFiles, EachFailsCleanlyWhereTheFaultIs) {
 }
 
 TEST(ArchiveBadFiles, EveryTruncationOfTheExampleFails) {
+    // Where the 160-byte example is reported bad when it ends at a given length: at the start
+    // of the item the end falls in, or at the count that the bytes left cannot hold. Each row
+    // holds from its length up to the next row's.
+    struct From {
+        std::size_t cut;
+        std::uint64_t offset;
+    };
+    const From table[] = {
+        {0, 0},     {1, 1},     {2, 2},     {3, 3},     {4, 4},     {5, 5},     {6, 6},
+        {7, 7},     {8, 8},     {9, 9},     {10, 10},   {14, 14},   {18, 18},   {22, 22},
+        {26, 26},   {30, 30},   {34, 34},   {36, 36},   {38, 38},   {40, 40},   {42, 42},
+        {43, 43},   {44, 44},   {45, 45},   {46, 46},   {47, 47},   {48, 48},   {49, 49},
+        {50, 50},   {56, 56},   {60, 60},   {64, 64},   {65, 65},   {66, 66},   {70, 70},
+        {71, 71},   {72, 72},   {73, 73},   {74, 74},
+        {78, 78},    // the chapter count, until 15 bytes could follow it
+        {95, 86},    // the class name
+        {97, 97},   {100, 100}, {101, 101}, {102, 102}, {106, 106}, {107, 107}, {108, 108},
+        {109, 109},
+        {110, 110},  // the fact count, until 2 x 14 bytes could follow it
+        {140, 138}, {142, 142}, {144, 144}, {147, 147}, {150, 150}, {151, 151}, {155, 155},
+        {156, 156},
+    };
     const Bytes whole = test::OneChapterBytes();
+    ASSERT_EQ(whole.size(), 160u);
+    std::size_t row = 0;
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
+        while (row + 1 < std::size(table) && table[row + 1].cut <= cut) {
+            ++row;
+        }
         MPT_Book book;
         FillBook(book);
         ReadError error;
         const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
         EXPECT_FALSE(test::ReadEveryWay(part, book, error));
         EXPECT_FALSE(error.what.empty());
-        EXPECT_LE(error.offset, cut);
+        EXPECT_EQ(error.offset, table[row].offset) << error.what;
         ExpectReset(book);
     }
 }

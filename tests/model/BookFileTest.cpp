@@ -1,30 +1,22 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "model/Archive.h"
 #include "model/Book.h"
 #include "model/BookCompare.h"
 #include "model/BookFile.h"
 #include "tests/model/ExampleBooks.h"
+#include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TempDir.h"
 
 namespace ovelle {
 namespace {
 
 using test::Bytes;
-
-std::size_t EntriesIn(const std::string& dir) {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) {
-        ++n;
-    }
-    return n;
-}
 
 TEST(BookFile, SaveThenLoadGivesTheSameBook) {
     test::TempDir dir;
@@ -46,7 +38,7 @@ TEST(BookFile, SaveThenLoadGivesTheSameBook) {
     loaded.m_chapters.clear();
     ASSERT_TRUE(SaveBookFile(path, loaded, why)) << why;
     EXPECT_EQ(test::ReadAllBytes(path), test::NewBookBytes());
-    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+    EXPECT_EQ(test::DirectoryEntries(dir.Path()), std::vector<std::string>{"book.sdz"});
 }
 
 TEST(BookFile, LoadsALargeFileWhole) {
@@ -114,31 +106,6 @@ TEST(BookFile, SaveIntoAMissingDirectoryFails) {
     EXPECT_FALSE(why.empty());
 }
 
-// Lowers the largest file size this process may write, and ignores the signal that
-// exceeding it sends, until the end of the scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = m_old;
-        lower.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &lower) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool Set() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldHandler{};
-    bool m_set = false;
-};
-
 TEST(BookFile, SaveThatFailsPartWayKeepsThePreviousFile) {
     test::TempDir dir;
     const std::string path = dir.File("book.sdz");
@@ -154,14 +121,14 @@ TEST(BookFile, SaveThatFailsPartWayKeepsThePreviousFile) {
     std::string why;
     bool saved = true;
     {
-        FileSizeLimit limit(64 * 1024);
-        ASSERT_TRUE(limit.Set());
+        test::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.Active());
         saved = SaveBookFile(path, big, why);
     }
     EXPECT_FALSE(saved);
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(test::ReadAllBytes(path), test::OneChapterBytes());
-    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+    EXPECT_EQ(test::DirectoryEntries(dir.Path()), std::vector<std::string>{"book.sdz"});
 
     // Without the limit the same save goes through.
     ASSERT_TRUE(SaveBookFile(path, big, why)) << why;

@@ -402,12 +402,12 @@ TEST_F(DialogTest, ScreensAreGreyWithBlackTextAndGreyReadOnlyBoxes) {
     dlg.hide();
 }
 
-TEST_F(DialogTest, CueBoxesStartWithTheBookCueAndFollowSetCueColor) {
+TEST_F(DialogTest, CueBoxesStartGreyAndFollowSetCueColor) {
+    // The framework knows no book: each screen sets its cue when it opens.
     theBook.m_colorCue = 0x00123456;
-    theBook.m_drawingObjectsMade = false;
     TestDlg dlg;
-    EXPECT_EQ(dlg.CueColor(), 0x00123456u);
-    EXPECT_EQ(dlg.Control(kCue)->palette().color(QPalette::Window), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(dlg.CueColor(), 0x00C0C0C0u);
+    EXPECT_EQ(dlg.Control(kCue)->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
     dlg.SetCueColor(0x000000FF);
     EXPECT_EQ(dlg.Control(kCue)->palette().color(QPalette::Window), QColor(255, 0, 0));
     dlg.show();

@@ -111,7 +111,7 @@ TEST_F(ListBoxTest, DoubleClickReportsOnceAfterSelectingTheLine) {
         DoubleClickLine(d, kList, 4);
         EXPECT_EQ(dlg.dblClicks, 1);
         EXPECT_EQ(d.List(kList).GetCurSel(), 4);
-        EXPECT_GE(dlg.selChanges, 1);
+        EXPECT_EQ(dlg.selChanges, 1) << "the first click selects; the second changes nothing";
         Press(d, IDOK);
     });
     Run(dlg);

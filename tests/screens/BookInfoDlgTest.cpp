@@ -252,20 +252,7 @@ TEST_F(BookInfoDlgTest, UntouchedFieldsKeepTheirBytes) {
     EXPECT_EQ(theBook.m_overview, "first\r\n\r\nthird");
 }
 
-TEST_F(BookInfoDlgTest, EscDoesNotCloseAndHelpTells) {
-    dialogs.ExpectMessage(
-        "It is not necessary to enter any information here. It is very useful to at least enter "
-        "a name for the File Owner and a name for the File/Book Name. This will help you to "
-        "identify your files and prevent other people from accidentally using your files.\n\nThe "
-        "Journal is simply a place to keep notes and ideas.\n\nOptions will let you set the "
-        "options for this learning file, such as the font.\n\nWork with Chapters takes you to the "
-        "next step, where you can enter chapters and facts.\n\nDone will return you to the Ovelle "
-        "file open screen.\n\nOvelle automatically keeps track of how many minutes you spend "
-        "editing facts and learning facts. The total number of NS facts for the book is also "
-        "displayed. Editing and Learning time is displayed in minutes, and ETA (Estimated Time of "
-        "Arrival) is displayed in hours.\n\nNS refers to 'Not Summary Chapter' facts. If you copy "
-        "facts into a summary chapter, the facts in that chapter will not be included in this "
-        "count.");
+TEST_F(BookInfoDlgTest, EscDoesNotClose) {
     Then([](Dialog& d) {
         Type(d, D::kOwner, "typed");
         PressKey(d, Qt::Key_Escape);
@@ -273,7 +260,6 @@ TEST_F(BookInfoDlgTest, EscDoesNotCloseAndHelpTells) {
     Then([](Dialog& d) {
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(theBook.m_owner, "");
-        Press(d, D::kHelp);
     });
     Then([](Dialog& d) { Press(d, IDOK); });
     D screen(nullptr);

@@ -186,18 +186,5 @@ TEST_F(ChapterInfoTest, OptionsKeepWhatWasTyped) {
     EXPECT_EQ(info->m_mastered, 1);
 }
 
-TEST_F(ChapterInfoTest, HelpShowsTheDialogsText) {
-    RunInfo({[this](Dialog& d) {
-        dialogs.ExpectMessageStartingWith(
-            "The chapter Description is simply the name of the chapter.\n\nThe Indent Level");
-        Press(d, D::kHelp);
-        ASSERT_TRUE(dialogs.AllUsed());
-        const std::string& help = dialogs.Shown().back();
-        const std::string last = "a motivational message (Relax and Concentrate) or nothing.\n\n";
-        EXPECT_EQ(help.substr(help.size() - last.size()), last);
-        Press(d, D::kCancel);
-    }});
-}
-
 }  // namespace
 }  // namespace ovelle

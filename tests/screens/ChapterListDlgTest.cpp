@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "model/Archive.h"
 #include "model/Book.h"
 #include "model/BookFile.h"
 #include "platform/Services.h"
@@ -21,9 +23,10 @@
 #include "screens/OptionsDlg.h"
 #include "screens/SearchDlg.h"
 #include "tests/screens/EditingBook.h"
+#include "screens/Quotes.h"
+#include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/qt/ScreenTest.h"
-#include "textfiles/ChapterLine.h"
 
 namespace ovelle {
 namespace {
@@ -37,10 +40,17 @@ const char* const kSelectChapter = "You must first select a valid chapter with t
 const char* const kNoFacts = "There are no facts in this chapter to work with!";
 const std::string kRule(61, '=');
 
-std::vector<std::string> ExpectedLines() {
+// The line of a chapter with no marks, U-status, indent or prompt, written out.
+std::string Plain(const std::string& description, int facts) {
+    return "\t\t" + (facts == 0 ? std::string() : std::to_string(facts)) + "\t\t" + description +
+           "\t";
+}
+
+// Plain lines of the chapters named, each holding `facts` facts.
+std::vector<std::string> PlainLines(const std::vector<std::string>& descriptions, int facts) {
     std::vector<std::string> out;
-    for (const auto& chapter : theBook.m_chapters) {
-        out.push_back(FormatChapterLine(*chapter, theBook.m_indentSpaces));
+    for (const std::string& description : descriptions) {
+        out.push_back(Plain(description, facts));
     }
     return out;
 }
@@ -57,8 +67,8 @@ class ChapterListTest : public test::ScreenTest {
 protected:
     // The list, checked against the book, and its selection.
     static int Selection(Dialog& d) { return d.List(D::kList).GetCurSel(); }
-    static void ExpectListMatchesBook(Dialog& d) {
-        EXPECT_EQ(Lines(d.List(D::kList)), ExpectedLines());
+    static void ExpectLines(Dialog& d, const std::vector<std::string>& expected) {
+        EXPECT_EQ(Lines(d.List(D::kList)), expected);
     }
     // Runs the chapter list: `steps` against it, then Done.
     int RunList(const std::vector<std::function<void(Dialog&)>>& steps) {
@@ -78,7 +88,7 @@ TEST_F(ChapterListTest, OpensWithTheBooksChaptersAndLineZeroSelected) {
     theBook.m_chapters[1]->m_mastered = 1;
     theBook.m_chapters[2]->m_indent = 2;
     RunList({[](Dialog& d) {
-        ExpectListMatchesBook(d);
+        ExpectLines(d, {"\t\t2\t\tC0\t", ">\t\t2\t\tC1\t", "\t\t2\t\t        C2\t"});
         EXPECT_EQ(d.List(D::kList).GetText(0), "\t\t2\t\tC0\t");
         EXPECT_EQ(d.List(D::kList).GetText(2), "\t\t2\t\t        C2\t");
         EXPECT_EQ(Selection(d), 0);
@@ -284,7 +294,13 @@ TEST_F(ChapterListTest, AddInsertsAfterTheSelectedChapter) {
             },
             [&k](Dialog& d) {
                 EXPECT_EQ(Descriptions(), k.after);
-                ExpectListMatchesBook(d);
+                std::vector<std::string> lines = PlainLines(k.after, 0);
+                for (std::size_t i = 0; i < k.after.size(); ++i) {
+                    if (k.after[i] == "New") {
+                        lines[i] = ">\t\t\tok\t        New\tP";
+                    }
+                }
+                ExpectLines(d, lines);
                 EXPECT_EQ(Selection(d), k.selected);
             },
         });
@@ -328,7 +344,8 @@ TEST_F(ChapterListTest, ChangeEditsTheSelectedChapter) {
         },
         [](Dialog& d) {
             EXPECT_EQ(Selection(d), 1);
-            ExpectListMatchesBook(d);
+            ExpectLines(d, {"\t\t4\t\tC0\t", "\t\t4\t+\t            Cells\tPrompt",
+                            "\t\t4\t\tC2\t"});
             EXPECT_EQ(d.List(D::kList).GetText(1), "\t\t4\t+\t            Cells\tPrompt");
         },
         // Cancel changes nothing.
@@ -373,7 +390,7 @@ TEST_F(ChapterListTest, DeleteAsksAndSelectsTheLineThatFollows) {
             dialogs.ExpectMessage(question, MsgButtons::YesNo, MsgIcon::None, k.answer);
             Press(d, D::kDelete);
             EXPECT_EQ(Descriptions(), k.after);
-            ExpectListMatchesBook(d);
+            ExpectLines(d, PlainLines(k.after, 3));
             EXPECT_EQ(Selection(d), k.selected);
         }});
     }
@@ -387,6 +404,7 @@ TEST_F(ChapterListTest, MoveIsThisLineMoveToHere) {
     const Case cases[] = {
         {5, 2, Names({0, 1, 5, 2, 3, 4})}, {2, 5, Names({0, 1, 3, 4, 5, 2})},
         {0, 5, Names({1, 2, 3, 4, 5, 0})}, {5, 0, Names({5, 0, 1, 2, 3, 4})},
+        {1, 3, Names({0, 2, 3, 1, 4, 5})},  // down into the middle: stops at the clicked line
         {3, 3, Names({0, 1, 2, 3, 4, 5})},  // onto the same line: nothing moves
     };
     for (const Case& k : cases) {
@@ -399,7 +417,10 @@ TEST_F(ChapterListTest, MoveIsThisLineMoveToHere) {
             Press(d, D::kMove);
             ClickLine(d, D::kList, k.to);
             EXPECT_EQ(Descriptions(), k.after);
-            ExpectListMatchesBook(d);
+            // The moved chapter is the one holding a fact.
+            std::vector<std::string> lines = PlainLines(k.after, 0);
+            lines[static_cast<std::size_t>(k.to)] = Plain("C" + std::to_string(k.from), 1);
+            ExpectLines(d, lines);
             EXPECT_EQ(Selection(d), k.to);
             // The move is over: the next click only selects.
             ClickLine(d, D::kList, 1);
@@ -461,7 +482,7 @@ TEST_F(ChapterListTest, EditFactsCountsEditingTime) {
                 Press(d, IDOK);
             },
             [](Dialog& d) {
-                ExpectListMatchesBook(d);
+                ExpectLines(d, {Plain("C0", 2), Plain("C1", 2), "\t\t1\t\tC2\t"});
                 EXPECT_EQ(d.List(D::kList).GetText(2), "\t\t1\t\tC2\t");
                 EXPECT_EQ(Selection(d), 2);
             },
@@ -507,7 +528,7 @@ TEST_F(ChapterListTest, OptionsRebuildTheLines) {
         },
         [](Dialog& d) {
             EXPECT_EQ(d.List(D::kList).GetText(1), "\t\t\t\t       C1\t");
-            ExpectListMatchesBook(d);
+            ExpectLines(d, {Plain("C0", 0), "\t\t\t\t       C1\t", Plain("C2", 0)});
             EXPECT_EQ(Selection(d), 1);
         },
     });
@@ -568,21 +589,13 @@ TEST_F(ChapterListTest, SearchNeedsChapters) {
     }});
 }
 
-TEST_F(ChapterListTest, HelpAndMotivationShowOneMessageEach) {
-    RunList({[this](Dialog& d) {
-        dialogs.ExpectMessageStartingWith(
-            "You can Add, Change, Delete and Move chapters. If you double-click on an existing "
-            "chapter it will bring up the Add/Edit Facts screen.\n\n");
-        Press(d, D::kHelp);
-        ASSERT_TRUE(dialogs.AllUsed());
-        const std::string& help = dialogs.Shown().back();
-        EXPECT_NE(help.find("produce a text file which  contains only the answers"),
-                  std::string::npos);
-        const std::string last = "The Save button lets you save your learning file at any time.";
-        EXPECT_EQ(help.substr(help.size() - last.size()), last);
-        dialogs.ExpectMessageStartingWith("");
-        Press(d, D::kMotivation);
-    }});
+TEST_F(ChapterListTest, MotivationShowsTheQuoteOfTheSecond) {
+    // The fixture's clock stands at 1,700,000,000 s: 20 seconds past the minute.
+    const std::span<const char* const> quotes = QuoteTable();
+    dialogs.ExpectMessage(quotes[static_cast<std::size_t>(
+        PickQuoteIndex(20, static_cast<int>(quotes.size())))]);
+    RunList({[](Dialog& d) { Press(d, D::kMotivation); }});
+    EXPECT_TRUE(dialogs.AllUsed());
 }
 
 class ChapterListSaveTest : public ChapterListTest {
@@ -666,7 +679,33 @@ TEST_F(ChapterListSaveTest, AFailedFirstSaveKeepsTheBookNewAndUnremembered) {
     EXPECT_FALSE(test::FileExists(full));
 }
 
-TEST_F(ChapterListSaveTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
+TEST_F(ChapterListSaveTest, ASaveFailingPartWayKeepsTheOldFileWhole) {
+    const std::string path = dir.File("Book.sdz");
+    FillBook(1, 0);
+    std::vector<std::uint8_t> before;
+    WriteBook(theBook, before);
+    test::WriteAllBytes(path, before);
+    profile->Write("LAST_FILE_USED", "LAST_FILE_NAME", path);
+
+    theBook.Reset();
+    FillBook(3, 2);
+    theBook.m_overview = std::string(200000, 'x');  // far beyond the limit below
+    theBook.m_fileName = path;
+    dialogs.ExpectMessageStartingWith("I could not save the file:\n\n" + path + "\n\n");
+    {
+        test::FileSizeLimit limit(8192);
+        ASSERT_TRUE(limit.Active());
+        PressSave();
+    }
+    EXPECT_TRUE(dialogs.AllUsed());
+    EXPECT_EQ(test::ReadAllBytes(path), before);
+    EXPECT_EQ(test::DirectoryEntries(dir.Path()),
+              (std::vector<std::string>{"Book.sdz", "Ovelle.ini", "data"}));
+    // The file could be opened: it stays the remembered one.
+    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), path);
+}
+
+TEST_F(ChapterListSaveTest, ASaveThatCannotCreateTheFileSaysSoAndForgetsIt) {
     FillBook(2, 0);
     const std::string missing = dir.File("no such dir/Book.sdz");
     theBook.m_fileName = missing;

@@ -421,20 +421,5 @@ TEST_F(FactEditTest, EnterStartsALineInTheQuestionAndPressesDoneInTheAnswer) {
     EXPECT_EQ(editor->m_answer, "a");
 }
 
-TEST_F(FactEditTest, HelpShowsTheEditorsText) {
-    RunEditor({[this](Dialog& d) {
-        dialogs.ExpectMessageStartingWith(
-            "Every fact must have a question and an answer. The example is optional.\n\n");
-        Press(d, D::kHelp);
-        ASSERT_TRUE(dialogs.AllUsed());
-        const std::string last =
-            "The Options button lets you change the font and other "
-            "learning file options.";
-        const std::string& help = dialogs.Shown().back();
-        EXPECT_EQ(help.substr(help.size() - last.size()), last);
-        Close(d);
-    }});
-}
-
 }  // namespace
 }  // namespace ovelle

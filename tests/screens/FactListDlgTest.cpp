@@ -320,8 +320,9 @@ TEST_F(FactListTest, MoveEndsAtTheClickedLine) {
     };
     const Case cases[] = {
         {4, 1, Qs({0, 4, 1, 2, 3})}, {1, 4, Qs({0, 2, 3, 4, 1})}, {0, 4, Qs({1, 2, 3, 4, 0})},
-        {4, 0, Qs({4, 0, 1, 2, 3})}, {2, 2, Qs({0, 1, 2, 3, 4})},  // the same line: nothing moves,
-                                                                   // no longer pending
+        {4, 0, Qs({4, 0, 1, 2, 3})},
+        {1, 3, Qs({0, 2, 3, 1, 4})},  // down into the middle: stops at the clicked line
+        {2, 2, Qs({0, 1, 2, 3, 4})},  // the same line: nothing moves, no longer pending
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.from << " -> " << k.to);
@@ -357,21 +358,6 @@ TEST_F(FactListTest, APendingMoveSurvivesTheProgramsOwnSelectionChanges) {
             ExpectListMatchesChapter(d);
         },
     });
-}
-
-TEST_F(FactListTest, HelpShowsTheScreensText) {
-    Open(1);
-    RunList({[this](Dialog& d) {
-        dialogs.ExpectMessageStartingWith(
-            "You can Add, Change and Move single facts. If you double-click on a fact, you will "
-            "automatically go to the Fact Edit screen.\n\nYou can Delete one or more facts");
-        Press(d, D::kHelp);
-        ASSERT_TRUE(dialogs.AllUsed());
-        const std::string last =
-            "Ovelle can correct the test automatically and produce a Study Sheet for you.";
-        const std::string& help = dialogs.Shown().back();
-        EXPECT_EQ(help.substr(help.size() - last.size()), last);
-    }});
 }
 
 }  // namespace

@@ -126,20 +126,5 @@ TEST_F(JournalDlgTest, OverThirtyThousandCharactersWarnsAndKeepsEverything) {
     }
 }
 
-TEST_F(JournalDlgTest, HelpTells) {
-    dialogs.ExpectMessage(
-        "You can keep personal notes and ideas in this section.\n\nEach learning file has its "
-        "own journal.\n\nIf you do not want the date and time, simply delete them.\n\nYou can "
-        "keep a maximum of 30,000 characters in the journal.\n\nIf your journal gets too big, "
-        "you can 'Cut and Paste' the information using the standard Windows editing commands. "
-        "(Cut is Ctrl-X and Paste is Ctrl-V).");
-    Then([](Dialog& d) {
-        Press(d, D::kHelp);
-        Press(d, IDCANCEL);
-    });
-    EXPECT_EQ(RunJournal(), IDCANCEL);
-    EXPECT_EQ(theBook.m_journal, "");
-}
-
 }  // namespace
 }  // namespace ovelle

@@ -117,7 +117,7 @@ TEST(ToolDump, WorkedExampleInStoredOrder) {
     AddFact(chapter, "Q1", "A1");
     AddFact(chapter, "Q2", "A2", 1);
     Save(dir.File("ex.sdz"), book);
-    ASSERT_EQ(ReadAllBytes(dir.File("ex.sdz")), test::WorkedExampleBytes());
+    ASSERT_EQ(ReadAllBytes(dir.File("ex.sdz")), test::OneChapterBytes());
 
     const Json dump = DumpToJson(dir.File("ex.sdz"));
     EXPECT_EQ(KeysOf(dump), kBookKeys);
@@ -355,12 +355,12 @@ TEST(ToolBuild, LeftOutFieldsTakeResetAndCreationValues) {
          R"({"m_chapters": [{"m_description": "Ch", "m_facts": [
               {"m_question": "Q1", "m_answer": "A1"},
               {"m_answer": "A2", "m_cplCount": 1, "m_question": "Q2"}]}]})",
-         test::WorkedExampleBytes()},
+         test::OneChapterBytes()},
         {"hex strings",
          R"({"m_chapters": [{"m_description": {"hex": "4368"}, "m_facts": [
               {"m_question": {"hex": "5131"}, "m_answer": "A1"},
               {"m_question": "Q2", "m_answer": {"hex": "4132"}, "m_cplCount": 1}]}]})",
-         test::WorkedExampleBytes()},
+         test::OneChapterBytes()},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -476,11 +476,8 @@ TEST(ToolBuild, BadInputIsRefusedWithThePlaceAndNoFile) {
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(test::FileExists(dir.File("out.sdz"))) << c.json;
         // Nothing else left behind either, such as a temporary file.
-        std::size_t entries = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-            ++entries;
-        }
-        EXPECT_EQ(entries, 1u) << c.json;
+        EXPECT_EQ(test::DirectoryEntries(dir.Path()), std::vector<std::string>{"in.json"})
+            << c.json;
     }
 }
 

@@ -1,10 +1,5 @@
 // new, check and stats, the usage rules, and the real program's exit codes and streams.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,10 +9,9 @@
 #include <vector>
 
 #include "model/BookFile.h"
+#include "tests/support/core/Spawn.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/tools/ToolTestSupport.h"
-
-extern char** environ;
 
 namespace ovelle {
 namespace {
@@ -58,7 +52,7 @@ TEST(ToolNew, WritesTheResetBook) {
 
 TEST(ToolCheck, ReadableFileIsAccepted) {
     TempDir dir;
-    WriteAllBytes(dir.File("ex.sdz"), test::WorkedExampleBytes());
+    WriteAllBytes(dir.File("ex.sdz"), test::OneChapterBytes());
     const auto run = RunInProcess({"check", dir.File("ex.sdz")});
     EXPECT_EQ(run.code, kToolOk) << run.err;
     EXPECT_EQ(run.out, dir.File("ex.sdz") + ": readable, chapters: 1, facts: 2\n");
@@ -71,9 +65,9 @@ TEST(ToolCheck, BadFilesAreRefusedWithTheReason) {
         std::vector<std::uint8_t> bytes;
         const char* reason;  // the words before the offset
     };
-    auto truncated = test::WorkedExampleBytes();
+    auto truncated = test::OneChapterBytes();
     truncated.resize(150);  // inside the second fact's answer
-    auto wrongClass = test::WorkedExampleBytes();
+    auto wrongClass = test::OneChapterBytes();
     wrongClass.erase(wrongClass.begin() + 84, wrongClass.begin() + 97);
     wrongClass.insert(wrongClass.begin() + 84,
                       {0x08, 0x00, 'M', 'P', 'T', '_', 'F', 'a', 'c', 't'});
@@ -81,7 +75,7 @@ TEST(ToolCheck, BadFilesAreRefusedWithTheReason) {
     bookOnly.resize(79);  // half a chapter count
     const Case cases[] = {
         {"truncated fact", truncated, "the file ends too early"},
-        {"chapter tagged as a fact", wrongClass, "."},
+        {"chapter tagged as a fact", wrongClass, "the chapter list holds something else"},
         {"truncated count", bookOnly, "the file ends too early"},
         {"empty file", {}, "the file ends too early"},
     };
@@ -190,39 +184,10 @@ TEST(ToolUsage, WrongUsagePrintsTheUsage) {
 test::ToolRun RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
     std::vector<std::string> words = {OVELLE_TOOL_PATH};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    const std::string outPath = dir.File("stdout.txt");
-    const std::string errPath = dir.File("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
     test::ToolRun run;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return run;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        ADD_FAILURE() << "the program did not exit normally";
-        return run;
-    }
-    run.code = WEXITSTATUS(status);
-    auto slurp = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    run.out = slurp(outPath);
-    run.err = slurp(errPath);
+    run.code = test::RunAndWait(words, dir.File("stdout.txt"), dir.File("stderr.txt"));
+    run.out = test::TextOf(ReadAllBytes(dir.File("stdout.txt")));
+    run.err = test::TextOf(ReadAllBytes(dir.File("stderr.txt")));
     return run;
 }
 
@@ -255,25 +220,11 @@ TEST(ToolProgram, ExitCodesAndStreams) {
 
 TEST(ToolProgram, OutputThatCannotBeWrittenIsAFailure) {
     TempDir dir;
-    WriteAllBytes(dir.File("ex.sdz"), test::WorkedExampleBytes());
-    std::vector<std::string> words = {OVELLE_TOOL_PATH, "dump", dir.File("ex.sdz")};
-    std::vector<char*> argv;
-    for (auto& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    WriteAllBytes(dir.File("ex.sdz"), test::OneChapterBytes());
     // /dev/full takes nothing: every write fails with ENOSPC.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(test::RunAndWait({OVELLE_TOOL_PATH, "dump", dir.File("ex.sdz")}, "/dev/full",
+                               "/dev/null"),
+              1);
 }
 
 }  // namespace
