@@ -1,10 +1,10 @@
 #include "app/MainApp.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPalette>
 #include <QStyleFactory>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "activities/ActivityScreens.h"
@@ -17,12 +17,20 @@
 #include "platform/Services.h"
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/QtWaiter.h"
+#include "screens/AboutDlg.h"
 
 namespace ovelle {
 
 CMainApp::CMainApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // Taken after Qt has removed its own options, and never through QString: a name that is
+    // not valid in the locale's encoding would not come back as the same bytes.
+    m_args = ArgumentBytes(argc, argv);
     setApplicationName("Ovelle");
     setApplicationVersion("1.1");
+    // The desktop entry and icon installed with the program; every window and message box
+    // carries the icon.
+    setDesktopFileName(QStringLiteral("ovelle"));
+    setWindowIcon(ProgramIcon());
 }
 
 CMainApp::~CMainApp() = default;
@@ -48,9 +56,12 @@ bool CMainApp::InitInstance() {
     m_frame->showMaximized();
     m_frame->repaint();
 
-    RememberCommandLineFile();
+    const std::string file = CommandLineFile();
+    if (!file.empty()) {
+        RememberCommandLineFile(file);
+    }
 
-    CWelcomeDlg welcome(m_frame.get());
+    CWelcomeDlg welcome(m_frame.get(), file);
     welcome.DoModal();
     return false;
 }
@@ -71,17 +82,10 @@ void CMainApp::SetDialogColors() {
     setPalette(colors);
 }
 
-void CMainApp::RememberCommandLineFile() {
-    std::vector<std::string> args;
-    const QStringList all = arguments();
-    for (qsizetype i = 1; i < all.size(); ++i) {
-        args.push_back(QFile::encodeName(all[i]).toStdString());
-    }
-    const std::string file =
-        LastFileFromCommandLine(args, QFile::encodeName(QDir::currentPath()).toStdString());
-    if (!file.empty()) {
-        m_profile->Write(kLastFileSection, kLastFileKey, file);
-    }
+std::string CMainApp::CommandLineFile() const {
+    std::error_code ec;
+    const std::string currentDir = std::filesystem::current_path(ec).string();
+    return LastFileFromCommandLine(m_args, currentDir);
 }
 
 }  // namespace ovelle

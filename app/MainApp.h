@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ovelle {
 
@@ -25,7 +27,9 @@ public:
 
 private:
     void SetDialogColors();
-    void RememberCommandLineFile();
+    std::string CommandLineFile() const;
+
+    std::vector<std::string> m_args;  // after the program name, as bytes
 
     std::unique_ptr<DialogService> m_dialogs;
     std::unique_ptr<Clock> m_clock;

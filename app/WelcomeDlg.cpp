@@ -1,5 +1,7 @@
 #include "app/WelcomeDlg.h"
 
+#include <utility>
+
 #include "model/Book.h"
 #include "model/LoadStore.h"
 #include "platform/DialogService.h"
@@ -47,16 +49,25 @@ constexpr const char* kHelpText =
 
 }  // namespace
 
-CWelcomeDlg::CWelcomeDlg(QWidget* parent) : Dialog(parent, kTemplate) {
+CWelcomeDlg::CWelcomeDlg(QWidget* parent, std::string startFile)
+    : Dialog(parent, kTemplate), m_startFile(std::move(startFile)) {
     OnClicked(kOpenLastFile, [this] { OnOpenLastFile(); });
     OnClicked(kOpenNewFile, [this] { OnOpenNewFile(); });
     OnClicked(kOpenExistingFile, [this] { OnOpenExistingFile(); });
     OnClicked(kHelp, [this] { OnHelp(); });
     OnClicked(kAbout, [this] { OnAbout(); });
+    // The two boxes have no label in front; the help text calls them so.
+    SetControlName(kOwner, "File Owner");
+    SetControlName(kBookName, "File/Book Name");
 }
 
 void CWelcomeDlg::OnInitDialog() {
-    ShowLastFileUsed();
+    if (m_startFile.empty()) {
+        ShowLastFileUsed();
+    } else {
+        theBook.Reset();
+        ShowFile(m_startFile);
+    }
 }
 
 void CWelcomeDlg::OnOK() {
@@ -86,6 +97,10 @@ void CWelcomeDlg::ShowLastFileUsed() {
         EnableControl(kOpenLastFile, false);
         return;
     }
+    ShowFile(name);
+}
+
+void CWelcomeDlg::ShowFile(const std::string& name) {
     if (LoadStore(name, "Load") != 0) {
         theBook.m_fileName = name;
         ShowBookIdentity();
@@ -154,10 +169,15 @@ void CWelcomeDlg::RunBookInfo() {
 
 void CWelcomeDlg::OfferToSave() {
     if (!theBook.m_fileName.empty()) {
-        // The key is written whatever the save gave: the book keeps its name either way.
-        LoadStore(theBook.m_fileName, "Store");
-        RememberLastFile();
+        if (LoadStore(theBook.m_fileName, "Store") != 0) {
+            RememberLastFile();
+            ShowBookIdentity();
+            return;
+        }
+        // The message named the file. The book is still whole in memory: it must not be lost
+        // with the next button, so the user may put it elsewhere.
         ShowBookIdentity();
+        OfferToSaveElsewhere();
         return;
     }
     DialogService& dialogs = *Svc().dialogs;
@@ -176,21 +196,66 @@ void CWelcomeDlg::OfferToSave() {
     }
 }
 
+// After a failed save of a named book. Only two No answers drop the book; cancelling the file
+// dialog asks again.
+void CWelcomeDlg::OfferToSaveElsewhere() {
+    DialogService& dialogs = *Svc().dialogs;
+    for (;;) {
+        const bool save =
+            dialogs.Message("I could not save your changes to the file:\n\n" + theBook.m_fileName +
+                                "\n\nWould you like to save the book under another name or in "
+                                "another directory?",
+                            MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes ||
+            dialogs.Message(
+                "You will not have another chance to save the changes you made to "
+                "this file.\n\nDo you wish to save the changes you made to the file?",
+                MsgButtons::YesNo, MsgIcon::Exclamation) == MsgAnswer::Yes;
+        if (!save) {
+            ShowLastFileUsed();
+            return;
+        }
+        SaveAs result = SaveAs::AskAgain;
+        while (result == SaveAs::AskAgain) {
+            result = ChooseFileAndSave();
+        }
+        if (result == SaveAs::Saved) {
+            ShowBookIdentity();
+            return;
+        }
+    }
+}
+
 int CWelcomeDlg::SaveNewFileAs() {
+    switch (ChooseFileAndSave()) {
+        case SaveAs::Saved:
+            return 1;
+        case SaveAs::AskAgain:
+            return 0;
+        case SaveAs::Cancelled:
+            ShowLastFileUsed();
+            return 1;
+    }
+    return 1;
+}
+
+// The book takes the chosen name, and Ovelle.ini remembers it, only once it is saved there; a
+// failed save has told the user which file and why, and the dialog comes again.
+CWelcomeDlg::SaveAs CWelcomeDlg::ChooseFileAndSave() {
     const std::optional<std::string> chosen = Svc().dialogs->ChooseFile(LearningFileDialog(true));
     if (!chosen) {
-        ShowLastFileUsed();
-        return 1;
+        return SaveAs::Cancelled;
     }
     if (!HasLearningFileExtension(*chosen, true)) {
         Svc().dialogs->Tell("You must save your Ovelle file with the '.sdz' file extention!");
-        return 0;
+        return SaveAs::AskAgain;
+    }
+    if (!SaveBookTo(*chosen, false)) {
+        return SaveAs::AskAgain;
     }
     theBook.m_fileName = *chosen;
-    LoadStore(theBook.m_fileName, "Store");
     RememberLastFile();
     FocusControl(kOpenLastFile);
-    return 1;
+    return SaveAs::Saved;
 }
 
 void CWelcomeDlg::RememberLastFile() {

@@ -2,13 +2,17 @@
 // The welcome screen: the program's home. It shows whose learning file was used last, so that
 // nobody opens another person's file by mistake, and opens a new, an existing or the last file.
 
+#include <string>
+
 #include "platform/qt/Dialog.h"
 
 namespace ovelle {
 
 class CWelcomeDlg : public Dialog {
 public:
-    explicit CWelcomeDlg(QWidget* parent);
+    // `startFile`, when given, is loaded instead of the last file used: the file named on the
+    // command line opens even when Ovelle.ini could not remember it.
+    explicit CWelcomeDlg(QWidget* parent, std::string startFile = {});
 
     enum : int {
         kOpenLastFile = 1048,
@@ -35,14 +39,20 @@ private:
     void OnAbout();
 
     void ShowLastFileUsed();
+    void ShowFile(const std::string& name);
     void OfferToSave();
+    void OfferToSaveElsewhere();
     int SaveNewFileAs();
+    enum class SaveAs { Saved, AskAgain, Cancelled };
+    SaveAs ChooseFileAndSave();
     void RunBookInfo();
 
     void ShowBookIdentity();
     void SetIdentityFonts();
     void ClearIdentity();
     void RememberLastFile();
+
+    std::string m_startFile;
 };
 
 }  // namespace ovelle

@@ -34,8 +34,7 @@ std::string Numbered(const char* prefix, int n, const char* suffix) {
 void FillChapter(MPT_Chapter& chapter, int facts, int first) {
     chapter.m_facts.reserve(chapter.m_facts.size() + static_cast<std::size_t>(facts));
     for (int n = first; n < first + facts; ++n) {
-        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-        MPT_Fact& fact = *chapter.m_facts.back();
+        MPT_Fact& fact = chapter.m_facts.emplace_back();
         fact.m_question = Numbered("What is the word number ", n, "?");
         fact.m_answer = Numbered("The answer is ", n, "");
         if (n % 10 == 0) {
@@ -147,10 +146,10 @@ void PlainMemmemScan(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t hits = 0;
         for (const auto& chapter : g_files->book.m_chapters) {
-            for (const auto& fact : chapter->m_facts) {
-                hits += memmem(fact->m_question.data(), fact->m_question.size(), kWord.data(),
+            for (const MPT_Fact& fact : chapter->m_facts) {
+                hits += memmem(fact.m_question.data(), fact.m_question.size(), kWord.data(),
                                kWord.size()) != nullptr;
-                hits += memmem(fact->m_answer.data(), fact->m_answer.size(), kWord.data(),
+                hits += memmem(fact.m_answer.data(), fact.m_answer.size(), kWord.data(),
                                kWord.size()) != nullptr;
             }
         }
@@ -235,8 +234,8 @@ int RunAll(int argc, char** argv) {
         FillChapter(*files.book.m_chapters.back(), 1000, c * 1000);
     }
     for (const auto& chapter : files.book.m_chapters) {
-        for (const auto& fact : chapter->m_facts) {
-            files.searchedBytes += fact->m_question.size() + fact->m_answer.size();
+        for (const MPT_Fact& fact : chapter->m_facts) {
+            files.searchedBytes += fact.m_question.size() + fact.m_answer.size();
         }
     }
     g_files = &files;

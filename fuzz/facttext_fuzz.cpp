@@ -56,14 +56,13 @@ bool FitsOneLine(const std::string& field) {
 void CheckFactText(std::string_view bytes) {
     const MemoryFile file(bytes);
     ovelle::MPT_Chapter chapter;
-    chapter.m_facts.push_back(std::make_unique<ovelle::MPT_Fact>());
-    chapter.m_facts.back()->m_question = "kept";
+    chapter.m_facts.emplace_back().m_question = "kept";
     std::size_t added = 0;
     const ovelle::TextFileResult result = ovelle::AppendFactTextFile(file.Path(), chapter, added);
     if (result.Ok() != !bytes.empty()) {
         Fail("only an empty file has nothing to import");
     }
-    if (chapter.m_facts.size() != added + 1 || chapter.m_facts[0]->m_question != "kept") {
+    if (chapter.m_facts.size() != added + 1 || chapter.m_facts[0].m_question != "kept") {
         Fail("the fact already in the chapter was not kept");
     }
     if (added * 3 > bytes.size()) {
@@ -75,8 +74,7 @@ void CheckFactText(std::string_view bytes) {
         return;
     }
     bool fits = FitsOneLine(read.m_description);
-    for (const auto& entry : read.m_facts) {
-        const ovelle::MPT_Fact& fact = *entry;
+    for (const ovelle::MPT_Fact& fact : read.m_facts) {
         fits = fits && FitsOneLine(fact.m_question) && FitsOneLine(fact.m_answer) &&
                FitsOneLine(fact.m_example);
     }
@@ -92,8 +90,8 @@ void CheckFactText(std::string_view bytes) {
         Fail("written facts do not read back");
     }
     for (std::size_t i = 0; i < back.m_facts.size(); ++i) {
-        const ovelle::MPT_Fact& a = *back.m_facts[i];
-        const ovelle::MPT_Fact& b = *read.m_facts[i];
+        const ovelle::MPT_Fact& a = back.m_facts[i];
+        const ovelle::MPT_Fact& b = read.m_facts[i];
         if (a.m_question != b.m_question || a.m_answer != b.m_answer ||
             a.m_example != b.m_example) {
             Fail("a written fact reads back changed");

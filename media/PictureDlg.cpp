@@ -41,14 +41,14 @@ void CPictureDlg::Reload(const MediaPath& path) {
 }
 
 void CPictureDlg::Load() {
-    m_picture.reset();
+    // The picture shown before is released first, so two are never held at once.
     m_destRect = {};
     m_dibRect = {};
     m_window = QImage();
-    m_picture = LoadPicture(m_path);
-    if (m_picture) {
-        const int w = m_picture->width;
-        const int h = m_picture->height;
+    const std::optional<Picture> picture = LoadPicture(m_path);
+    if (picture) {
+        const int w = picture->width;
+        const int h = picture->height;
         if (!PictureFitsWindow(w, h, width(), height()) && !m_noLargeView) {
             CLargePictureDlg large(m_path);
             large.DoModal();
@@ -56,7 +56,7 @@ void CPictureDlg::Load() {
         const PictureFit fit = FitPicture(w, h, width(), height());
         m_destRect = fit.dest;
         m_dibRect = fit.source;
-        m_window = ToQImage(PaintPicture(*m_picture, fit, width(), height()));
+        m_window = ToQImage(PaintPicture(*picture, fit, width(), height()));
     }
     update();
 }

@@ -33,6 +33,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void OnCancel() override { OnOK(); }  // Esc is Done
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -40,10 +41,9 @@ private:
     void Load();
 
     bool m_modal;
-    std::optional<Picture> m_picture;
     PictureRect m_destRect;
     PictureRect m_dibRect;
-    QImage m_window;  // the whole window as painted, made once per load
+    QImage m_window;  // the whole window as painted, made once per load; null without a picture
 };
 
 }  // namespace ovelle

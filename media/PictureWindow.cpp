@@ -7,6 +7,7 @@
 
 #include "media/core/Bitmap.h"
 #include "media/core/DecodeBitmap.h"
+#include "media/core/PictureMessages.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 
@@ -14,11 +15,12 @@ namespace ovelle {
 
 namespace {
 
-constexpr const char* kNoReason = "\n\nI cannot determine the reason for this.";
-
-void CannotRead(const MediaPath& path) {
-    Svc().dialogs->Tell("I cannot read the following file into the computer:\n\n" + path.shown +
-                        kNoReason);
+bool Tell(BitmapLoad result, const MediaPath& path) {
+    for (const PictureMessage& message : PictureLoadMessages(result, path.shown)) {
+        Svc().dialogs->Tell(message.text,
+                            message.information ? MsgIcon::Information : MsgIcon::None);
+    }
+    return result == BitmapLoad::Ok;
 }
 
 }  // namespace
@@ -26,7 +28,7 @@ void CannotRead(const MediaPath& path) {
 std::optional<Picture> LoadPicture(const MediaPath& path) {
     // A name that would leave the multimedia directory is opened nowhere.
     if (!path.file) {
-        Svc().dialogs->Tell("I cannot open:\n\n" + path.shown + kNoReason);
+        Tell(BitmapLoad::CannotOpen, path);
         return std::nullopt;
     }
     Svc().dialogs->SetWaitCursor(true);
@@ -36,22 +38,11 @@ std::optional<Picture> LoadPicture(const MediaPath& path) {
         picture = DecodeBitmap(loaded.dib);
     }
     Svc().dialogs->SetWaitCursor(false);
-    switch (loaded.result) {
-        case BitmapLoad::CannotOpen:
-            Svc().dialogs->Tell("I cannot open:\n\n" + path.shown + kNoReason);
-            return std::nullopt;
-        case BitmapLoad::TooLarge:
-            Svc().dialogs->Tell("DIB is too large", MsgIcon::Information);
-            CannotRead(path);
-            return std::nullopt;
-        case BitmapLoad::CannotRead:
-            CannotRead(path);
-            return std::nullopt;
-        case BitmapLoad::Ok:
-            break;
+    if (!Tell(loaded.result, path)) {
+        return std::nullopt;
     }
     if (!picture) {
-        CannotRead(path);
+        Tell(BitmapLoad::CannotRead, path);
     }
     return picture;
 }

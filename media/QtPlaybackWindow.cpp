@@ -1,5 +1,6 @@
 #include "media/QtPlaybackWindow.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QSlider>
 #include <QStyle>
@@ -87,11 +88,17 @@ QtPlaybackWindow::QtPlaybackWindow(const std::string& file, const std::string& n
                 Fail(text.isEmpty() ? "The file cannot be played." : text.toStdString());
                 ShowMode();
             });
-    m_player.setSource(QUrl::fromLocalFile(QString::fromUtf8(file)));
+    m_file = QUrl::fromLocalFile(QString::fromUtf8(file));
     ShowMode();
 }
 
 void QtPlaybackWindow::Play() {
+    // Opening the file can keep the player busy for a moment: the window is on the screen
+    // first, so the user sees what is coming.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_player.source() != m_file) {
+        m_player.setSource(m_file);
+    }
     m_player.setPosition(0);
     m_player.play();
 }

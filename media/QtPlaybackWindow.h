@@ -4,6 +4,7 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <QUrl>
 #include <string>
 
 #include "media/PlaybackWindow.h"
@@ -26,6 +27,7 @@ private:
     void OnStatus(QMediaPlayer::MediaStatus status);
 
     QString m_name;
+    QUrl m_file;
     QMediaPlayer m_player;
     QAudioOutput m_audio;
     QVideoWidget* m_video = nullptr;

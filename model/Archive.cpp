@@ -5,11 +5,13 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "model/ArchiveDetail.h"
 #include "model/ByteReader.h"
 #include "model/ByteWriter.h"
+#include "model/StoredFields.h"
 #include "model/WideText.h"
 
 namespace ovelle {
@@ -95,37 +97,33 @@ private:
     std::uint32_t m_class[2] = {0, 0};
 };
 
-std::size_t BookFieldBytes(const MPT_Book& b) {
+// The bytes a record's stored fields take in the file.
+template <class Record>
+std::size_t FieldBytes(const Record& record) {
     std::size_t n = 0;
-    for (const std::string* s :
-         {&b.m_course, &b.m_bookName, &b.m_authors, &b.m_publisher, &b.m_pubDate, &b.m_isbn,
-          &b.m_overview, &b.m_createdBy, &b.m_owner, &b.m_journal, &b.m_fontFace, &b.m_mediaDir,
-          &b.m_reservedText1, &b.m_reservedText2, &b.m_reservedText3}) {
-        n += StringBytes(*s);
-    }
-    // 4 speeds, colour, height; 4 short font fields; 8 font bytes; 2 times; logging;
-    // indent spaces; reserved byte and value.
-    return n + 6 * 4 + 4 * 2 + 8 + 2 * 4 + 1 + 4 + 1 + 4;
-}
-
-std::size_t ChapterFieldBytes(const MPT_Chapter& c) {
-    return StringBytes(c.m_description) + StringBytes(c.m_prompt) + StringBytes(c.m_uStatus) + 4 +
-           3 + StringBytes(c.m_reservedText);
-}
-
-std::size_t FactFieldBytes(const MPT_Fact& f) {
-    return StringBytes(f.m_question) + StringBytes(f.m_answer) + StringBytes(f.m_example) + 4 + 1 +
-           4;
+    ForEachStoredField(StoredFieldsOf<Record>(), [&](const auto& field) {
+        using Field = std::decay_t<decltype(field)>;
+        if constexpr (Field::kForm == OnDisk::Text) {
+            n += StringBytes(record.*field.member);
+        } else if constexpr (Field::kForm == OnDisk::Int32 || Field::kForm == OnDisk::Unsigned32) {
+            n += 4;
+        } else if constexpr (Field::kForm == OnDisk::Low16) {
+            n += 2;
+        } else {
+            n += 1;
+        }
+    });
+    return n;
 }
 
 std::size_t FileBytes(const MPT_Book& book) {
     WriterTags tags;
-    std::size_t n = BookFieldBytes(book) + CountBytes(book.m_chapters.size());
+    std::size_t n = FieldBytes(book) + CountBytes(book.m_chapters.size());
     for (const auto& chapter : book.m_chapters) {
-        n += WriterTags::Bytes(tags.Next(kChapter), kChapter) + ChapterFieldBytes(*chapter) +
+        n += WriterTags::Bytes(tags.Next(kChapter), kChapter) + FieldBytes(*chapter) +
              CountBytes(chapter->m_facts.size());
         for (const auto& fact : chapter->m_facts) {
-            n += WriterTags::Bytes(tags.Next(kFact), kFact) + FactFieldBytes(*fact);
+            n += WriterTags::Bytes(tags.Next(kFact), kFact) + FieldBytes(fact);
         }
     }
     return n;
@@ -136,72 +134,37 @@ public:
     explicit ArchiveWriter(ByteWriter& w) : m_w(w) {}
 
     void Book(const MPT_Book& b) {
-        for (const std::string* s :
-             {&b.m_course, &b.m_bookName, &b.m_authors, &b.m_publisher, &b.m_pubDate, &b.m_isbn,
-              &b.m_overview, &b.m_createdBy, &b.m_owner, &b.m_journal}) {
-            String(*s);
-        }
-        Int(b.m_qMsPerChar);
-        Int(b.m_qMinMs);
-        Int(b.m_aMsPerChar);
-        Int(b.m_aMinMs);
-        m_w.U32(b.m_colorCue);
-        Int(b.m_fontHeight);
-        Short(b.m_fontWidth);
-        Short(b.m_fontEscapement);
-        Short(b.m_fontOrientation);
-        Short(b.m_fontWeight);
-        m_w.U8(b.m_fontItalic);
-        m_w.U8(b.m_fontUnderline);
-        m_w.U8(b.m_fontStrikeOut);
-        m_w.U8(b.m_fontCharSet);
-        m_w.U8(b.m_fontOutPrecision);
-        m_w.U8(b.m_fontClipPrecision);
-        m_w.U8(b.m_fontQuality);
-        m_w.U8(b.m_fontPitchAndFamily);
-        String(b.m_fontFace);
-        Int(b.m_editTime);
-        Int(b.m_learnTime);
-        String(b.m_mediaDir);
-        m_w.U8(b.m_logging);
-        Int(b.m_indentSpaces);
-        String(b.m_reservedText1);
-        String(b.m_reservedText2);
-        String(b.m_reservedText3);
-        m_w.U8(b.m_reservedFlag);
-        m_w.U32(b.m_reservedValue);
-
+        Fields(b);
         Count(b.m_chapters.size());
         for (const auto& chapter : b.m_chapters) {
             Tag(kChapter);
-            Chapter(*chapter);
+            Fields(*chapter);
+            Count(chapter->m_facts.size());
+            for (const MPT_Fact& fact : chapter->m_facts) {
+                Tag(kFact);
+                Fields(fact);
+            }
         }
     }
 
 private:
-    void Chapter(const MPT_Chapter& c) {
-        String(c.m_description);
-        String(c.m_prompt);
-        String(c.m_uStatus);
-        Int(c.m_indent);
-        m_w.U8(c.m_summary);
-        m_w.U8(c.m_mastered);
-        m_w.U8(c.m_reservedFlag);
-        String(c.m_reservedText);
-        Count(c.m_facts.size());
-        for (const auto& fact : c.m_facts) {
-            Tag(kFact);
-            Fact(*fact);
-        }
-    }
-
-    void Fact(const MPT_Fact& f) {
-        String(f.m_question);
-        String(f.m_answer);
-        String(f.m_example);
-        Int(f.m_cplCount);
-        m_w.U8(f.m_cplLogged);
-        m_w.U32(f.m_reservedTime);
+    template <class Record>
+    void Fields(const Record& record) {
+        ForEachStoredField(StoredFieldsOf<Record>(), [&](const auto& field) {
+            using Field = std::decay_t<decltype(field)>;
+            const auto& value = record.*field.member;
+            if constexpr (Field::kForm == OnDisk::Text) {
+                String(value);
+            } else if constexpr (Field::kForm == OnDisk::Int32) {
+                Int(value);
+            } else if constexpr (Field::kForm == OnDisk::Unsigned32) {
+                m_w.U32(value);
+            } else if constexpr (Field::kForm == OnDisk::Low16) {
+                Short(value);
+            } else {
+                m_w.U8(value);
+            }
+        });
     }
 
     void Int(std::int32_t v) { m_w.U32(static_cast<std::uint32_t>(v)); }
@@ -265,88 +228,49 @@ public:
     ArchiveReader(ByteReader& r, std::uint32_t indexLimit) : m_r(r), m_indexLimit(indexLimit) {}
 
     void Book(MPT_Book& b) {
-        for (std::string* s :
-             {&b.m_course, &b.m_bookName, &b.m_authors, &b.m_publisher, &b.m_pubDate, &b.m_isbn,
-              &b.m_overview, &b.m_createdBy, &b.m_owner, &b.m_journal}) {
-            *s = String();
-        }
-        b.m_qMsPerChar = Int();
-        b.m_qMinMs = Int();
-        b.m_aMsPerChar = Int();
-        b.m_aMinMs = Int();
-        b.m_colorCue = m_r.U32();
-        b.m_fontHeight = Int();
-        b.m_fontWidth = m_r.U16();
-        b.m_fontEscapement = m_r.U16();
-        b.m_fontOrientation = m_r.U16();
-        b.m_fontWeight = m_r.U16();
-        b.m_fontItalic = m_r.U8();
-        b.m_fontUnderline = m_r.U8();
-        b.m_fontStrikeOut = m_r.U8();
-        b.m_fontCharSet = m_r.U8();
-        b.m_fontOutPrecision = m_r.U8();
-        b.m_fontClipPrecision = m_r.U8();
-        b.m_fontQuality = m_r.U8();
-        b.m_fontPitchAndFamily = m_r.U8();
-        b.m_fontFace = String();
-        b.m_editTime = Int();
-        b.m_learnTime = Int();
-        b.m_mediaDir = String();
-        b.m_logging = m_r.U8();
-        b.m_indentSpaces = Int();
-        b.m_reservedText1 = String();
-        b.m_reservedText2 = String();
-        b.m_reservedText3 = String();
-        b.m_reservedFlag = m_r.U8();
-        b.m_reservedValue = m_r.U32();
-
+        Fields(b);
         const std::uint32_t chapters =
             Count(kMinChapterBytes, "the file is too short for its number of chapters");
         b.m_chapters.reserve(chapters);
         for (std::uint32_t i = 0; i < chapters; ++i) {
             Tag(kChapter);
-            auto chapter = std::make_unique<MPT_Chapter>();
-            Chapter(*chapter);
-            b.m_chapters.push_back(std::move(chapter));
+            MPT_Chapter& chapter = *b.m_chapters.emplace_back(std::make_unique<MPT_Chapter>());
+            Fields(chapter);
+            const std::uint32_t facts =
+                Count(kMinFactBytes, "the file is too short for its number of facts");
+            chapter.m_facts.reserve(facts);
+            for (std::uint32_t f = 0; f < facts; ++f) {
+                Tag(kFact);
+                Fields(chapter.m_facts.emplace_back());
+            }
         }
     }
 
 private:
-    void Chapter(MPT_Chapter& c) {
-        c.m_description = String();
-        c.m_prompt = String();
-        c.m_uStatus = String();
-        c.m_indent = Int();
-        c.m_summary = m_r.U8();
-        c.m_mastered = m_r.U8();
-        c.m_reservedFlag = m_r.U8();
-        c.m_reservedText = String();
-
-        const std::uint32_t facts =
-            Count(kMinFactBytes, "the file is too short for its number of facts");
-        c.m_facts.reserve(facts);
-        for (std::uint32_t i = 0; i < facts; ++i) {
-            Tag(kFact);
-            // Every field made in place, in stored order (a braced list is evaluated left to
-            // right), so no string is built twice.
-            c.m_facts.push_back(std::unique_ptr<MPT_Fact>(new MPT_Fact{
-                .m_question = String(),
-                .m_answer = String(),
-                .m_example = String(),
-                .m_cplCount = Int(),
-                .m_cplLogged = SkipLogged(),
-                .m_reservedTime = m_r.U32(),
-            }));
-        }
+    template <class Record>
+    void Fields(Record& record) {
+        ForEachStoredField(StoredFieldsOf<Record>(), [&](const auto& field) {
+            using Field = std::decay_t<decltype(field)>;
+            auto& value = record.*field.member;
+            if constexpr (Field::kForm == OnDisk::Text) {
+                value = String();
+            } else if constexpr (Field::kForm == OnDisk::Int32) {
+                value = Int();
+            } else if constexpr (Field::kForm == OnDisk::Unsigned32) {
+                value = m_r.U32();
+            } else if constexpr (Field::kForm == OnDisk::Low16) {
+                value = m_r.U16();  // zero-extended
+            } else if constexpr (Field::kForm == OnDisk::Byte) {
+                value = m_r.U8();
+            } else {
+                // Read and dropped: the flag is only ever set for facts logged in this run.
+                m_r.U8();
+                value = 0;
+            }
+        });
     }
 
     std::int32_t Int() { return static_cast<std::int32_t>(m_r.U32()); }
-
-    // Read and dropped: the flag is only ever set for facts logged in this run.
-    std::uint8_t SkipLogged() {
-        m_r.U8();
-        return 0;
-    }
 
     std::string String() {
         const std::uint64_t at = m_r.Offset();

@@ -120,4 +120,18 @@ bool SaveBookFile(const std::string& path, const MPT_Book& book, std::string& wh
     return SaveBookFileChunked(path, book, why, kSaveChunkBytes);
 }
 
+SaveOutcome SaveBookFileOrInPlace(const std::string& path, const MPT_Book& book, std::string& why) {
+    try {
+        return WriteFileAtomicallyOrInPlaceWith(
+            path,
+            [&book](ByteSink& sink, std::string&) {
+                return WriteBookTo(book, sink, kSaveChunkBytes);
+            },
+            why);
+    } catch (const std::bad_alloc&) {
+        why = "there is not enough memory to write the book";
+        return SaveOutcome::FailedUnchanged;
+    }
+}
+
 }  // namespace ovelle

@@ -6,6 +6,7 @@
 
 #include "model/Archive.h"
 #include "model/Book.h"
+#include "platform/AtomicFile.h"
 
 namespace ovelle {
 
@@ -18,5 +19,10 @@ LoadResult LoadBookFile(const std::string& path, MPT_Book& book, ReadError& erro
 // Writes `book` to `path` through a temporary file beside it, flushed and renamed over the
 // old one. Returns false (the old file unchanged) when any step fails; `why` says which.
 bool SaveBookFile(const std::string& path, const MPT_Book& book, std::string& why);
+
+// SaveBookFile for the learning file the user works on: when its folder refuses the temporary
+// file but the file may be written, it is rewritten in place (its backup holds the previous
+// version). See WriteFileAtomicallyOrInPlaceWith.
+SaveOutcome SaveBookFileOrInPlace(const std::string& path, const MPT_Book& book, std::string& why);
 
 }  // namespace ovelle

@@ -29,8 +29,9 @@ void CannotOpen(const std::string& fileName) {
 }
 
 // True when `fileName` cannot be created or replaced at all: no name, no such directory, a
-// directory of that name, or a directory or file the user may not write. The save itself
-// replaces the file by renaming, so a read-only file has to be refused here.
+// directory of that name, or a file the user may not write. The save replaces the file by
+// renaming, which a read-only file would not stop, so such a file has to be refused here. A
+// folder the user may not write in is no reason: the file is then written in place.
 bool CannotCreate(const std::string& fileName) {
     namespace fs = std::filesystem;
     if (fileName.empty()) {
@@ -45,7 +46,7 @@ bool CannotCreate(const std::string& fileName) {
     if (dir.empty()) {
         dir = ".";
     }
-    if (!fs::is_directory(dir, ec) || access(dir.c_str(), W_OK | X_OK) != 0) {
+    if (!fs::is_directory(dir, ec)) {
         return true;
     }
     return fs::exists(path, ec) && access(path.c_str(), W_OK) != 0;
@@ -67,8 +68,12 @@ int Load(const std::string& fileName) {
             break;
     }
 
+    // In a folder that refuses new files the backup is rewritten in place too, so that it
+    // holds what a later in-place save of the learning file replaces.
     std::string why;
-    if (!SaveBookFile(CompanionFileName(fileName, "bak"), theBook, why)) {
+    const SaveOutcome backup =
+        SaveBookFileOrInPlace(CompanionFileName(fileName, "bak"), theBook, why);
+    if (backup != SaveOutcome::Replaced && backup != SaveOutcome::WrittenInPlace) {
         Svc().dialogs->Tell("Unable to open the file for the automatic backup!");
     }
 
@@ -96,17 +101,35 @@ bool SaveBookTo(const std::string& fileName, bool forgetWhenUnopenable) {
         return false;
     }
     std::string why;
-    if (!SaveBookFile(fileName, theBook, why)) {
-        Svc().dialogs->Tell("I could not save the file:\n\n" + fileName + "\n\n(" + why +
-                            ")\n\nThe previous version of the file is unchanged.");
-        return false;
+    switch (SaveBookFileOrInPlace(fileName, theBook, why)) {
+        case SaveOutcome::Replaced:
+        case SaveOutcome::WrittenInPlace:
+            return true;
+        case SaveOutcome::FailedUnchanged:
+            Svc().dialogs->Tell("I could not save the file:\n\n" + fileName + "\n\n(" + why +
+                                ")\n\nThe previous version of the file is unchanged.");
+            return false;
+        case SaveOutcome::FailedPartWritten:
+            Svc().dialogs->Tell("I could not save the file:\n\n" + fileName + "\n\n(" + why +
+                                ")\n\nThe file may be damaged. Its previous version is in the "
+                                "automatic backup:\n\n" +
+                                CompanionFileName(fileName, "bak"));
+            return false;
     }
-    return true;
+    return false;
 }
 
 std::string CompanionFileName(const std::string& fileName, const std::string& extension) {
-    const std::size_t keep = fileName.size() >= 3 ? fileName.size() - 3 : 0;
-    return fileName.substr(0, keep) + extension;
+    if (fileName.empty()) {
+        return "";
+    }
+    if (AsciiLower(FileExtension(fileName)) == "sdz") {
+        std::string companion = fileName.substr(0, fileName.size() - 3) + extension;
+        if (companion != fileName) {
+            return companion;
+        }
+    }
+    return fileName + "." + extension;
 }
 
 FileDialogRequest LearningFileDialog(bool save) {

@@ -11,8 +11,11 @@ namespace ovelle {
 inline constexpr const char* kLastFileSection = "LAST_FILE_USED";
 inline constexpr const char* kLastFileKey = "LAST_FILE_NAME";
 
-// `fileName` with its last three characters replaced by `extension` ("bak", "txt"); a name
-// shorter than three characters leaves only the extension.
+// The name of a companion file ("bak": the backup, "txt": the CPL file) of the learning file
+// `fileName`. A name whose extension is "sdz" (any case) has those three letters replaced by
+// `extension`; any other name gets "." + `extension` appended to the whole name, so that a
+// companion can never be the learning file itself nor a neighbour that merely shares a stem
+// ("notes" gives "notes.bak", not "nobak"). "" for "": no file, no companion.
 std::string CompanionFileName(const std::string& fileName, const std::string& extension);
 
 // The open or save dialog for learning files: "Ovelle (*.sdz)|*.sdz||", proposing "*.sdz".

@@ -11,9 +11,17 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/FileFaults.h"
+
 namespace ovelle {
 
 namespace {
+
+// The errno a test made `step` fail with, or 0.
+int Injected(FileStep step, const std::string& path) {
+    FileFaults* faults = InstalledFileFaults();
+    return faults != nullptr ? faults->Fail(step, path) : 0;
+}
 
 // Permission bits a newly created file gets (0666 less the umask), read without changing the
 // process umask, which other threads may rely on.
@@ -62,28 +70,49 @@ std::string ResolveLink(const std::string& path) {
     return path;
 }
 
-// The temporary file's descriptor as a sink. The first failed write is kept: nothing after
-// it reaches the file, so the file can never hold the bytes around a gap.
-class TempFileSink final : public ByteSink {
+// A file's descriptor as a sink. The first failed write is kept: nothing after it reaches
+// the file, so the file can never hold the bytes around a gap.
+class FdSink final : public ByteSink {
 public:
-    explicit TempFileSink(int fd) : m_fd(fd) {}
+    FdSink(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
 
     bool Write(std::span<const std::uint8_t> bytes) override {
         if (m_error != 0) {
+            return false;
+        }
+        if (const int injected = Injected(FileStep::Write, m_path)) {
+            m_error = injected;
             return false;
         }
         if (!WriteAll(m_fd, bytes)) {
             m_error = errno != 0 ? errno : EIO;
             return false;
         }
+        m_written += bytes.size();
         return true;
     }
 
     int Error() const { return m_error; }
+    std::uint64_t Written() const { return m_written; }
 
 private:
     int m_fd;
+    std::string m_path;
     int m_error = 0;
+    std::uint64_t m_written = 0;
+};
+
+// Counts the bytes it is given and keeps none.
+class CountingSink final : public ByteSink {
+public:
+    bool Write(std::span<const std::uint8_t> bytes) override {
+        m_count += bytes.size();
+        return true;
+    }
+    std::uint64_t Count() const { return m_count; }
+
+private:
+    std::uint64_t m_count = 0;
 };
 
 // Closes and removes the temporary file unless it has been renamed into place, also when
@@ -126,8 +155,13 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         path, [bytes](ByteSink& sink, std::string&) { return sink.Write(bytes); }, why);
 }
 
-bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produce,
-                             std::string& why) {
+namespace {
+
+// WriteFileAtomicallyWith; `tempRefused` tells whether it failed because the temporary file
+// could not be made for want of rights.
+bool WriteAtomically(const std::string& path, const FileProducer& produce, std::string& why,
+                     bool& tempRefused) {
+    tempRefused = false;
     if (path.empty()) {
         why = std::strerror(ENOENT);
         return false;
@@ -155,8 +189,14 @@ bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produc
     std::string tempPath =
         (slash == std::string::npos ? std::string() : dir) + "." + name + ".XXXXXX";
 
-    const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
+    int fd = -1;
+    if (const int injected = Injected(FileStep::CreateTemporary, target)) {
+        errno = injected;
+    } else {
+        fd = mkostemp(tempPath.data(), O_CLOEXEC);
+    }
     if (fd < 0) {
+        tempRefused = errno == EACCES || errno == EPERM;
         why = std::strerror(errno);
         return false;
     }
@@ -170,7 +210,7 @@ bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produc
     if (fchmod(temp.Fd(), mode) != 0) {
         return fail(errno);
     }
-    TempFileSink sink(temp.Fd());
+    FdSink sink(temp.Fd(), target);
     std::string produceWhy;
     const bool produced = produce(sink, produceWhy);
     if (sink.Error() != 0) {
@@ -180,11 +220,17 @@ bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produc
         why = produceWhy.empty() ? std::strerror(ECANCELED) : produceWhy;
         return false;
     }
+    if (const int injected = Injected(FileStep::Flush, target)) {
+        return fail(injected);
+    }
     if (fsync(temp.Fd()) != 0) {
         return fail(errno);
     }
     if (!temp.Close()) {
         return fail(errno);
+    }
+    if (const int injected = Injected(FileStep::Rename, target)) {
+        return fail(injected);
     }
     if (rename(temp.Path().c_str(), target.c_str()) != 0) {
         return fail(errno);
@@ -200,6 +246,94 @@ bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produc
     }
     why.clear();
     return true;
+}
+
+// Rewrites the existing regular file `target` from its first byte.
+SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce, std::string& why) {
+    auto failed = [&why](int err, SaveOutcome outcome) {
+        why = std::strerror(err);
+        return outcome;
+    };
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return SaveOutcome::FailedUnchanged;  // nothing to write in place: keep the first reason
+    }
+    CountingSink counter;
+    std::string produceWhy;
+    if (!produce(counter, produceWhy)) {
+        why = produceWhy.empty() ? std::strerror(ECANCELED) : produceWhy;
+        return SaveOutcome::FailedUnchanged;
+    }
+    const std::uint64_t size = counter.Count();
+
+    int fd = -1;
+    if (const int injected = Injected(FileStep::OpenInPlace, target)) {
+        errno = injected;
+    } else {
+        fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    }
+    if (fd < 0) {
+        return failed(errno, SaveOutcome::FailedUnchanged);
+    }
+    TempFile file(fd, target);
+    file.Keep();
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        return failed(EINVAL, SaveOutcome::FailedUnchanged);
+    }
+    if (size > static_cast<std::uint64_t>(opened.st_size)) {
+        // A full disk must fail here, before an old byte is overwritten. File systems that
+        // cannot reserve room are written without.
+        if (fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP &&
+            errno != ENOSYS) {
+            const int err = errno;
+            if (ftruncate(fd, opened.st_size) != 0) {
+                return failed(err, SaveOutcome::FailedPartWritten);
+            }
+            return failed(err, SaveOutcome::FailedUnchanged);
+        }
+    }
+    FdSink sink(fd, target);
+    produceWhy.clear();
+    const bool produced = produce(sink, produceWhy);
+    if (sink.Error() != 0) {
+        return failed(sink.Error(), SaveOutcome::FailedPartWritten);
+    }
+    if (!produced || sink.Written() != size) {
+        why = produceWhy.empty() ? std::strerror(ECANCELED) : produceWhy;
+        return SaveOutcome::FailedPartWritten;
+    }
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        return failed(errno, SaveOutcome::FailedPartWritten);
+    }
+    if (const int injected = Injected(FileStep::Flush, target)) {
+        return failed(injected, SaveOutcome::FailedPartWritten);
+    }
+    if (fsync(fd) != 0 || !file.Close()) {
+        return failed(errno, SaveOutcome::FailedPartWritten);
+    }
+    why.clear();
+    return SaveOutcome::WrittenInPlace;
+}
+
+}  // namespace
+
+bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produce,
+                             std::string& why) {
+    bool tempRefused = false;
+    return WriteAtomically(path, produce, why, tempRefused);
+}
+
+SaveOutcome WriteFileAtomicallyOrInPlaceWith(const std::string& path, const FileProducer& produce,
+                                             std::string& why) {
+    bool tempRefused = false;
+    if (WriteAtomically(path, produce, why, tempRefused)) {
+        return SaveOutcome::Replaced;
+    }
+    if (!tempRefused) {
+        return SaveOutcome::FailedUnchanged;
+    }
+    return WriteInPlace(ResolveLink(path), produce, why);
 }
 
 }  // namespace ovelle

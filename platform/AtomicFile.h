@@ -33,4 +33,21 @@ using FileProducer = std::function<bool(ByteSink& sink, std::string& why)>;
 bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produce,
                              std::string& why);
 
+// How a save that may write the file in place ended.
+enum class SaveOutcome {
+    Replaced,           // atomically, as WriteFileAtomicallyWith
+    WrittenInPlace,     // the folder refused the temporary file; the file was rewritten
+    FailedUnchanged,    // nothing was saved; the previous file is whole
+    FailedPartWritten,  // writing in place failed after it began: the file is damaged
+};
+
+// WriteFileAtomicallyWith, except that when the folder refuses the temporary file (no right
+// to create files there) and `path` is an existing file that may be written, the file is
+// rewritten where it is. For files that have a copy elsewhere (a learning file's backup): an
+// interrupted rewrite cannot be undone. The room for the new contents is reserved before the
+// first byte is written, so a full disk fails with the file unchanged. `produce` runs twice
+// then (once to learn the size) and must give the same bytes both times.
+SaveOutcome WriteFileAtomicallyOrInPlaceWith(const std::string& path, const FileProducer& produce,
+                                             std::string& why);
+
 }  // namespace ovelle

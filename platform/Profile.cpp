@@ -16,9 +16,6 @@ namespace ovelle {
 
 namespace {
 
-// Values come back through a 1023-byte buffer with its terminator.
-constexpr std::size_t kMaxValueBytes = 1022;
-
 enum class FileState { Missing, Read, Unreadable };
 
 bool IsBlank(char c) {
@@ -74,8 +71,9 @@ std::string CleanKey(const std::string& s) {
 // blank lines, garbage) are kept as they are and otherwise ignored.
 struct Line {
     enum class Kind { Section, Key, Other } kind = Kind::Other;
-    std::string text;  // the line as read, without its line end
-    std::string name;  // section or key name
+    std::string text;   // the line as read, without its line end
+    bool crlf = false;  // it ended in CR LF: the CR is written back, so the value keeps its CRs
+    std::string name;   // section or key name
     std::string value;
 };
 
@@ -140,7 +138,8 @@ FileState ReadLines(const std::string& path, std::vector<Line>& lines) {
             end = content.size();
         }
         std::string text = content.substr(start, end - start);
-        if (!text.empty() && text.back() == '\r') {
+        const bool crlf = !text.empty() && text.back() == '\r';
+        if (crlf) {
             text.pop_back();
         }
         Line line = Classify(text);
@@ -149,19 +148,19 @@ FileState ReadLines(const std::string& path, std::vector<Line>& lines) {
             line = Classify(text.substr(3));
             line.text = std::move(text);
         }
+        line.crlf = crlf;
         lines.push_back(std::move(line));
         start = end + 1;
     }
     return FileState::Read;
 }
 
-bool SaveLines(const std::string& path, const std::vector<Line>& lines) {
+bool SaveLines(const std::string& path, const std::vector<Line>& lines, std::string& why) {
     std::string content;
     for (const Line& line : lines) {
         content += line.text;
-        content += '\n';
+        content += line.crlf ? "\r\n" : "\n";
     }
-    std::string why;
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeDirectories(path.substr(0, slash), why)) {
         return false;
@@ -216,43 +215,61 @@ std::string Profile::Get(const std::string& section, const std::string& key) con
         if (line.kind == Line::Kind::Section) {
             inSection = SameName(line.name, wantSection);
         } else if (inSection && line.kind == Line::Kind::Key && SameName(line.name, wantKey)) {
-            return line.value.substr(0, kMaxValueBytes);
+            return line.value;
         }
     }
     return "";
 }
 
-void Profile::Delete(const std::string& section, const std::string& key) {
-    const std::string cleanSection = CleanSection(section);
-    const std::string cleanKey = CleanKey(key);
-    if (cleanSection.empty() || cleanKey.empty()) {
-        return;
-    }
-    std::vector<Line> lines;
-    if (ReadLines(m_path, lines) != FileState::Read) {
-        return;  // nothing to delete, or a file we must not overwrite blindly
-    }
-    if (RemoveKey(lines, cleanSection, cleanKey)) {
-        SaveLines(m_path, lines);
-    }
+bool Profile::Fail(std::string why) {
+    m_lastError = std::move(why);
+    return false;
 }
 
-void Profile::Write(const std::string& section, const std::string& key, const std::string& value) {
+bool Profile::Delete(const std::string& section, const std::string& key) {
     const std::string cleanSection = CleanSection(section);
     const std::string cleanKey = CleanKey(key);
     if (cleanSection.empty() || cleanKey.empty()) {
-        return;
+        return true;  // no such key can be in the file
+    }
+    std::vector<Line> lines;
+    switch (ReadLines(m_path, lines)) {
+        case FileState::Missing:
+            return true;
+        case FileState::Unreadable:
+            // A file we must not overwrite blindly.
+            return Fail("the file cannot be read");
+        case FileState::Read:
+            break;
+    }
+    std::string why;
+    if (RemoveKey(lines, cleanSection, cleanKey) && !SaveLines(m_path, lines, why)) {
+        return Fail(why);
+    }
+    return true;
+}
+
+bool Profile::Write(const std::string& section, const std::string& key, const std::string& value) {
+    const std::string cleanSection = CleanSection(section);
+    const std::string cleanKey = CleanKey(key);
+    if (cleanSection.empty() || cleanKey.empty()) {
+        return Fail("the name of the key cannot be stored");
+    }
+    // A line break would end the value early when read back: a shorter name could then load a
+    // different book. Such a value is refused whole.
+    if (value.find_first_of("\r\n") != std::string::npos) {
+        return Fail("the value holds a line break");
     }
     std::vector<Line> lines;
     // An existing file that cannot be read is left alone rather than replaced by one that
     // holds only this key.
     if (ReadLines(m_path, lines) == FileState::Unreadable) {
-        return;
+        return Fail("the file cannot be read");
     }
     // Delete and write in memory, then save once: the key is never missing on the disk.
     RemoveKey(lines, cleanSection, cleanKey);
 
-    Line entry = Classify(cleanKey + "=" + CutAt(value, "\r\n"));
+    Line entry = Classify(cleanKey + "=" + value);
     // The new key goes after the last key of the first section of that name.
     std::size_t insertAt = lines.size();
     bool found = false;
@@ -278,7 +295,11 @@ void Profile::Write(const std::string& section, const std::string& key, const st
         lines.push_back(Classify("[" + cleanSection + "]"));
         lines.push_back(std::move(entry));
     }
-    SaveLines(m_path, lines);
+    std::string why;
+    if (!SaveLines(m_path, lines, why)) {
+        return Fail(why);
+    }
+    return true;
 }
 
 }  // namespace ovelle

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/FileFaults.h"
 #include "platform/UserDirs.h"
 
 namespace ovelle {
@@ -31,6 +32,10 @@ void InstallServices(const Services& services) {
     Installed& installed = TheServices();
     installed.services = services;
     installed.done = true;
+}
+
+FileFaults* InstalledFileFaults() {
+    return TheServices().services.fileFaults;
 }
 
 std::string DefaultDataDir() {

@@ -8,6 +8,7 @@ namespace ovelle {
 
 class Clock;
 class DialogService;
+class FileFaults;
 class Profile;
 class Waiter;
 
@@ -18,6 +19,8 @@ struct Services {
     Waiter* waiter = nullptr;
     // Per-user data directory of the program, ending in '/': where activity logs go.
     std::string dataDir;
+    // Tests only: failures the file layer reports (platform/FileFaults.h).
+    FileFaults* fileFaults = nullptr;
 };
 
 // The installed services; every pointer is set once InstallServices has run.

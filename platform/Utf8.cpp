@@ -59,4 +59,17 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+std::string FirstBytesWhole(std::string_view s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) {
+        return std::string(s);
+    }
+    std::size_t cut = maxBytes;
+    if (IsValidUtf8(s)) {
+        while (cut > 0 && IsContinuation(static_cast<unsigned char>(s[cut]))) {
+            --cut;
+        }
+    }
+    return std::string(s.substr(0, cut));
+}
+
 }  // namespace ovelle

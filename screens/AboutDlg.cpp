@@ -1,8 +1,7 @@
 #include "screens/AboutDlg.h"
 
+#include <QDir>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace ovelle {
 
@@ -28,37 +27,19 @@ constexpr DialogTemplate kTemplate{216, 134, kControls, true, "About Ovelle"};
 
 }  // namespace
 
-QPixmap ProgramPixmap(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    painter.setPen(QPen(QColor(40, 40, 40), s / 32));
-    // The card behind, tilted.
-    painter.save();
-    painter.translate(s * 0.55, s * 0.45);
-    painter.rotate(-12);
-    painter.setBrush(QColor(0xF2, 0xC1, 0x4E));
-    painter.drawRoundedRect(QRectF(-s * 0.38, -s * 0.27, s * 0.76, s * 0.54), s / 16, s / 16);
-    painter.restore();
-    // The card in front, with a ring: the "O" of Ovelle.
-    const QRectF front(s * 0.08, s * 0.30, s * 0.76, s * 0.54);
-    painter.setBrush(QColor(0x2E, 0x86, 0xAB));
-    painter.drawRoundedRect(front, s / 16, s / 16);
-    painter.setPen(QPen(Qt::white, s / 14));
-    painter.setBrush(Qt::NoBrush);
-    const qreal r = s * 0.15;
-    painter.drawEllipse(front.center(), r, r);
-    return pixmap;
-}
-
 QIcon ProgramIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128}) {
-        icon.addPixmap(ProgramPixmap(size));
+    // One file per size ("16x16/ovelle.png", ...) rendered from the icon's SVG, so small
+    // sizes stay sharp.
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        icon.addFile(sizes.filePath(size + QStringLiteral("/ovelle.png")));
     }
     return icon;
+}
+
+QPixmap ProgramPixmap(int size) {
+    return ProgramIcon().pixmap(QSize(size, size), 1.0);
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : Dialog(parent, kTemplate) {

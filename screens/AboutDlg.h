@@ -8,7 +8,7 @@
 
 namespace ovelle {
 
-// The program's icon, drawn in code: two stacked flash cards.
+// The program's icon (a stack of flash cards), in every size it is rendered in.
 QPixmap ProgramPixmap(int size);
 QIcon ProgramIcon();
 

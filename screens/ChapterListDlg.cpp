@@ -1,25 +1,37 @@
 #include "screens/ChapterListDlg.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "activities/LogActivity.h"
 #include "model/Book.h"
 #include "model/LoadStore.h"
+#include "model/LogActivity.h"
 #include "model/MoveEntry.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
+#include "platform/PathParts.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/qt/ListBox.h"
 #include "screens/ActivityLauncher.h"
 #include "screens/ChapterInfoDlg.h"
+#include "screens/ChooseTextFile.h"
+#include "screens/CreateExamSheets.h"
+#include "screens/CreateStudySheet.h"
+#include "screens/ExportFacts.h"
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
 #include "screens/Quotes.h"
+#include "screens/SearchDlg.h"
+#include "screens/WaitCursor.h"
 #include "textfiles/ChapterLine.h"
+#include "textfiles/Checklist.h"
+#include "textfiles/ExamSheets.h"
+#include "textfiles/FactText.h"
+#include "textfiles/TextFileFormat.h"
 
 namespace ovelle {
 
@@ -135,6 +147,8 @@ std::string ChapterLine(int index) {
 }  // namespace
 
 CChapterListDlg::CChapterListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
+    SetControlName(kBookName, "Book Name");
+    SetControlName(kOwner, "Owner");
     OnClicked(kAdd, [this] { OnAdd(); });
     OnClicked(kChange, [this] { OnChange(); });
     OnClicked(kDelete, [this] { OnDelete(); });
@@ -144,6 +158,10 @@ CChapterListDlg::CChapterListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kCplTest, [this] { OnLearningActivity(LearningActivity::CplTest); });
     OnClicked(kReview, [this] { OnLearningActivity(LearningActivity::Review); });
     OnClicked(kExport, [this] { OnExport(); });
+    OnClicked(kImport, [this] { OnImport(); });
+    OnClicked(kCreateExam, [this] { OnCreateExam(); });
+    OnClicked(kStudySheet, [] { CreateStudySheet(); });
+    OnClicked(kChecklist, [this] { OnChecklist(); });
     OnClicked(kJournal, [this] { OnJournal(); });
     OnClicked(kMotivation, [] { ShowQuote(); });
     OnClicked(kSearch, [this] { OnSearch(); });
@@ -351,8 +369,71 @@ void CChapterListDlg::OnExport() {
     if (!CheckSelection() || !CheckFacts()) {
         return;
     }
-    // The chapter's export file is written by the text-file part of the program, which this
-    // screen does not reach yet.
+    ExportFacts(kChapterFactTextFormat, *m_chapter);
+}
+
+void CChapterListDlg::OnImport() {
+    if (!Svc().dialogs->AskYes(
+            "I will insert a new chapter below the line currently selected in the list of "
+            "chapters.\n\nIf there are currently no chapters, I will create the first "
+            "chapter.\n\nThe file must be a text file (.txt).\n\nThe first line of the file "
+            "must be the description of the chapter. After that, the file must have each "
+            "question on one line, the answer on the next line, and the example on the third "
+            "line. If you have no example for the fact just put a blank line in the "
+            "file.\n\nWould you like to import a chapter?")) {
+        return;
+    }
+    const std::optional<std::string> path =
+        ChooseTextFile(kChapterFactTextFormat, FileDialogKind::Open);
+    if (!path) {
+        return;
+    }
+    WaitCursor wait;
+    std::unique_ptr<MPT_Chapter> chapter;
+    const TextFileResult result = ImportChapterFile(*path, chapter);
+    if (!result.Ok()) {
+        wait.End();
+        Svc().dialogs->Tell(result.message);
+        return;
+    }
+    // Below the selected chapter; with none selected, at the end of the book, where the list
+    // shows it too.
+    const int sel = List(kList).GetCurSel();
+    const std::optional<std::size_t> selected =
+        IsChapter(sel) ? std::optional<std::size_t>(static_cast<std::size_t>(sel)) : std::nullopt;
+    const int at = static_cast<int>(InsertImportedChapter(theBook, std::move(chapter), selected));
+    ListBox& list = List(kList);
+    list.InsertString(at, ChapterLine(at));
+    list.SetCurSel(at);
+}
+
+void CChapterListDlg::OnCreateExam() {
+    CreateExamSheets(this);
+}
+
+void CChapterListDlg::OnChecklist() {
+    if (theBook.m_chapters.empty()) {
+        Svc().dialogs->Tell(kNoChaptersForChecklist);
+        return;
+    }
+    std::string path = ChecklistPath(theBook.m_fileName);
+    // A book never saved has no folder of its own: the checklist goes to the current folder,
+    // named in full so the user knows where to find it.
+    if (DirectoryPart(path).empty()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (!error) {
+            path = (here / path).string();
+        }
+    }
+    if (!Svc().dialogs->AskYes(ChecklistQuestion(path))) {
+        return;
+    }
+    WaitCursor wait;
+    const TextFileResult result =
+        WriteChecklist(path, FormatChecklist(theBook, SheetDateText(Svc().clock->Now())));
+    wait.End();
+    Svc().dialogs->Tell(result.Ok() ? ChecklistFinishedMessage(path) : result.message);
 }
 
 void CChapterListDlg::OnJournal() {
@@ -371,8 +452,9 @@ void CChapterListDlg::OnSearch() {
     }
     const int sel = List(kList).GetCurSel();
     theBook.m_curChapter = sel >= 0 ? sel : 0;
-    // The search screen, which may pick another chapter, opens here once it is part of the
-    // program.
+    CSearchDlg search(this);
+    search.DoModal();
+    ApplyFonts();
     Select(theBook.m_curChapter);
 }
 
@@ -386,21 +468,23 @@ void CChapterListDlg::OnOptions() {
     ApplyFonts();
 }
 
+// A new book takes the chosen name, and Ovelle.ini remembers it, only once it is saved there:
+// a failed first save leaves the book new, so leaving it later still asks where to save it.
 void CChapterListDlg::OnSave() {
     if (theBook.m_fileName.empty()) {
         const std::optional<std::string> chosen =
             Svc().dialogs->ChooseFile(LearningFileDialog(true));
-        if (chosen) {
-            if (HasLearningFileExtension(*chosen, false)) {
-                theBook.m_fileName = *chosen;
-                Svc().profile->Write(kLastFileSection, kLastFileKey, theBook.m_fileName);
-            } else {
-                Svc().dialogs->Tell(
-                    "You must save your Ovelle file with the '.sdz' file extention!");
-            }
+        if (!chosen) {
+            return;
         }
-    }
-    if (theBook.m_fileName.empty()) {
+        if (!HasLearningFileExtension(*chosen, false)) {
+            Svc().dialogs->Tell("You must save your Ovelle file with the '.sdz' file extention!");
+            return;
+        }
+        if (SaveBookTo(*chosen, false)) {
+            theBook.m_fileName = *chosen;
+            Svc().profile->Write(kLastFileSection, kLastFileKey, theBook.m_fileName);
+        }
         return;
     }
     SaveBookTo(theBook.m_fileName, false);

@@ -54,6 +54,9 @@ private:
     void OnEditFacts();
     void OnLearningActivity(LearningActivity activity);
     void OnExport();
+    void OnImport();
+    void OnCreateExam();
+    void OnChecklist();
     void OnJournal();
     void OnSearch();
     void OnOptions();

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "media/core/BookMediaDir.h"
 #include "media/core/MediaPath.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
@@ -190,6 +191,15 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
                                   "extention!");
         return;
     }
+    // Stored names are read with a backslash as a directory separator (names from Windows),
+    // so such a name would never find this file again.
+    if (name.find('\\') != std::string::npos) {
+        Svc().dialogs->Tell("I cannot use the file:\n\n" + name +
+                            "\n\nIts name holds a backslash (\\), which I would read as a "
+                            "separator between directories, so I could not find the file again. "
+                            "Please rename the file and choose it again.");
+        return;
+    }
 
     // Byte for byte: letter case counts, and a book without a directory always asks.
     if (theBook.m_mediaDir.empty() || directory != theBook.m_mediaDir) {
@@ -212,7 +222,8 @@ void CFactEditDlg::OnPreview(std::string CFactEditDlg::*member) {
     host.form = PlayForm::FactEditor;
     host.screen = this;
     host.mciWnd = &m_mciWnd;
-    PlayMedia(MakeMediaPath(theBook.m_mediaDir, this->*member), host);
+    PlayMedia(MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), this->*member),
+              host);
 }
 
 void CFactEditDlg::OnOptions() {

@@ -9,8 +9,15 @@
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 #include "platform/qt/ListBox.h"
+#include "screens/ChooseTextFile.h"
+#include "screens/CreateExamSheets.h"
+#include "screens/CreateStudySheet.h"
+#include "screens/ExportFacts.h"
 #include "screens/FactEditDlg.h"
+#include "screens/WaitCursor.h"
 #include "textfiles/FactLine.h"
+#include "textfiles/FactText.h"
+#include "textfiles/TextFileFormat.h"
 
 namespace ovelle {
 
@@ -44,7 +51,6 @@ constexpr ControlSpec kControls[] = {
     {D::kHelp, Ctl::Button, "&Help", 250, 188, 48, 16},
     {IDOK, Ctl::DefButton, "&Done", 302, 188, 47, 16},
 
-    // Export, import, tests and study sheets are made by the text-file part of the program.
     {D::kExportAll, Ctl::Button, "Export All Facts", 4, 208, 66, 16},
     {D::kExportSelected, Ctl::Button, "Export Selected Facts", 74, 208, 84, 16},
     {D::kImport, Ctl::Button, "Import and Append", 162, 208, 72, 16},
@@ -73,8 +79,8 @@ constexpr const char* kHelpText =
     "many options. If you put your answers into the test file with your word processor, Ovelle "
     "can correct the test automatically and produce a Study Sheet for you.";
 
-// Up to this many deleted lines are taken out of the list one by one (the view keeps its
-// place); more, and the list is refilled in one go.
+// Up to this many deleted or added lines are taken out of or put into the list one by one
+// (the view keeps its place); more, and the list is refilled in one go.
 constexpr std::size_t kDeleteOneByOne = 64;
 
 }  // namespace
@@ -84,6 +90,17 @@ CFactListDlg::CFactListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kChange, [this] { OnChange(); });
     OnClicked(kMove, [this] { OnMove(); });
     OnClicked(kDelete, [this] { OnDelete(); });
+    OnClicked(kExportAll, [this] {
+        m_exportAll = 1;
+        OnExport();
+    });
+    OnClicked(kExportSelected, [this] {
+        m_exportAll = 0;
+        OnExport();
+    });
+    OnClicked(kImport, [this] { OnImport(); });
+    OnClicked(kCreateTest, [this] { OnCreateTest(); });
+    OnClicked(kStudySheet, [] { CreateStudySheet(); });
     OnClicked(kHelp, [this] { OnHelp(); });
     OnSelChange(kList, [this] { OnListSelChange(); });
     OnDblClk(kList, [this] { OnChange(); });
@@ -97,7 +114,7 @@ void CFactListDlg::OnInitDialog() {
     std::vector<std::string> lines;
     lines.reserve(m_chapter->m_facts.size());
     for (const auto& fact : m_chapter->m_facts) {
-        lines.push_back(FormatFactLine(*fact));
+        lines.push_back(FormatFactLine(fact));
     }
     List(kList).SetLines(std::move(lines));
     if (List(kList).GetCount() > 0) {
@@ -161,11 +178,11 @@ void CFactListDlg::OnAdd() {
 
     CFactEditDlg editor(this);
     if (editor.DoModal() == IDOK) {
-        auto fact = std::make_unique<MPT_Fact>();
-        fact->m_question = editor.m_question;
-        fact->m_answer = editor.m_answer;
-        fact->m_example = editor.m_example;
-        const std::string line = FormatFactLine(*fact);
+        MPT_Fact fact;
+        fact.m_question = editor.m_question;
+        fact.m_answer = editor.m_answer;
+        fact.m_example = editor.m_example;
+        const std::string line = FormatFactLine(fact);
         auto& facts = m_chapter->m_facts;
         if (list.GetCount() > 0) {
             facts.insert(facts.begin() + (m_sel + 1), std::move(fact));
@@ -184,12 +201,17 @@ void CFactListDlg::OnChange() {
     if (!CheckOneSelected()) {
         return;
     }
-    MPT_Fact& fact = *m_chapter->m_facts.at(static_cast<std::size_t>(m_sel));
+    const auto index = static_cast<std::size_t>(m_sel);
     CFactEditDlg editor(this);
-    editor.m_question = fact.m_question;
-    editor.m_answer = fact.m_answer;
-    editor.m_example = fact.m_example;
+    {
+        const MPT_Fact& fact = m_chapter->m_facts.at(index);
+        editor.m_question = fact.m_question;
+        editor.m_answer = fact.m_answer;
+        editor.m_example = fact.m_example;
+    }
     if (editor.DoModal() == IDOK) {
+        // Found again: the facts are held by value, so no reference outlives the editor.
+        MPT_Fact& fact = m_chapter->m_facts.at(index);
         fact.m_question = editor.m_question;
         fact.m_answer = editor.m_answer;
         fact.m_example = editor.m_example;
@@ -230,7 +252,11 @@ void CFactListDlg::DeleteFacts(const std::vector<int>& ascending) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < facts.size(); ++i) {
         if (!doomed[i]) {
-            facts[kept++] = std::move(facts[i]);
+            // Never onto itself: a fact moved onto itself would lose its texts.
+            if (kept != i) {
+                facts[kept] = std::move(facts[i]);
+            }
+            ++kept;
         }
     }
     facts.resize(kept);
@@ -244,7 +270,7 @@ void CFactListDlg::DeleteFacts(const std::vector<int>& ascending) {
     std::vector<std::string> lines;
     lines.reserve(facts.size());
     for (const auto& fact : facts) {
-        lines.push_back(FormatFactLine(*fact));
+        lines.push_back(FormatFactLine(fact));
     }
     list.SetLines(std::move(lines));
 }
@@ -275,8 +301,76 @@ void CFactListDlg::OnListSelChange() {
     MoveEntry(facts, static_cast<std::size_t>(m_sel), static_cast<std::size_t>(target));
     ListBox& list = List(kList);
     list.DeleteString(m_sel);
-    list.InsertString(target, FormatFactLine(*facts[static_cast<std::size_t>(target)]));
+    list.InsertString(target, FormatFactLine(facts[static_cast<std::size_t>(target)]));
     SelectOnly(target);
+}
+
+void CFactListDlg::OnExport() {
+    if (m_chapter->m_facts.empty()) {
+        Svc().dialogs->Tell("There are no facts in this chapter. There's nothing to Export!");
+        return;
+    }
+    // Every selected line is exported, however many there are.
+    ReadSelection(List(kList).GetCount());
+    if (m_exportAll == 0 && m_selCount == 0) {
+        Svc().dialogs->Tell(kSelectFactsFirst);
+        return;
+    }
+    if (m_exportAll == 1) {
+        ExportFacts(kFactListFactTextFormat, *m_chapter);
+        return;
+    }
+    const std::vector<std::size_t> indices(m_selection.begin(), m_selection.end());
+    ExportFacts(kFactListFactTextFormat, *m_chapter, &indices);
+}
+
+void CFactListDlg::OnImport() {
+    if (!Svc().dialogs->AskYes(
+            "I will append the facts stored in the text (.txt) file you choose to the facts in "
+            "this chapter.\n\nIf there are currently no facts, I will simply load the new facts "
+            "into this chapter.\n\nThe first line of the file is not used and can be anything. "
+            "After that, just enter each question on one line, the answer on the next line, and "
+            "the example on the third line. If you have no example for the fact just put a blank "
+            "line in the file.\n\nWould you like to import and appand facts into this "
+            "chapter?")) {
+        return;
+    }
+    const std::optional<std::string> path =
+        ChooseTextFile(kFactListFactTextFormat, FileDialogKind::Open);
+    if (!path) {
+        return;
+    }
+    WaitCursor wait;
+    std::size_t added = 0;
+    const TextFileResult result = AppendFactTextFile(*path, *m_chapter, added);
+    if (!result.Ok()) {
+        wait.End();
+        Svc().dialogs->Tell(result.message);
+        return;
+    }
+    ListBox& list = List(kList);
+    const auto& facts = m_chapter->m_facts;
+    if (added <= kDeleteOneByOne) {
+        for (std::size_t i = facts.size() - added; i < facts.size(); ++i) {
+            list.AddString(FormatFactLine(*facts[i]));
+        }
+    } else {
+        std::vector<std::string> lines;
+        lines.reserve(facts.size());
+        for (const auto& fact : facts) {
+            lines.push_back(FormatFactLine(*fact));
+        }
+        list.SetLines(std::move(lines));
+    }
+    if (list.GetCount() > 0) {
+        SelectOnly(list.GetCount() - 1);
+    }
+}
+
+void CFactListDlg::OnCreateTest() {
+    // Every selected line counts, however many there are.
+    ReadSelection(List(kList).GetCount());
+    CreateExamSheets(this, *m_chapter, m_selection);
 }
 
 void CFactListDlg::OnHelp() {

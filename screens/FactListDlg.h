@@ -46,6 +46,9 @@ private:
     void OnDelete();
     void OnMove();
     void OnListSelChange();
+    void OnExport();
+    void OnImport();
+    void OnCreateTest();
     void OnHelp();
 
     // Reads up to `maxItems` selected lines into m_selection and m_selCount.
@@ -61,6 +64,7 @@ private:
     int m_selCount = 0;
     int m_sel = -1;
     int m_movePending = 0;
+    int m_exportAll = 0;  // 1 for Export All Facts, 0 for Export Selected Facts
 };
 
 }  // namespace ovelle

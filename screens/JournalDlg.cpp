@@ -47,6 +47,7 @@ constexpr const char* kHelpText =
 }  // namespace
 
 CJournalDlg::CJournalDlg(QWidget* parent) : Dialog(parent, kTemplate) {
+    SetControlName(kBookName, "Book Name");
     OnClicked(kHelp, [this] { OnHelp(); });
 }
 

@@ -62,14 +62,18 @@ constexpr ControlSpec kControls[] = {
 
 constexpr DialogTemplate kTemplate{353, 228, kControls};
 
-constexpr const char* kHelpText =
+// The help names the folder the logs really go to: the user's own data folder, not the
+// program's (which is read-only once installed).
+constexpr const char* kHelpBeforeLogFolder =
     "During the Review learning activity, you can see the facts like a slide show. The reading "
     "speed is used to determine how fast the facts will be shown. You can change the reading "
     "speed at any time while doing Review. If you are not certain what values to put here, then "
     "just accept the default values.\n\nThe Automatic Activity Logging will keep a log file of "
     "your editing and learning activities in a format which you can load into a spreadsheet or "
     "word processor for detailed analysis. The file is called 'FileOwner.txt' and is located in "
-    "the directory where your program file 'ovelle.exe' is located. There is a separate log file "
+    "your own data folder:\n\n";
+constexpr const char* kHelpAfterLogFolder =
+    "\n\nThere is a separate log file "
     "created for each user.\n\nOvelle keeps track of the minutes you spend learning and editing "
     "facts. You can reset these values to zero. This is useful if you get a learning file from "
     "someone else. You can also manually adjust the Editing time.\n\nThe Chapter indent space "
@@ -188,7 +192,7 @@ void COptionsDlg::OnChooseDirectory() {
 }
 
 void COptionsDlg::OnHelp() {
-    Svc().dialogs->Tell(kHelpText);
+    Svc().dialogs->Tell(kHelpBeforeLogFolder + Svc().dataDir + kHelpAfterLogFolder);
 }
 
 }  // namespace ovelle

@@ -20,8 +20,7 @@ std::vector<std::size_t> SearchBook(const MPT_Book& book, std::string_view text)
         return found;
     }
     for (std::size_t i = 0; i < book.m_chapters.size(); ++i) {
-        for (const auto& entry : book.m_chapters[i]->m_facts) {
-            const MPT_Fact& fact = *entry;
+        for (const MPT_Fact& fact : book.m_chapters[i]->m_facts) {
             if (Holds(fact.m_question, text) || Holds(fact.m_answer, text)) {
                 found.push_back(i);
                 break;

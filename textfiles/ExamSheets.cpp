@@ -85,8 +85,8 @@ ExamSheets FormatBookExam(const MPT_Book& book, const ExamOptions& options,
             continue;
         }
         writer.Chapter(chapter);
-        for (const auto& fact : chapter.m_facts) {
-            writer.Item(*fact);
+        for (const MPT_Fact& fact : chapter.m_facts) {
+            writer.Item(fact);
         }
     }
     return writer.Take();
@@ -96,8 +96,8 @@ ExamSheets FormatChapterExam(const MPT_Book& book, const MPT_Chapter& chapter,
                              const ExamOptions& options, const std::string& dateText) {
     SheetWriter writer(book, options, dateText);
     writer.Chapter(chapter);
-    for (const auto& fact : chapter.m_facts) {
-        writer.Item(*fact);
+    for (const MPT_Fact& fact : chapter.m_facts) {
+        writer.Item(fact);
     }
     return writer.Take();
 }
@@ -112,7 +112,7 @@ ExamSheets FormatChapterExam(const MPT_Book& book, const MPT_Chapter& chapter,
     writer.Chapter(chapter);
     for (const std::size_t index : sorted) {
         if (index < chapter.m_facts.size()) {
-            writer.Item(*chapter.m_facts[index]);
+            writer.Item(chapter.m_facts[index]);
         }
     }
     return writer.Take();

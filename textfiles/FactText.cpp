@@ -54,8 +54,7 @@ void ReadFactGroups(TextLineReader& lines, MPT_Chapter& chapter) {
         if (!example) {
             break;
         }
-        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-        MPT_Fact& fact = *chapter.m_facts.back();
+        MPT_Fact& fact = chapter.m_facts.emplace_back();
         fact.m_question = std::move(*question);
         fact.m_answer = std::move(*answer);
         fact.m_example = std::move(*example);
@@ -79,8 +78,8 @@ TextFileResult ReadFactTextFile(const std::string& path, MPT_Chapter& chapter) {
 
 std::string FormatFactText(const MPT_Chapter& chapter) {
     std::string text = chapter.m_description + '\n';
-    for (const auto& entry : chapter.m_facts) {
-        text += FormatFactGroup(*entry);
+    for (const MPT_Fact& fact : chapter.m_facts) {
+        text += FormatFactGroup(fact);
     }
     return text;
 }
@@ -92,7 +91,7 @@ std::string FormatFactText(const MPT_Chapter& chapter, std::span<const std::size
     std::string text = chapter.m_description + '\n';
     for (const std::size_t index : sorted) {
         if (index < chapter.m_facts.size()) {
-            text += FormatFactGroup(*chapter.m_facts[index]);
+            text += FormatFactGroup(chapter.m_facts[index]);
         }
     }
     return text;

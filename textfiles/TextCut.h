@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Utf8.h"
+#include "platform/Utf8.h"  // FirstBytesWhole and the UTF-8 check
 
 namespace ovelle {
 
@@ -16,9 +16,5 @@ std::size_t CharCount(std::string_view s);
 
 // The first `n` characters of `s` (all of it when it is shorter).
 std::string FirstChars(std::string_view s, std::size_t n);
-
-// At most `maxBytes` bytes from the start of `s`; when `s` is UTF-8 the cut moves back to the
-// start of the character it would split.
-std::string FirstBytesWhole(std::string_view s, std::size_t maxBytes);
 
 }  // namespace ovelle

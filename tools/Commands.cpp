@@ -9,6 +9,7 @@
 #include "tools/BookJsonWriter.h"
 #include "tools/TextCommands.h"
 #include "tools/ToolIo.h"
+#include "tools/MediaCommands.h"
 
 namespace ovelle {
 
@@ -34,7 +35,12 @@ constexpr const char* kUsage =
     "                          write the study sheet DIR/S_NAME.txt\n"
     "  checklist BOOK.sdz [--date TEXT]\n"
     "                          write the chapter checklist beside the book\n"
-    "  search BOOK.sdz TEXT    the chapters whose questions or answers hold TEXT\n";
+    "  search BOOK.sdz TEXT    the chapters whose questions or answers hold TEXT\n"
+    "  picture IN.bmp OUT.png [--window W H]\n"
+    "                          the bitmap as a PNG, at its own size or as a W by H picture\n"
+    "                          window shows it\n"
+    "  media FILE.sdz          every multimedia file the book names: chapter, fact, field,\n"
+    "                          name, kind and ok, missing, unreadable or refused\n";
 
 constexpr const char* kPrefix = kToolPrefix;
 
@@ -100,6 +106,16 @@ int Stats(const std::string& path, std::ostream& out, std::ostream& err) {
     return Finish(out, err);
 }
 
+int Media(const std::string& path, std::ostream& out, std::ostream& err) {
+    MPT_Book book;
+    if (!Load(path, book, err)) {
+        return kToolFailed;
+    }
+    const bool allOk = ReportMedia(book, out);
+    const int written = Finish(out, err);
+    return written != kToolOk ? written : (allOk ? kToolOk : kToolFailed);
+}
+
 int Usage(std::ostream& err) {
     err << kUsage;
     return kToolUsage;
@@ -135,6 +151,15 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         if (IsTextCommand(command)) {
             return RunTextCommand(args, out, err);
+        }
+        if (command == "media" && operands == 1) {
+            return Media(args[1], out, err);
+        }
+        if (command == "picture") {
+            const std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (const std::optional<int> code = RunPictureCommand(rest, err)) {
+                return *code;
+            }
         }
     } catch (const std::exception& problem) {
         // Out of memory on a huge book, mostly; say so rather than abort.

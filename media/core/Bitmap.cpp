@@ -1,6 +1,5 @@
 #include "media/core/Bitmap.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <system_error>
 
 #include "media/core/LittleEndian.h"
+#include "media/core/MediaPath.h"
 
 namespace ovelle {
 
@@ -219,14 +219,8 @@ bool BuildBitmapPalette(const PackedBitmap& dib, std::vector<std::uint32_t>& pal
 
 LoadedBitmap LoadBitmapFile(const std::string& path) {
     LoadedBitmap loaded;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenMediaFile(path);
     if (fd < 0) {
-        loaded.result = BitmapLoad::CannotOpen;
-        return loaded;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
         loaded.result = BitmapLoad::CannotOpen;
         return loaded;
     }

@@ -1,6 +1,11 @@
 #include "media/core/MediaPath.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/PathParts.h"
 
@@ -35,6 +40,21 @@ MediaPath MakeMediaPath(const std::string& mediaDir, const std::string& storedNa
         path.file = mediaDir + name;
     }
     return path;
+}
+
+int OpenMediaFile(const std::string& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int why = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        close(fd);
+        errno = why;
+        return -1;
+    }
+    return fd;
 }
 
 MediaKind MediaKindOf(const std::string& name) {

@@ -8,13 +8,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QValidator>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -64,6 +67,77 @@ public:
 private:
     QLineEdit* m_edit;
 };
+
+// Alt with a letter that is no access key of the screen does nothing (access keys are taken
+// before the key reaches a control); without this a text box would type the letter.
+class StrayAltKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier)))
+            return false;
+        if (key->text().isEmpty() || !key->text().front().isPrint())
+            return false;
+        QApplication::beep();
+        return true;
+    }
+};
+
+// A multi-line box framed like a single-line one, so it shows when it has the focus as those
+// do (the style's plain frame for multi-line boxes looks the same either way).
+class MultiLineEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool handled = QPlainTextEdit::event(event);
+        switch (event->type()) {
+            case QEvent::Paint: {
+                QPainter painter(this);
+                QStyleOptionFrame frame;
+                frame.initFrom(this);
+                frame.rect = rect();
+                frame.lineWidth = frameWidth();
+                frame.midLineWidth = 0;
+                frame.state |= QStyle::State_Sunken;
+                if (isReadOnly())
+                    frame.state |= QStyle::State_ReadOnly;
+                style()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &painter, this);
+                break;
+            }
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                update();
+                break;
+            default:
+                break;
+        }
+        return handled;
+    }
+};
+
+bool IsReadOnlyBox(const QWidget* w) {
+    if (auto* line = qobject_cast<const QLineEdit*>(w))
+        return line->isReadOnly();
+    if (auto* multi = qobject_cast<const QPlainTextEdit*>(w))
+        return multi->isReadOnly();
+    return false;
+}
+
+// A read-only box shows the start of its text, however long the text and whatever its font.
+void ShowStart(QWidget* w) {
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->setCursorPosition(0);
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(w)) {
+        multi->moveCursor(QTextCursor::Start);
+        multi->ensureCursorVisible();
+    }
+}
 
 struct Item {
     int id;
@@ -194,7 +268,7 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
             }
             case Ctl::Edit: {
                 if (control.style & kMultiLine) {
-                    auto* e = new QPlainTextEdit(this);
+                    auto* e = new MultiLineEdit(this);
                     e->setPlainText(
                         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
                     e->document()->setModified(false);
@@ -213,6 +287,7 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
                     w = e;
                 } else {
                     auto* e = new QLineEdit(text, this);
+                    e->setCursorPosition(0);
                     e->setAlignment(HorizontalAlignment(control.style) | Qt::AlignVCenter);
                     e->setReadOnly(control.style & kReadOnly);
                     if (control.style & kNoHScroll)
@@ -270,6 +345,11 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
         if (id != -1)
             d->byId.emplace(id, d->items.size() - 1);
     }
+    auto* strayAlt = new StrayAltKeys(this);
+    for (const Item& item : d->items) {
+        if (item.widget->focusPolicy() != Qt::NoFocus)
+            item.widget->installEventFilter(strayAlt);
+    }
     // Frames stay behind the controls they surround, so those keep getting the clicks.
     for (QGroupBox* g : groups)
         g->lower();
@@ -292,6 +372,55 @@ Dialog::Dialog(QWidget* parent, const DialogTemplate& tmpl) : QDialog(parent), d
         } else {
             label->setText(StripMnemonic(label->text()));
         }
+    }
+    NameControls();
+}
+
+// Screen readers name a button or check box by its caption (Qt leaves out the "&"); a box or
+// a list gets the caption of the label in front of it, else of the frame around it.
+void Dialog::NameControls() {
+    const auto isLabel = [](const Item& item) {
+        return item.kind == Ctl::Static && !StripMnemonic(DecodeBytes(item.bytes)).isEmpty();
+    };
+    for (std::size_t i = 0; i < d->items.size(); ++i) {
+        Item& item = d->items[i];
+        if ((item.kind != Ctl::Edit && item.kind != Ctl::List) ||
+            !item.widget->accessibleName().isEmpty())
+            continue;
+        const Item* label = nullptr;
+        // The label just before it in the table, as its access key would go.
+        for (std::size_t k = i; k-- > 0 && !label;) {
+            if (isLabel(d->items[k]))
+                label = &d->items[k];
+            else if (d->items[k].widget->focusPolicy() != Qt::NoFocus)
+                break;
+        }
+        // Else the nearest label to its left on the same line, or above it.
+        const QRect r = item.widget->geometry();
+        int best = INT_MAX;
+        for (const Item& other : d->items) {
+            if (label || !isLabel(other))
+                continue;
+            const QRect o = other.widget->geometry();
+            int distance = INT_MAX;
+            if (o.right() < r.left() && o.bottom() >= r.top() && o.top() <= r.bottom())
+                distance = r.left() - o.right();
+            else if (o.bottom() < r.top() && o.right() >= r.left() && o.left() <= r.right())
+                distance = r.top() - o.bottom();
+            if (distance < best) {
+                best = distance;
+                label = &other;
+            }
+        }
+        // Else the caption of the frame around it.
+        for (const Item& other : d->items) {
+            if (label || other.kind != Ctl::Group || DecodeBytes(other.bytes).isEmpty())
+                continue;
+            if (other.widget->geometry().contains(r))
+                label = &other;
+        }
+        if (label)
+            item.widget->setAccessibleName(StripMnemonic(DecodeBytes(label->bytes)));
     }
 }
 
@@ -339,7 +468,9 @@ void Dialog::FocusFirstControl() {
         return;
     for (const Item& item : d->items) {
         QWidget* w = item.widget;
-        if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
+        // A read-only box is no place to start: the user can do nothing there.
+        if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden() &&
+            !IsReadOnlyBox(w)) {
             w->setFocus();
             return;
         }
@@ -386,6 +517,7 @@ void Dialog::SetDlgItemText(int id, const std::string& bytes) {
     QWidget* w = item->widget;
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
         line->setText(text);  // also clears the modified flag
+        line->setCursorPosition(0);
     } else if (auto* multi = qobject_cast<QPlainTextEdit*>(w)) {
         multi->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         multi->document()->setModified(false);
@@ -465,8 +597,16 @@ void Dialog::FocusControl(int id) {
 }
 
 void Dialog::SetControlFont(int id, const LogFont& font) {
-    if (QWidget* w = Control(id))
+    if (QWidget* w = Control(id)) {
         w->setFont(MakeQFont(font));
+        if (IsReadOnlyBox(w))
+            ShowStart(w);
+    }
+}
+
+void Dialog::SetControlName(int id, const std::string& utf8) {
+    if (QWidget* w = Control(id))
+        w->setAccessibleName(QString::fromUtf8(utf8));
 }
 
 void Dialog::SetCueColor(std::uint32_t bgr) {

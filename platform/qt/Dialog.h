@@ -93,6 +93,8 @@ public:
     bool GetCheck(int id) const;
     void FocusControl(int id);
     void SetControlFont(int id, const LogFont& font);
+    // What a screen reader calls a control that has no label in front of it.
+    void SetControlName(int id, const std::string& utf8);
     // Colour of every CueBox of the screen (0x00BBGGRR); repaints them. A new screen starts
     // with the book's colour cue.
     void SetCueColor(std::uint32_t bgr);
@@ -131,6 +133,7 @@ private:
     void PressDefaultButton();
     // Unless OnInitDialog chose one, the first control that takes the focus gets it.
     void FocusFirstControl();
+    void NameControls();
 
     struct Impl;
     Impl* d;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/qt/TextCodec.h"
@@ -145,7 +146,8 @@ struct ListBox::Impl {
     bool extended = false;
     std::vector<int> stopsPx;
     int pxPer4Du = 6;
-    int anchor = -1;       // extended lists: the line of the last click without Shift
+    int anchor = -1;       // extended lists: where Shift selections start (the last line clicked
+                           // without Shift, moved to without Shift, or selected by the program)
     int programDepth = 0;  // > 0 while the program itself changes lines or selection
     bool userChanged = false;
     std::function<void()> selChange;
@@ -203,6 +205,7 @@ void ListBox::ResetContent() {
 void ListBox::SetLines(std::vector<std::string> lines) {
     ProgramChange change(d->programDepth);
     d->model->SetAll(std::move(lines));
+    d->anchor = -1;
 }
 
 int ListBox::AddString(const std::string& line) {
@@ -215,6 +218,8 @@ int ListBox::InsertString(int index, const std::string& line) {
     if (index < 0 || index > count)
         index = count;
     d->model->Insert(index, line);
+    if (d->anchor >= index)
+        ++d->anchor;  // the anchor stays on its line
     return index;
 }
 
@@ -223,6 +228,10 @@ void ListBox::DeleteString(int index) {
         return;
     ProgramChange change(d->programDepth);
     d->model->Remove(index);
+    if (d->anchor == index)
+        d->anchor = -1;
+    else if (d->anchor > index)
+        --d->anchor;
 }
 
 int ListBox::GetCount() const {
@@ -243,6 +252,7 @@ void ListBox::SetCurSel(int index) {
     }
     const QModelIndex idx = d->model->index(index);
     selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    d->anchor = index;
     scrollTo(idx);
 }
 
@@ -278,8 +288,12 @@ void ListBox::SetSel(int index, bool selected) {
         if (selected)
             selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
     }
-    if (selected)
+    if (selected) {
+        // A line the program selects is where the user's next Shift selection starts, as
+        // with a line the user clicked.
+        d->anchor = index;
         scrollTo(idx);
+    }
 }
 
 std::vector<int> ListBox::GetSelItems(int maxItems) const {
@@ -419,11 +433,64 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
     d->userChanged = false;
-    QListView::keyPressEvent(event);
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    // The keys that move the caret up and down the list.
+    const std::optional<CursorAction> move = [key = event->key()]() -> std::optional<CursorAction> {
+        switch (key) {
+            case Qt::Key_Up:
+                return MoveUp;
+            case Qt::Key_Down:
+                return MoveDown;
+            case Qt::Key_PageUp:
+                return MovePageUp;
+            case Qt::Key_PageDown:
+                return MovePageDown;
+            case Qt::Key_Home:
+                return MoveHome;
+            case Qt::Key_End:
+                return MoveEnd;
+            default:
+                return std::nullopt;
+        }
+    }();
+    const bool shift = (mods & Qt::ShiftModifier) && !(mods & Qt::ControlModifier);
+    if (d->extended && move && shift) {
+        // Shift with a caret key selects from the anchor, as Shift-click does; Qt's own
+        // anchor does not follow the program's selections.
+        const QModelIndex next = moveCursor(*move, mods);
+        if (next.isValid()) {
+            int from = d->anchor;
+            if (from < 0 || from >= GetCount())
+                from = currentIndex().isValid() ? currentIndex().row() : next.row();
+            d->anchor = from;
+            const QItemSelection range(d->model->index(std::min(from, next.row())),
+                                       d->model->index(std::max(from, next.row())));
+            selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+            selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+            scrollTo(next);
+        }
+        event->accept();
+    } else {
+        QListView::keyPressEvent(event);
+        if (d->extended && move && !(mods & (Qt::ShiftModifier | Qt::ControlModifier)) &&
+            currentIndex().isValid())
+            d->anchor = currentIndex().row();
+    }
     if (d->userChanged && d->selChange) {
         auto handler = d->selChange;
         handler();
     }
+}
+
+// A single-selection list always keeps its selected line: Ctrl-click (or Ctrl-Space) on it
+// would leave nothing selected for the screen to work on.
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (!d->extended && index.isValid() &&
+        (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+        command = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return command;
 }
 
 }  // namespace ovelle

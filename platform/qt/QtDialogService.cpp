@@ -4,9 +4,11 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/qt/CenterOver.h"
 #include "platform/qt/FileFilter.h"
 #include "platform/qt/Looks.h"
 #include "platform/qt/TextCodec.h"
@@ -55,6 +57,19 @@ QMessageBox::Icon QtIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A message box works out its size only while it is being shown, after Qt has placed it from
+// the size it had before; so it is centred once more then, before the window manager maps it.
+class CenteredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        CenterOver(this, parentWidget());
+    }
+};
+
 bool HasWildcard(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
@@ -64,11 +79,13 @@ bool HasWildcard(const std::string& name) {
 MsgAnswer QtDialogService::Message(const std::string& text, MsgButtons buttons, MsgIcon icon) {
     ArrowWhileAsking arrow;
     const bool yesNo = buttons == MsgButtons::YesNo;
-    QMessageBox box(QtIcon(icon), QStringLiteral("Ovelle"), DecodeBytes(text),
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, DialogParent());
+    CenteredMessageBox box(QtIcon(icon), QStringLiteral("Ovelle"), DecodeBytes(text),
+                           yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                           DialogParent());
     // Texts such as "<CTRL>-click" must not be taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    CenterOverOnShow(&box, box.parentWidget());
     box.exec();
     if (!yesNo)
         return MsgAnswer::Ok;
@@ -78,6 +95,7 @@ MsgAnswer QtDialogService::Message(const std::string& text, MsgButtons buttons, 
 std::optional<std::string> QtDialogService::ChooseFile(const FileDialogRequest& request) {
     ArrowWhileAsking arrow;
     QFileDialog dialog(DialogParent());
+    CenterOverOnShow(&dialog, dialog.parentWidget());
     dialog.setWindowTitle(request.save ? QStringLiteral("Save As") : QStringLiteral("Open"));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!request.save && request.mustExist ? QFileDialog::ExistingFile
@@ -109,6 +127,7 @@ std::optional<std::string> QtDialogService::ChooseFile(const FileDialogRequest& 
 std::optional<std::uint32_t> QtDialogService::ChooseColor(std::uint32_t initial) {
     ArrowWhileAsking arrow;
     QColorDialog dialog(MakeQColor(initial), DialogParent());
+    CenterOverOnShow(&dialog, dialog.parentWidget());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return MakeBgr(dialog.selectedColor());
@@ -116,10 +135,21 @@ std::optional<std::uint32_t> QtDialogService::ChooseColor(std::uint32_t initial)
 
 std::optional<LogFont> QtDialogService::ChooseFont(const LogFont& initial) {
     ArrowWhileAsking arrow;
-    QFontDialog dialog(MakeQFont(initial), DialogParent());
+    // The dialog lists the families installed, so it opens on the family the face resolves
+    // to ("Arial" is "Liberation Sans" on most Linux desktops), not on a default.
+    QFont shown = MakeQFont(initial);
+    const QString resolved = QFontInfo(shown).family();
+    shown.setFamily(resolved);
+    QFontDialog dialog(shown, DialogParent());
+    CenterOverOnShow(&dialog, dialog.parentWidget());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return MakeLogFont(dialog.selectedFont());
+    LogFont chosen = MakeLogFont(dialog.selectedFont());
+    // A family left as it was keeps the book's face name, so the book reads the same on a
+    // machine that has the original face.
+    if (!initial.face.empty() && dialog.selectedFont().family() == resolved)
+        chosen.face = initial.face;
+    return chosen;
 }
 
 void QtDialogService::SetWaitCursor(bool on) {

@@ -30,6 +30,27 @@ QString DecodeCp1252(const std::string& bytes) {
     return text;
 }
 
+std::optional<std::string> EncodeCp1252(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes += static_cast<char>(u);
+            continue;
+        }
+        std::size_t i = 0;
+        while (i < kCp1252High.size() && kCp1252High[i] != u) {
+            ++i;
+        }
+        if (i == kCp1252High.size()) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(0x80 + i);
+    }
+    return bytes;
+}
+
 QString DecodeBytes(const std::string& bytes) {
     if (IsValidUtf8(bytes)) {
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));

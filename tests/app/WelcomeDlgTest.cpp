@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/WelcomeDlg.h"
 #include "model/Archive.h"
 #include "model/Book.h"
@@ -64,10 +68,10 @@ Bytes BookBytes(const Identity& id, const std::string& overview = "") {
     book.m_overview = overview;
     auto chapter = std::make_unique<MPT_Chapter>();
     chapter->m_description = "First chapter";
-    auto fact = std::make_unique<MPT_Fact>();
-    fact->m_question = "Question";
-    fact->m_answer = "Answer";
-    fact->m_cplLogged = 1;
+    MPT_Fact fact;
+    fact.m_question = "Question";
+    fact.m_answer = "Answer";
+    fact.m_cplLogged = 1;
     chapter->m_facts.push_back(std::move(fact));
     book.m_chapters.push_back(std::move(chapter));
     Bytes out;
@@ -121,8 +125,8 @@ protected:
     }
     void ThenDone() { ThenPressIn<CWelcomeDlg>(IDOK); }
 
-    int RunWelcome() {
-        CWelcomeDlg welcome(nullptr);
+    int RunWelcome(const std::string& startFile = {}) {
+        CWelcomeDlg welcome(nullptr, startFile);
         return Run(welcome);
     }
 
@@ -341,28 +345,6 @@ TEST_F(WelcomeDlgTest, DroppedNewBookWithTheLastFileGoneShowsEmptyBoxes) {
     EXPECT_EQ(LastFile(), "");
 }
 
-// A named book whose directory has gone cannot be stored: the failure forgets the last file,
-// and the welcome screen remembers the book's name again right after.
-TEST_F(WelcomeDlgTest, StoreThatCannotCreateTheFileStillRemembersTheBook) {
-    const std::string sub = dir.File("sub");
-    std::filesystem::create_directory(sub);
-    const std::string moved = sub + "/moved.sdz";
-    WriteAllBytes(moved, BookBytes({"Mo Owner", "Moved Book"}));
-    SetLastFile(moved);
-    dialogs.ExpectMessage(UnableToOpen(moved));
-    ThenPressIn<CWelcomeDlg>(kLast);
-    Then([&](Dialog& d) {
-        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
-        std::filesystem::remove_all(sub);
-        Press(d, IDOK);
-    });
-    ThenShows("Mo Owner", "Moved Book", true);
-    ThenDone();
-    RunWelcome();
-    EXPECT_TRUE(dialogs.AllUsed());
-    EXPECT_EQ(LastFile(), moved);
-}
-
 TEST_F(WelcomeDlgTest, UpperCaseSdzIsAcceptedWhenSavingANewBook) {
     const std::string saved = dir.File("NEW.SDZ");
     dialogs.ExpectMessage(kFirstStep);
@@ -493,11 +475,112 @@ TEST_F(WelcomeDlgTest, OpenLastFileThatHasGoneOpensNothing) {
     EXPECT_FALSE(FileExists(last));
 }
 
-TEST_F(WelcomeDlgTest, FailedSaveOnReturnKeepsThePreviousFileAndStillRemembersIt) {
+// Saves that fail when the information screen returns: the book stays in memory, the file on
+// disk stays whole, and the user can put the book elsewhere. Ovelle.ini names only a file
+// that was written.
+struct FailedSaveCase {
+    const char* name;
+    std::function<void(test::InjectedFileFaults&, const std::string& file)> fail;
+    std::function<std::string(const std::string& file)> message;
+};
+
+std::string CouldNotSave(const std::string& file, int err) {
+    return "I could not save the file:\n\n" + file + "\n\n(" + std::strerror(err) +
+           ")\n\nThe previous version of the file is unchanged.";
+}
+
+std::string SaveElsewhereQuestion(const std::string& file) {
+    return "I could not save your changes to the file:\n\n" + file +
+           "\n\nWould you like to save the book under another name or in another directory?";
+}
+
+const char* const kLastChanceNamed =
+    "You will not have another chance to save the changes you made to this file.\n\nDo you "
+    "wish to save the changes you made to the file?";
+
+class WelcomeFailedSaveTest : public WelcomeDlgTest,
+                              public ::testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(WelcomeFailedSaveTest, KeepsTheBookAndTheFileAndSavesElsewhere) {
+    const FailedSaveCase& c = GetParam();
+    const std::string sub = dir.File("books");
+    std::filesystem::create_directory(sub);
+    const std::string file = sub + "/book.sdz";
+    WriteAllBytes(file, BookBytes({"Bea Before", "Book"}));
+    const Bytes before = ReadAllBytes(file);
+    SetLastFile(file);
+    const std::string elsewhere = dir.File("elsewhere.sdz");
+
+    dialogs.ExpectMessage(c.message(file));
+    dialogs.ExpectMessage(SaveElsewhereQuestion(file), MsgButtons::YesNo, MsgIcon::Question,
+                          MsgAnswer::Yes);
+    dialogs.ExpectFileDialog(true, elsewhere);
+    ThenPressIn<CWelcomeDlg>(kLast);
+    Then([&](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        Type(d, CBookInfoDlg::kOwner, "Ann After");
+        c.fail(fileFaults, file);
+        Press(d, IDOK);
+    });
+    ThenShows("Ann After", "Book", true);
+    Then([&](Dialog&) { EXPECT_EQ(theBook.m_fileName, elsewhere); });
+    ThenDone();
+    RunWelcome();
+
+    EXPECT_TRUE(dialogs.AllUsed());
+    if (std::filesystem::exists(sub)) {
+        EXPECT_EQ(ReadAllBytes(file), before);
+        EXPECT_EQ(test::DirectoryEntries(sub),
+                  (std::vector<std::string>{"book.bak", "book.sdz", "book.txt"}));
+    }
+    EXPECT_EQ(OwnerOnDisk(elsewhere), "Ann After");
+    EXPECT_EQ(LastFile(), elsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, WelcomeFailedSaveTest,
+    ::testing::Values(
+        FailedSaveCase{"DiskFull",
+                       [](test::InjectedFileFaults& f, const std::string& file) {
+                           f.Add(FileStep::Write, ENOSPC, file);
+                       },
+                       [](const std::string& file) { return CouldNotSave(file, ENOSPC); }},
+        FailedSaveCase{"FolderAndFileRefused",
+                       [](test::InjectedFileFaults& f, const std::string& file) {
+                           f.Add(FileStep::CreateTemporary, EACCES, file);
+                           f.Add(FileStep::OpenInPlace, EACCES, file);
+                       },
+                       [](const std::string& file) { return CouldNotSave(file, EACCES); }},
+        FailedSaveCase{"RenameFails",
+                       [](test::InjectedFileFaults& f, const std::string& file) {
+                           f.Add(FileStep::Rename, EIO, file);
+                       },
+                       [](const std::string& file) { return CouldNotSave(file, EIO); }},
+        FailedSaveCase{"FolderDeleted",
+                       [](test::InjectedFileFaults&, const std::string& file) {
+                           std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+                       },
+                       [](const std::string& file) { return UnableToOpen(file); }}),
+    [](const ::testing::TestParamInfo<FailedSaveCase>& p) { return p.param.name; });
+
+// A real write limit (as a full disk): declining is possible, but only by saying No twice;
+// a save elsewhere that fails again, or a cancelled file dialog, asks again.
+TEST_F(WelcomeDlgTest, FailedSaveIsDroppedOnlyAfterTwoNoAnswers) {
     SetLastFile(last);
     const Bytes before = ReadAllBytes(last);
+    const std::string elsewhere = dir.File("elsewhere.sdz");
     std::optional<test::FileSizeLimit> limit;
     dialogs.ExpectMessageStartingWith("I could not save the file:\n\n" + last + "\n\n");
+    dialogs.ExpectMessage(SaveElsewhereQuestion(last), MsgButtons::YesNo, MsgIcon::Question,
+                          MsgAnswer::No);
+    dialogs.ExpectMessage(kLastChanceNamed, MsgButtons::YesNo, MsgIcon::Exclamation,
+                          MsgAnswer::Yes);
+    dialogs.ExpectFileDialog(true, elsewhere);
+    dialogs.ExpectMessageStartingWith("I could not save the file:\n\n" + elsewhere + "\n\n");
+    dialogs.ExpectFileDialog(true, std::nullopt);
+    dialogs.ExpectMessage(SaveElsewhereQuestion(last), MsgButtons::YesNo, MsgIcon::Question,
+                          MsgAnswer::No);
+    dialogs.ExpectMessage(kLastChanceNamed, MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::No);
     ThenPressIn<CWelcomeDlg>(kLast);
     Then([&](Dialog& d) {
         ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
@@ -507,11 +590,113 @@ TEST_F(WelcomeDlgTest, FailedSaveOnReturnKeepsThePreviousFileAndStillRemembersIt
         Press(d, IDOK);
     });
     Then([&](Dialog&) { limit.reset(); });
+    // Dropped by the user's own choice: the last file, as it was on the disk, is shown again.
     ThenShowsLastBook();
     ThenDone();
     RunWelcome();
+    EXPECT_TRUE(dialogs.AllUsed());
     EXPECT_EQ(ReadAllBytes(last), before);
     EXPECT_EQ(LastFile(), last);
+    EXPECT_FALSE(FileExists(elsewhere));
+}
+
+// A folder that refuses new files while the book itself may be written: the book is written
+// in place, with no message at all.
+TEST_F(WelcomeDlgTest, FolderRefusingATemporaryFileIsSavedInPlaceSilently) {
+    SetLastFile(last);
+    ThenPressIn<CWelcomeDlg>(kLast);
+    Then([&](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        Type(d, CBookInfoDlg::kOwner, "Ann In Place");
+        fileFaults.Add(FileStep::CreateTemporary, EACCES, last);
+        Press(d, IDOK);
+    });
+    ThenShows("Ann In Place", "Last Book", true);
+    ThenDone();
+    RunWelcome();
+    EXPECT_EQ(OwnerOnDisk(last), "Ann In Place");
+    EXPECT_EQ(LastFile(), last);
+    for (const std::string& name : test::DirectoryEntries(dir.Path())) {
+        EXPECT_NE(name[0], '.') << "left behind: " << name;
+    }
+}
+
+// A new book whose first save fails is asked about again, and keeps no name until it is saved.
+TEST_F(WelcomeDlgTest, NewBookWhoseSaveFailsGetsTheDialogAgain) {
+    SetLastFile(last);
+    const std::string full = dir.File("full.sdz");
+    const std::string fine = dir.File("fine.sdz");
+    fileFaults.Add(FileStep::Write, ENOSPC, full);
+    dialogs.ExpectMessage(kFirstStep);
+    dialogs.ExpectMessage(kNewFileQuestion, MsgButtons::YesNo, MsgIcon::Question, MsgAnswer::Yes);
+    dialogs.ExpectFileDialog(true, full);
+    dialogs.ExpectMessage(CouldNotSave(full, ENOSPC));
+    dialogs.ExpectFileDialog(true, fine);
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenNewFile);
+    ThenPressIn<COptionsDlg>(IDOK);
+    Then([](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        Type(d, CBookInfoDlg::kOwner, "Nina New");
+        Press(d, IDOK);
+    });
+    ThenShows("Nina New", "", true);
+    ThenDone();
+    RunWelcome();
+    EXPECT_TRUE(dialogs.AllUsed());
+    EXPECT_FALSE(FileExists(full));
+    EXPECT_EQ(OwnerOnDisk(fine), "Nina New");
+    EXPECT_EQ(LastFile(), fine);
+}
+
+// The file named on the command line opens even when Ovelle.ini cannot remember it: a full
+// disk, or a name that cannot be stored whole. The user is told once; the name remembered
+// before stays as it was instead of being cut.
+TEST_F(WelcomeDlgTest, CommandLineFileOpensWhenItCannotBeRemembered) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool fullDisk;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"full disk", dir.File("named.sdz"), true, std::strerror(EFBIG)},
+        {"line break", dir.File("line\nbreak.sdz"), false, "the value holds a line break"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastFile(last);
+        WriteAllBytes(c.file, BookBytes({"Nora Named", "Named Book"}));
+        dialogs.ExpectMessage("I could not save my settings in the file:\n\n" + profile->Path() +
+                              "\n\n(" + c.why +
+                              ")\n\nThe learning file named on the command line is opened all "
+                              "the same, but I cannot remember it as the last file used.");
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.fullDisk) {
+                limit.emplace(8);
+                ASSERT_TRUE(limit->Active());
+            }
+            EXPECT_FALSE(RememberCommandLineFile(c.file));
+        }
+        EXPECT_TRUE(dialogs.AllUsed());
+        ThenShows("Nora Named", "Named Book", true);
+        Then([&](Dialog&) { EXPECT_EQ(theBook.m_fileName, c.file); });
+        ThenDone();
+        RunWelcome(c.file);
+        EXPECT_EQ(LastFile(), last);
+        EXPECT_TRUE(FileExists(c.file.substr(0, c.file.size() - 3) + "bak"));
+    }
+}
+
+TEST_F(WelcomeDlgTest, CommandLineFileIsRememberedAndOpened) {
+    SetLastFile(last);
+    const std::string named = dir.File("named.sdz");
+    WriteAllBytes(named, BookBytes({"Nora Named", "Named Book"}));
+    EXPECT_TRUE(RememberCommandLineFile(named));
+    EXPECT_EQ(LastFile(), named);
+    ThenShows("Nora Named", "Named Book", true);
+    ThenDone();
+    RunWelcome(named);
 }
 
 }  // namespace

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# End to end: the real program under Xvfb opens a copy of the sample book named (relatively) on
+# End to end: the real program under Xvfb, with the openbox window manager, opens a copy of the sample book named (relatively) on
 # its command line, shows the welcome screen, and is closed with its own Done button. The
 # screenshot (BINARY_DIR/welcome.png) is for people to look at; the checks are on what the
 # program did: the backup and CPL files beside the book, the last file remembered in
 # Ovelle.ini as an absolute path, the book itself untouched, and exit code 0.
+# With "latin1" the book's name holds a Latin-1 byte (not valid UTF-8) and the program runs in
+# a UTF-8 locale: the name must reach the file system as the same bytes.
 #
-# usage: run_e2e.sh PROGRAM TOOL SOURCE_DIR BINARY_DIR
+# usage: run_e2e.sh PROGRAM TOOL SOURCE_DIR BINARY_DIR [latin1]
 set -euo pipefail
 
-if [ $# -ne 4 ]; then
-  echo "usage: $0 PROGRAM TOOL SOURCE_DIR BINARY_DIR" >&2
+if [ $# -ne 4 ] && [ $# -ne 5 ]; then
+  echo "usage: $0 PROGRAM TOOL SOURCE_DIR BINARY_DIR [latin1]" >&2
   exit 2
+fi
+stem=sample
+if [ "${5:-}" = latin1 ]; then
+  stem=$(printf 'caf\351 sample')
+  export LC_ALL=C.UTF-8
 fi
 program=$(realpath "$1")
 tool=$(realpath "$2")
@@ -18,7 +25,7 @@ src=$(realpath "$3")
 mkdir -p "$4"
 bin=$(realpath "$4")
 
-for cmd in xvfb-run xdotool import; do
+for cmd in xvfb-run xdotool import openbox; do
   if ! command -v "$cmd" >/dev/null; then
     echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
     exit 1
@@ -30,7 +37,7 @@ work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config" "$work/data" "$work/home" "$work/books" "$work/runtime"
 chmod 700 "$work/runtime"
-book="$work/books/sample.sdz"
+book="$work/books/$stem.sdz"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -67,14 +74,19 @@ export OVELLE_INI="$work/config/Ovelle.ini"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
 export XDG_RUNTIME_DIR="$work/runtime"
 unset QT_QPA_PLATFORM
-export PROGRAM="$program" WORK="$work" SHOT="$bin/welcome.png"
+export PROGRAM="$program" WORK="$work" SHOT="$bin/welcome.png" STEM="$stem"
 rm -f "$SHOT"
 
 # Runs inside Xvfb: start, wait for the welcome screen, take the picture, press Done.
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
+# As on a desktop: a window manager places, decorates and focuses the windows.
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+trap 'kill "$wm" 2>/dev/null' EXIT
+sleep 1
 cd "$WORK/books"
-"$PROGRAM" sample.sdz >"$WORK/program.log" 2>&1 &
+"$PROGRAM" "$STEM.sdz" >"$WORK/program.log" 2>&1 &
 pid=$!
 echo "never ended" >"$WORK/rc"
 
@@ -90,7 +102,7 @@ for _ in $(seq 1 300); do
     exit 0
   fi
   windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
-  if [ "$(echo "$windows" | grep -c .)" -ge 2 ] && [ -f "$WORK/books/sample.bak" ]; then
+  if [ "$(echo "$windows" | grep -c .)" -ge 2 ] && [ -f "$WORK/books/$STEM.bak" ]; then
     focus=$(xdotool getwindowfocus 2>/dev/null || true)
     if echo "$windows" | grep -qx "$focus"; then
       welcome=$focus
@@ -135,8 +147,8 @@ rc=$(cat "$work/rc")
 [ -s "$SHOT" ] || fail "no screenshot"
 
 # The load wrote the backup: the same book (owner and name as in the file).
-[ -f "$work/books/sample.bak" ] || fail "no backup file"
-"$tool" dump "$work/books/sample.bak" >"$work/backup.json" || fail "the backup is not readable"
+[ -f "$work/books/$stem.bak" ] || fail "no backup file"
+"$tool" dump "$work/books/$stem.bak" >"$work/backup.json" || fail "the backup is not readable"
 [ "$(field "$work/backup.json" m_owner)" = "$owner" ] || fail "backup owner differs"
 [ "$(field "$work/backup.json" m_bookName)" = "$name" ] || fail "backup book name differs"
 # Equal but for the logged marks, which a load clears.
@@ -146,10 +158,10 @@ cmp -s "$work/expected-facts.json" "$work/backup-facts.json" || fail "the backup
 
 # A fresh CPL file, in text mode.
 printf 'CPL Chapter using Fontname: %s\r\n' "$face" >"$work/expected.txt"
-cmp -s "$work/expected.txt" "$work/books/sample.txt" || fail "CPL file content differs"
+cmp -s "$work/expected.txt" "$work/books/$stem.txt" || fail "CPL file content differs"
 
 # The command line was remembered, made absolute.
-grep -qxF "LAST_FILE_NAME=$book" "$OVELLE_INI" ||
+LC_ALL=C grep -qxF "LAST_FILE_NAME=$book" "$OVELLE_INI" ||
   fail "LAST_FILE_NAME is not $book: $(grep LAST_FILE_NAME "$OVELLE_INI" || echo missing)"
 
 # Done saves nothing.

@@ -1,34 +1,90 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
 #include "model/Book.h"
-#include "model/BookCompare.h"
+#include "model/StoredFields.h"
 #include "tests/model/ExampleBooks.h"
 
 namespace ovelle {
 namespace {
 
-// Changes every field Reset looks after, and the ones it must leave alone.
+// Every stored field of the book as Reset leaves it, written out.
+using FieldValue = std::variant<std::string, std::int64_t>;
+const std::map<std::string_view, FieldValue> kAfterReset = {
+    {"m_course", ""},
+    {"m_bookName", ""},
+    {"m_authors", ""},
+    {"m_publisher", ""},
+    {"m_pubDate", ""},
+    {"m_isbn", ""},
+    {"m_overview", ""},
+    {"m_createdBy", ""},
+    {"m_owner", ""},
+    {"m_journal", ""},
+    {"m_qMsPerChar", 75},
+    {"m_qMinMs", 2000},
+    {"m_aMsPerChar", 75},
+    {"m_aMinMs", 2000},
+    {"m_colorCue", 0x00C0C0C0},
+    {"m_fontHeight", -19},
+    {"m_fontWidth", 0},
+    {"m_fontEscapement", 0},
+    {"m_fontOrientation", 0},
+    {"m_fontWeight", 400},
+    {"m_fontItalic", 0},
+    {"m_fontUnderline", 0},
+    {"m_fontStrikeOut", 0},
+    {"m_fontCharSet", 0},
+    {"m_fontOutPrecision", 0},
+    {"m_fontClipPrecision", 0},
+    {"m_fontQuality", 0},
+    {"m_fontPitchAndFamily", 0x20},
+    {"m_fontFace", "Arial"},
+    {"m_editTime", 0},
+    {"m_learnTime", 0},
+    {"m_mediaDir", ""},
+    {"m_logging", 0},
+    {"m_indentSpaces", 4},
+    {"m_reservedText1", ""},
+    {"m_reservedText2", ""},
+    {"m_reservedText3", ""},
+    {"m_reservedFlag", 0},
+    {"m_reservedValue", 0},
+};
+
+// Each stored field of `book` by name, as the table of stored fields reaches it.
+std::map<std::string_view, FieldValue> StoredValues(const MPT_Book& book) {
+    std::map<std::string_view, FieldValue> values;
+    ForEachStoredField(kStoredBookFields, [&](const auto& field) {
+        const auto& value = book.*field.member;
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+            values[field.name] = value;
+        } else {
+            values[field.name] = static_cast<std::int64_t>(value);
+        }
+    });
+    return values;
+}
+
+// Changes every stored field (through the table, so a new field is changed too), and the
+// fields Reset must leave alone.
 void Scribble(MPT_Book& book) {
-    for (std::string* s :
-         {&book.m_course, &book.m_bookName, &book.m_authors, &book.m_publisher, &book.m_pubDate,
-          &book.m_isbn, &book.m_overview, &book.m_createdBy, &book.m_owner, &book.m_journal,
-          &book.m_mediaDir, &book.m_reservedText1, &book.m_reservedText2, &book.m_reservedText3}) {
-        *s = "scribble";
-    }
-    book.m_qMsPerChar = book.m_qMinMs = book.m_aMsPerChar = book.m_aMinMs = 1;
-    book.m_colorCue = 0x00123456;
-    book.m_fontHeight = 30;
-    book.m_fontWidth = book.m_fontEscapement = book.m_fontOrientation = 5;
-    book.m_fontWeight = 700;
-    book.m_fontItalic = book.m_fontUnderline = book.m_fontStrikeOut = book.m_fontCharSet = 1;
-    book.m_fontOutPrecision = book.m_fontClipPrecision = book.m_fontQuality = 1;
-    book.m_fontPitchAndFamily = 0x31;
-    book.m_fontFace = "Courier New";
-    book.m_editTime = book.m_learnTime = 99;
-    book.m_logging = 1;
-    book.m_indentSpaces = 8;
-    book.m_reservedFlag = 1;
-    book.m_reservedValue = 7;
+    ForEachStoredField(kStoredBookFields, [&](const auto& field) {
+        auto& value = book.*field.member;
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+            value = "scribble " + std::string(field.name);
+        } else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::uint8_t>) {
+            value = 1;
+        } else {
+            value = 12345;
+        }
+    });
     book.m_mediaFile = "*.wav";
     book.m_curChapter = 3;
     auto chapter = std::make_unique<MPT_Chapter>();
@@ -46,25 +102,17 @@ TEST(BookReset, RestoresEveryDefault) {
     MPT_Book book;
     Scribble(book);
     const LogFont font = book.m_font;
+    // The scribble reached every field, so Reset has something to restore in each.
+    for (const auto& [name, value] : StoredValues(book)) {
+        EXPECT_NE(value, kAfterReset.at(name)) << name;
+    }
     book.Reset();
 
     EXPECT_TRUE(book.m_chapters.empty());
     EXPECT_EQ(book.m_curChapter, -1);
     EXPECT_EQ(book.m_mediaFile, "");
-    EXPECT_EQ(book.m_fontFace, "Arial");
-    EXPECT_EQ(book.m_fontHeight, -19);
-    EXPECT_EQ(book.m_fontWeight, 400);
-    EXPECT_EQ(book.m_fontPitchAndFamily, 0x20);
-    EXPECT_EQ(book.m_qMsPerChar, 75);
-    EXPECT_EQ(book.m_qMinMs, 2000);
-    EXPECT_EQ(book.m_aMsPerChar, 75);
-    EXPECT_EQ(book.m_aMinMs, 2000);
-    EXPECT_EQ(book.m_indentSpaces, 4);
-    EXPECT_EQ(book.m_colorCue, 0x00C0C0C0u);
-
-    // Every stored field equals that of a freshly made book.
-    const MPT_Book fresh;
-    EXPECT_EQ(FirstStoredDifference(book, fresh), "");
+    // Every stored field, against the values written out above.
+    EXPECT_EQ(StoredValues(book), kAfterReset);
 
     // What Reset leaves alone.
     EXPECT_EQ(book.m_fileName, "/books/biology.sdz");
@@ -73,7 +121,7 @@ TEST(BookReset, RestoresEveryDefault) {
     EXPECT_EQ(book.m_activitySpan, 1000);
     EXPECT_TRUE(book.m_drawingObjectsMade);
     EXPECT_EQ(book.m_font, font);
-    EXPECT_EQ(book.m_cueBrush, 0x00123456u);
+    EXPECT_EQ(book.m_cueBrush, 12345u);
 }
 
 TEST(BookReset, ConstructorGivesTheResetBook) {

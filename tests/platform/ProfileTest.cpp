@@ -104,29 +104,42 @@ TEST_F(ProfileTest, ValuesComeBackAsWritten) {
     }
 }
 
-TEST_F(ProfileTest, LineBreakCannotInjectAnotherKey) {
-    struct Case {
-        std::string section, key, value;
-        std::string storedSection, storedKey, storedValue;
-    };
-    const Case cases[] = {
-        {"S", "K", "first\nEVIL=1", "S", "K", "first"},
-        {"S", "K", "first\r\nEVIL=1", "S", "K", "first"},
-        {"S", "K", "first\rEVIL=1", "S", "K", "first"},
-        {"S", "K", "\n[EVIL]\nEVIL=1", "S", "K", ""},
-        {"S", "K\nEVIL", "v", "S", "K", "v"},
-        {"S", "K=EVIL", "v", "S", "K", "v"},
-        {"S]\n[EVIL", "K", "v", "S", "K", "v"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.section + "|" + c.key + "|" + c.value);
+// A value that would not read back whole is refused, never cut: a shortened file name could
+// load another book. Names are the program's own constants; a break in one still cannot
+// inject a key.
+TEST_F(ProfileTest, LineBreakIsRefusedAndCannotInjectAnotherKey) {
+    for (const std::string value : {"first\nEVIL=1", "first\r\nEVIL=1", "first\rEVIL=1",
+                                    "\n[EVIL]\nEVIL=1", "end\n", "end\r"}) {
+        SCOPED_TRACE(value);
         std::filesystem::remove(profile.Path());
-        profile.Write(c.section, c.key, c.value);
-        EXPECT_EQ(profile.Get(c.storedSection, c.storedKey), c.storedValue);
+        ASSERT_TRUE(profile.Write("S", "K", "/books/old.sdz"));
+        const auto before = ReadAllBytes(profile.Path());
+
+        EXPECT_FALSE(profile.Write("S", "K", value));
+
+        EXPECT_EQ(profile.LastError(), "the value holds a line break");
+        EXPECT_EQ(ReadAllBytes(profile.Path()), before);
+        EXPECT_EQ(profile.Get("S", "K"), "/books/old.sdz");
         EXPECT_EQ(profile.Get("S", "EVIL"), "");
         EXPECT_EQ(profile.Get("EVIL", "EVIL"), "");
-        EXPECT_EQ(FileText(),
-                  "[" + c.storedSection + "]\n" + c.storedKey + "=" + c.storedValue + "\n");
+    }
+    struct Case {
+        std::string section, key;
+        std::string storedSection, storedKey;
+    };
+    const Case names[] = {
+        {"S", "K\nEVIL", "S", "K"},
+        {"S", "K=EVIL", "S", "K"},
+        {"S]\n[EVIL", "K", "S", "K"},
+    };
+    for (const Case& c : names) {
+        SCOPED_TRACE(c.section + "|" + c.key);
+        std::filesystem::remove(profile.Path());
+        EXPECT_TRUE(profile.Write(c.section, c.key, "v"));
+        EXPECT_EQ(profile.Get(c.storedSection, c.storedKey), "v");
+        EXPECT_EQ(profile.Get("S", "EVIL"), "");
+        EXPECT_EQ(profile.Get("EVIL", "EVIL"), "");
+        EXPECT_EQ(FileText(), "[" + c.storedSection + "]\n" + c.storedKey + "=v\n");
     }
 }
 
@@ -142,20 +155,23 @@ TEST_F(ProfileTest, NamesThatCannotBeStoredAreRefused) {
     }
 }
 
-TEST_F(ProfileTest, LongValueIsCutAt1022Bytes) {
-    std::string value;
-    for (int i = 0; i < 2000; ++i) {
-        value += static_cast<char>('a' + i % 26);
+// A Linux path may be 4,095 bytes; every byte comes back, also a character that straddles
+// the 1,023-byte buffer of old.
+TEST_F(ProfileTest, LongValuesComeBackWhole) {
+    std::string path = "/" + std::string(1019, 'd') + "/";
+    path += "\xC3\xA9";  // "é" at bytes 1021 and 1022
+    while (path.size() < 4091) {
+        path += static_cast<char>('a' + path.size() % 26);
     }
-    profile.Write("S", "K", value);
-    EXPECT_EQ(profile.Get("S", "K"), value.substr(0, 1022));
-    // The file keeps what was written; only reading is limited.
-    EXPECT_EQ(FileText(), "[S]\nK=" + value + "\n");
-
-    profile.Write("S", "K", value.substr(0, 1022));
-    EXPECT_EQ(profile.Get("S", "K"), value.substr(0, 1022));
-    profile.Write("S", "K", value.substr(0, 1021));
-    EXPECT_EQ(profile.Get("S", "K"), value.substr(0, 1021));
+    path += ".sdz";
+    ASSERT_EQ(path.size(), 4095u);
+    for (const std::size_t size : {std::size_t{1022}, std::size_t{1023}, std::size_t{4095}}) {
+        SCOPED_TRACE(size);
+        const std::string value = path.substr(0, size);
+        ASSERT_TRUE(profile.Write("LAST_FILE_USED", "LAST_FILE_NAME", value));
+        ASSERT_TRUE(profile.Write("LAST_FILE_TEST", "PATH", "/tests/"));
+        EXPECT_EQ(profile.Get("LAST_FILE_USED", "LAST_FILE_NAME"), value);
+    }
 }
 
 TEST_F(ProfileTest, ReadsFilesWrittenByOthers) {
@@ -210,6 +226,23 @@ TEST_F(ProfileTest, SurvivesGarbageAndKeepsItWhenWriting) {
     EXPECT_NE(FileText().find("no equals sign at all\n"), std::string::npos);
 }
 
+// The reader takes one CR off a line that ends in CR LF; the writer puts it back, so a value
+// ending in CRs, and every other line, survives any number of writes of other keys.
+TEST_F(ProfileTest, HandEditedLineEndsSurviveWritesOfOtherKeys) {
+    const std::string handEdited = "[S]\r\nK=v\r\r\r\n; note\r\n[T]\nA=1\r\n";
+    WriteAllBytes(profile.Path(), BytesOf(handEdited));
+    ASSERT_EQ(profile.Get("S", "K"), "v\r\r");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(profile.Write("T", "B", std::to_string(i)));
+        ASSERT_TRUE(profile.Delete("U", "gone"));
+        EXPECT_EQ(profile.Get("S", "K"), "v\r\r") << "after write " << i;
+        EXPECT_EQ(profile.Get("T", "A"), "1");
+    }
+    EXPECT_EQ(FileText(), "[S]\r\nK=v\r\r\r\n; note\r\n[T]\nA=1\r\nB=4\n");
+    ASSERT_TRUE(profile.Delete("T", "B"));
+    EXPECT_EQ(FileText(), handEdited);
+}
+
 TEST_F(ProfileTest, NewKeyJoinsTheEndOfItsSection) {
     WriteAllBytes(profile.Path(), BytesOf("; remembered names\n[S]\nA=1\n\n[T]\nX=9\n"));
     profile.Write("S", "B", "2");
@@ -222,8 +255,9 @@ TEST_F(ProfileTest, FailedSaveLeavesThePreviousFileWhole) {
     {
         test::FileSizeLimit limit(before.size() + 8);
         ASSERT_TRUE(limit.Active());
-        profile.Write("LAST_FILE_USED", "LAST_FILE_NAME", std::string(500, 'p'));
-        profile.Write("LAST_FILE_TEST", "PATH", std::string(500, 'q'));
+        EXPECT_FALSE(profile.Write("LAST_FILE_USED", "LAST_FILE_NAME", std::string(500, 'p')));
+        EXPECT_NE(profile.LastError(), "");
+        EXPECT_FALSE(profile.Write("LAST_FILE_TEST", "PATH", std::string(500, 'q')));
     }
     EXPECT_EQ(ReadAllBytes(profile.Path()), before);
     EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"Ovelle.ini"});

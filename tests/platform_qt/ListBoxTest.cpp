@@ -142,6 +142,61 @@ TEST_F(ListBoxTest, ExtendedSelectionWithCtrlAndShiftClicks) {
     Run(dlg);
 }
 
+// A line the program selects is where the user's next Shift-click or Shift-arrow starts, and
+// the anchor stays on its line when lines are inserted or deleted above it.
+TEST_F(ListBoxTest, ProgramSelectionMovesTheAnchor) {
+    TestDlg dlg;
+    Then([&](Dialog& d) {
+        ListBox& list = d.List(kExtList);
+        list.SetLines(Lines(12));
+        ClickLine(d, kExtList, 1);
+        list.SetSel(-1, false);
+        list.SetSel(5, true);
+        ClickLine(d, kExtList, 7, false, true);
+        EXPECT_EQ(list.GetSelItems(1024), (std::vector<int>{5, 6, 7}));
+
+        list.InsertString(0, "new first line");
+        ClickLine(d, kExtList, 8, false, true);
+        EXPECT_EQ(list.GetSelItems(1024), (std::vector<int>{6, 7, 8}))
+            << "the anchor moved down with its line";
+        list.DeleteString(2);
+        ClickLine(d, kExtList, 3, false, true);
+        EXPECT_EQ(list.GetSelItems(1024), (std::vector<int>{3, 4, 5}));
+
+        list.SetCurSel(9);
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(list.GetSelItems(1024), (std::vector<int>{9, 10, 11}));
+        QTest::keyClick(&list, Qt::Key_Up);
+        QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_EQ(list.GetSelItems(1024), (std::vector<int>{9, 10}))
+            << "a move without Shift sets the anchor";
+        Press(d, IDOK);
+    });
+    Run(dlg);
+}
+
+// The user cannot leave a single-selection list without a selected line.
+TEST_F(ListBoxTest, CtrlClickCannotEmptyASingleSelectionList) {
+    TestDlg dlg;
+    Then([&](Dialog& d) {
+        ListBox& list = d.List(kList);
+        list.SetLines(Lines(8));
+        ClickLine(d, kList, 3);
+        ClickLine(d, kList, 3, true);
+        EXPECT_EQ(list.GetSelItems(10), (std::vector<int>{3}));
+        EXPECT_EQ(list.GetCurSel(), 3);
+        ClickLine(d, kList, 5, true);
+        EXPECT_EQ(list.GetSelItems(10), (std::vector<int>{5}));
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+        EXPECT_EQ(list.GetSelItems(10), (std::vector<int>{5}));
+        Press(d, IDOK);
+    });
+    Run(dlg);
+}
+
 TEST_F(ListBoxTest, ProgramSelectionOfExtendedListsLineByLineAndAll) {
     ListBox list(nullptr, true, false);
     list.SetLines(Lines(2000));

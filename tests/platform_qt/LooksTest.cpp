@@ -134,5 +134,25 @@ TEST(Looks, ColoursAreStoredBlueGreenRed) {
     EXPECT_EQ(MakeBgr(QColor::fromHsv(0, 255, 255)), 0x000000FFu);
 }
 
+// Books made on Windows name "Arial"; the screens' layout counts on its widths, so it must
+// come out as a font with the same metrics (Debian's fonts-liberation2), not a fallback.
+TEST(Looks, ArialResolvesToAFontWithArialsMetrics) {
+    LogFont arial;
+    arial.face = "Arial";
+    arial.height = -15;
+    const QFont font = MakeQFont(arial);
+    const QString family = QFontInfo(font).family();
+    EXPECT_TRUE(family == "Arial" || family == "Liberation Sans" || family == "Arimo")
+        << family.toStdString();
+    // Arial's advance widths at 2048 units per em: "W" 1933, "i" 455, " " 569.
+    QFont unit = font;
+    unit.setPixelSize(2048);
+    unit.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF fm(unit);
+    EXPECT_NEAR(fm.horizontalAdvance(QStringLiteral("W")), 1933, 2);
+    EXPECT_NEAR(fm.horizontalAdvance(QStringLiteral("i")), 455, 2);
+    EXPECT_NEAR(fm.horizontalAdvance(QStringLiteral(" ")), 569, 2);
+}
+
 }  // namespace
 }  // namespace ovelle

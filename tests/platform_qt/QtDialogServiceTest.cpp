@@ -8,10 +8,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "platform/qt/Looks.h"
 #include "platform/qt/QtDialogService.h"
@@ -181,6 +185,100 @@ TEST(QtDialogService, AMessageDuringAWaitShowsThePointer) {
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     service.SetWaitCursor(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Asks from a screen placed away from the desktop's centre, as a user's screen often is, and
+// looks at where each kind of dialog opens. Runs at scale 1 and 2 (ctest *_scale2).
+TEST(QtDialogService, DialogsOpenCentredOverTheScreenThatAsked) {
+    QtDialogService service;
+    QDialog asking;
+    asking.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    asking.setGeometry(avail.left() + 10, avail.top() + 20, avail.width() * 3 / 5,
+                       avail.height() * 3 / 5);
+    struct Placed {
+        const char* kind;
+        QRect frame;
+    };
+    std::vector<Placed> placed;
+    auto record = [&placed](const char* kind, QWidget& dialog) {
+        placed.push_back({kind, dialog.frameGeometry()});
+    };
+    QTimer::singleShot(0, [&] {
+        WhenOpen<QMessageBox>([&](QMessageBox& box) {
+            record("message", box);
+            box.button(QMessageBox::Ok)->click();
+        });
+        service.Message("Where am I?", MsgButtons::Ok, MsgIcon::Information);
+        WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+            record("file", dialog);
+            dialog.reject();
+        });
+        FileDialogRequest request;
+        request.filter = "Learning Files|*.sdz||";
+        service.ChooseFile(request);
+        WhenOpen<QColorDialog>([&](QColorDialog& dialog) {
+            record("colour", dialog);
+            dialog.reject();
+        });
+        service.ChooseColor(0x00C0C0C0);
+        WhenOpen<QFontDialog>([&](QFontDialog& dialog) {
+            record("font", dialog);
+            dialog.reject();
+        });
+        service.ChooseFont(LogFont{});
+        asking.accept();
+    });
+    asking.exec();
+    ASSERT_EQ(placed.size(), 4u);
+    const QPoint centre = asking.frameGeometry().center();
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.kind);
+        // Centred on each axis where it fits the desktop; where it does not, kept inside it.
+        const bool fitsAcross = centre.x() - p.frame.width() / 2 >= avail.left() &&
+                                centre.x() + p.frame.width() / 2 <= avail.right();
+        const bool fitsDown = centre.y() - p.frame.height() / 2 >= avail.top() &&
+                              centre.y() + p.frame.height() / 2 <= avail.bottom();
+        if (fitsAcross)
+            EXPECT_NEAR(p.frame.center().x(), centre.x(), 1);
+        else
+            EXPECT_GE(p.frame.left(), avail.left());
+        if (fitsDown)
+            EXPECT_NEAR(p.frame.center().y(), centre.y(), 1);
+        else
+            EXPECT_GE(p.frame.top(), avail.top());
+    }
+    // The message box is small: it must be the centred case.
+    EXPECT_NEAR(placed[0].frame.center().x(), centre.x(), 1);
+    EXPECT_NEAR(placed[0].frame.center().y(), centre.y(), 1);
+}
+
+TEST(QtDialogService, FontDialogOpensOnTheFamilyTheBookFaceResolvesTo) {
+    QtDialogService service;
+    LogFont arial;
+    arial.face = "Arial";
+    arial.height = -16;
+    arial.weight = 400;
+    const QString resolved = QFontInfo(MakeQFont(arial)).family();
+    ASSERT_NE(resolved, "Arial") << "this machine has Arial itself; the case needs a substitute";
+
+    // Taken as it opened: the book keeps its face name.
+    WhenOpen<QFontDialog>([&](QFontDialog& dialog) {
+        EXPECT_EQ(dialog.currentFont().family(), resolved);
+        dialog.accept();
+    });
+    const auto kept = service.ChooseFont(arial);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->face, "Arial");
+
+    // Another family chosen: that family's name.
+    WhenOpen<QFontDialog>([](QFontDialog& dialog) {
+        dialog.setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+        dialog.accept();
+    });
+    const auto changed = service.ChooseFont(arial);
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->face, "DejaVu Serif");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "model/Book.h"
 #include "platform/Services.h"
@@ -31,14 +32,37 @@ TEST_F(ScreenTestTest, InstallsItsOwnServicesProfileAndEmptyBook) {
     EXPECT_TRUE(theBook.m_fileName.empty());
     EXPECT_EQ(theBook.m_editTime, 0);
     EXPECT_EQ(theBook.m_learnTime, 0);
-    // Leave marks for the next test's fixture to clear.
-    theBook.m_fileName = "/somewhere/book.sdz";
-    theBook.m_editTime = 99;
 }
 
-TEST_F(ScreenTestTest, EachTestStartsWithAResetBook) {
-    EXPECT_TRUE(theBook.m_fileName.empty());
-    EXPECT_EQ(theBook.m_editTime, 0);
+// A fixture made while an earlier test's marks are still in the book, in one process: ctest
+// runs each test in a process of its own, so marks left for "the next test" would never come.
+TEST(ScreenTestFixture, ClearsWhatAnEarlierTestLeftInTheBook) {
+    struct Probe : ScreenTest {
+        void TestBody() override {}
+    };
+    theBook.Reset();
+    theBook.m_fileName = "/somewhere/book.sdz";
+    theBook.m_owner = "Someone";
+    theBook.m_editTime = 99;
+    theBook.m_learnTime = 98;
+    theBook.m_activityStart = 97;
+    theBook.m_activityEnd = 96;
+    theBook.m_activitySpan = 95;
+    theBook.m_chapters.push_back(std::make_unique<MPT_Chapter>());
+    theBook.m_curChapter = 0;
+    {
+        Probe probe;
+        EXPECT_TRUE(theBook.m_fileName.empty());
+        EXPECT_TRUE(theBook.m_owner.empty());
+        EXPECT_EQ(theBook.m_editTime, 0);
+        EXPECT_EQ(theBook.m_learnTime, 0);
+        EXPECT_EQ(theBook.m_activityStart, 0);
+        EXPECT_EQ(theBook.m_activityEnd, 0);
+        EXPECT_EQ(theBook.m_activitySpan, 0);
+        EXPECT_TRUE(theBook.m_chapters.empty());
+        EXPECT_EQ(theBook.m_curChapter, -1);
+    }
+    EXPECT_EQ(Svc().dialogs, nullptr) << "the fixture takes its services down";
 }
 
 TEST_F(ScreenTestTest, StepsRunInOrderAgainstTheScreenOnTop) {
@@ -131,16 +155,23 @@ TEST_F(ScreenTestTest, TypedTextIsMarkedAsTheUsersEvenWhenUnchanged) {
     Run(dlg);
 }
 
-TEST_F(ScreenTestTest, AStuckScreenFailsAndIsClosedInsteadOfHanging) {
+// The watchdog's own tests wait a fraction of a second, not the usual limit.
+class StuckScreenTest : public ScreenTest {
+protected:
+    StuckScreenTest() : ScreenTest(kStuckMs) {}
+    static constexpr int kStuckMs = 200;
+};
+
+TEST_F(StuckScreenTest, AStuckScreenFailsAndIsClosedInsteadOfHanging) {
     TestDlg dlg;
     dlg.cancelCloses = false;  // not even Esc would close it
     int result = 0;
-    EXPECT_NONFATAL_FAILURE(result = Run(dlg), "Nothing happened for 5 s");
+    EXPECT_NONFATAL_FAILURE(result = Run(dlg), "Nothing happened for 200 ms");
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_FALSE(dlg.isVisible());
 }
 
-TEST_F(ScreenTestTest, AStuckWaitIsEndedToo) {
+TEST_F(StuckScreenTest, AStuckWaitIsEndedToo) {
     TestDlg dlg;
     bool ended = true;
     Then([&](Dialog&) { ended = Svc().waiter->WaitUntil([] { return false; }, -1); });

@@ -46,37 +46,6 @@ TEST(TextCodec, DecodesUtf8OrElseWindows1252) {
     }
 }
 
-TEST(TextCodec, Utf8CheckIsStrict) {
-    struct Case {
-        std::string bytes;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"", true},
-        {"\x7F", true},
-        {"\xC2\x80", true},
-        {"\xDF\xBF", true},
-        {"\xE0\xA0\x80", true},
-        {"\xEF\xBF\xBF", true},
-        {"\xF0\x90\x80\x80", true},
-        {"\xF4\x8F\xBF\xBF", true},
-        {"\x80", false},
-        {"\xC1\xBF", false},          // overlong
-        {"\xE0\x9F\xBF", false},      // overlong
-        {"\xF0\x8F\xBF\xBF", false},  // overlong
-        {"\xED\xBF\xBF", false},      // surrogate
-        {"\xF4\x90\x80\x80", false},  // too large
-        {"\xF5\x80\x80\x80", false},
-        {"\xC2", false},
-        {"\xE2\x82", false},
-        {"\xC2\x41", false},
-        {"\xFF", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
-    }
-}
-
 TEST(TextCodec, TypedTextIsStoredAsUtf8AndSurvivesTheRoundTrip) {
     const QString text = QString::fromUtf8(
         "Stra\xC3\x9F"
@@ -94,6 +63,20 @@ TEST(TextCodec, TypedTextIsStoredAsUtf8AndSurvivesTheRoundTrip) {
         EXPECT_EQ(decoded.size(), 1) << b;
         EXPECT_EQ(DecodeBytes(EncodeText(decoded)), decoded) << b;
     }
+}
+
+TEST(TextCodec, Cp1252EncodingIsTheInverseOfItsDecoding) {
+    for (int b = 0; b <= 0xFF; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(EncodeCp1252(DecodeCp1252(one)), one) << b;
+    }
+    EXPECT_EQ(EncodeCp1252(QString::fromUtf8("Espa\xC3\xB1"
+                                             "a \xE2\x82\xAC")),
+              "Espa\xF1"
+              "a \x80");
+    // Characters Windows-1252 has no byte for.
+    EXPECT_EQ(EncodeCp1252(QString::fromUtf8("\xE4\xB8\xAD")), std::nullopt);
+    EXPECT_EQ(EncodeCp1252(QString::fromUtf8("a\xC4\x80")), std::nullopt);
 }
 
 }  // namespace

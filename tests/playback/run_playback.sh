@@ -17,9 +17,8 @@ for cmd in ffmpeg pulseaudio pactl; do
 done
 
 files="$work/files"
-rm -rf "$files" "$work/runtime" "$work/home"
-mkdir -p "$files" "$work/runtime" "$work/home"
-chmod 700 "$work/runtime"
+rm -rf "$files" "$work/sound"
+mkdir -p "$files"
 
 # 0.4 s of tone and of a moving test picture.
 tone() { ffmpeg -nostdin -v error -y -f lavfi -i "sine=frequency=440:duration=0.4:sample_rate=$1" "${@:2}"; }
@@ -41,18 +40,7 @@ ffmpeg -nostdin -v error -y -f lavfi -i "testsrc=size=160x120:rate=10:duration=0
 head -c 4000 /dev/urandom | sed '1s/^/RIFX/' >"$files/garbage.wav"
 
 # A sound server of our own, whatever the machine has (or lacks).
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
-unset PULSE_SERVER
-pulseaudio --daemonize=no --exit-idle-time=-1 --system=false --disallow-exit -n \
-  --load="module-null-sink sink_name=silent" --load=module-native-protocol-unix \
-  >"$work/pulseaudio.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  pactl info >/dev/null 2>&1 && break
-  kill -0 "$server" 2>/dev/null || { echo "FAIL: the sound server did not start" >&2; cat "$work/pulseaudio.log" >&2; exit 1; }
-  sleep 0.1
-done
-pactl info >/dev/null 2>&1 || { echo "FAIL: no sound server after 10 s" >&2; exit 1; }
+. "$(dirname "$0")/../support/null-sound.sh"
+start_null_sound "$work/sound"
 
 OVELLE_PLAYBACK_DIR="$files" QT_QPA_PLATFORM=offscreen "$program"

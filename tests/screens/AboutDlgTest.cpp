@@ -56,6 +56,10 @@ TEST(ProgramIconTest, DrawsAtEverySize) {
         EXPECT_EQ(qAlpha(image.pixel(size - 1, size - 1)), 0) << size;
     }
     EXPECT_FALSE(ProgramIcon().isNull());
+    // Every size a desktop asks for, each drawn for its size rather than scaled.
+    const QList<QSize> sizes = ProgramIcon().availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
 }
 
 }  // namespace

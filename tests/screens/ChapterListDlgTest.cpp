@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -16,6 +19,7 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/SearchDlg.h"
 #include "tests/screens/EditingBook.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/qt/ScreenTest.h"
@@ -124,7 +128,7 @@ TEST_F(ChapterListTest, OperationsOnNothingSelectedAreRefused) {
 
 TEST_F(ChapterListTest, LearningActivitiesAndExportNeedFacts) {
     FillBook(2, 0);
-    theBook.m_chapters[0]->m_facts.push_back(std::make_unique<MPT_Fact>());
+    theBook.m_chapters[0]->m_facts.emplace_back();
     theBook.m_chapters[0]->m_prompt = "Relax and Concentrate";
     for (const int button : {int{D::kLearn}, int{D::kCplTest}, int{D::kReview}, int{D::kExport}}) {
         SCOPED_TRACE(button);
@@ -152,10 +156,6 @@ TEST_F(ChapterListTest, LearningActivitiesAndExportNeedFacts) {
         }});
     }
     EXPECT_EQ(theBook.m_learnTime, 0);
-    RunList({[](Dialog& d) {
-        ClickLine(d, D::kList, 0);
-        Press(d, D::kExport);
-    }});
 }
 
 // Records what the chapter list started; the activity takes `spendSeconds` of the clock and
@@ -393,8 +393,7 @@ TEST_F(ChapterListTest, MoveIsThisLineMoveToHere) {
         SCOPED_TRACE(testing::Message() << k.from << " -> " << k.to);
         theBook.Reset();
         FillBook(6, 0);
-        theBook.m_chapters[static_cast<std::size_t>(k.from)]->m_facts.push_back(
-            std::make_unique<MPT_Fact>());
+        theBook.m_chapters[static_cast<std::size_t>(k.from)]->m_facts.emplace_back();
         RunList({[&k](Dialog& d) {
             ClickLine(d, D::kList, k.from);
             Press(d, D::kMove);
@@ -545,6 +544,12 @@ TEST_F(ChapterListTest, JournalAndSearchWorkOnTheSelectionOrLineZero) {
                 ASSERT_NE(dynamic_cast<CJournalDlg*>(&d), nullptr);
                 Press(d, IDCANCEL);
             });
+        } else {
+            // Done without a search keeps the chapter.
+            steps.push_back([](Dialog& d) {
+                ASSERT_NE(dynamic_cast<CSearchDlg*>(&d), nullptr);
+                Press(d, IDOK);
+            });
         }
         steps.push_back([&k](Dialog& d) {
             EXPECT_EQ(theBook.m_curChapter, k.chapter);
@@ -560,17 +565,6 @@ TEST_F(ChapterListTest, SearchNeedsChapters) {
         Press(d, D::kSearch);
         EXPECT_TRUE(dialogs.AllUsed());
         EXPECT_EQ(theBook.m_curChapter, -1);
-    }});
-}
-
-TEST_F(ChapterListTest, ButtonsOfTheTextFilesAskNothingYet) {
-    FillBook(2, 1);
-    RunList({[](Dialog& d) {
-        for (const int button :
-             {int{D::kImport}, int{D::kCreateExam}, int{D::kStudySheet}, int{D::kChecklist}}) {
-            Press(d, button);
-        }
-        EXPECT_EQ(Descriptions(), Names({0, 1}));
     }});
 }
 
@@ -652,6 +646,24 @@ TEST_F(ChapterListSaveTest, TheExtensionMustBeExactlySdz) {
             EXPECT_FALSE(test::FileExists(dir.File(*k.choice)));
         }
     }
+}
+
+// A first save that fails leaves the book new and Ovelle.ini as it was: the name of a file
+// that was never written is neither taken nor remembered.
+TEST_F(ChapterListSaveTest, AFailedFirstSaveKeepsTheBookNewAndUnremembered) {
+    FillBook(2, 0);
+    profile->Write("LAST_FILE_USED", "LAST_FILE_NAME", "/books/previous.sdz");
+    const std::string full = dir.File("Book.sdz");
+    fileFaults.Add(FileStep::Write, ENOSPC);
+    dialogs.ExpectFileDialog(true, full);
+    dialogs.ExpectMessage("I could not save the file:\n\n" + full + "\n\n(" +
+                          std::strerror(ENOSPC) +
+                          ")\n\nThe previous version of the file is unchanged.");
+    PressSave();
+    EXPECT_TRUE(dialogs.AllUsed());
+    EXPECT_EQ(theBook.m_fileName, "");
+    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), "/books/previous.sdz");
+    EXPECT_FALSE(test::FileExists(full));
 }
 
 TEST_F(ChapterListSaveTest, AFailedSaveSaysSoAndKeepsTheOldFile) {

@@ -286,6 +286,40 @@ TEST_F(FactEditTest, OnlyPicturesSoundsAndVideosAreTaken) {
     EXPECT_EQ(theBook.m_mediaFile, "*.bmp");
 }
 
+// A backslash in a stored name is read as a directory separator, so a file whose name holds
+// one could never be found again: it is refused when chosen, in every field, and nothing
+// changes (not the field, not the book's directory or file pattern).
+TEST_F(FactEditTest, NamesWithABackslashAreRefused) {
+    struct Case {
+        int button;
+        int edit;
+        const char* name;
+    };
+    const Case cases[] = {
+        {D::kAddQuestionMedia, D::kQuestion, "cat\\dog.bmp"},
+        {D::kAddAnswerMedia, D::kAnswer, "bark\\.wav"},
+        {D::kAddExampleMedia, D::kExample, "\\clip.avi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteAllBytes(media + c.name, {1});
+        RunEditor({[&c, this](Dialog& d) {
+            dialogs.ExpectFileDialog(false, dir.Path() + "/Media/" + c.name);
+            dialogs.ExpectMessage(
+                "I cannot use the file:\n\n" + std::string(c.name) +
+                "\n\nIts name holds a backslash (\\), which I would read as a separator between "
+                "directories, so I could not find the file again. Please rename the file and "
+                "choose it again.");
+            Press(d, c.button);
+            EXPECT_EQ(Text(d, c.edit), "");
+            Close(d);
+        }});
+        EXPECT_TRUE(dialogs.AllUsed());
+        EXPECT_EQ(theBook.m_mediaDir, "");
+        EXPECT_EQ(theBook.m_mediaFile, "*.bmp");
+    }
+}
+
 TEST_F(FactEditTest, CancelKeepsTheBooksNewDirectory) {
     const int result = RunEditor({[this](Dialog& d) {
         dialogs.ExpectFileDialog(false, media + "clip.avi");
@@ -333,6 +367,22 @@ TEST_F(FactEditTest, PreviewChecksTheFile) {
     }
     ASSERT_EQ(players.Plays().size(), 1u);
     EXPECT_EQ(players.Plays()[0].file, media + "bark.wav");
+}
+
+TEST_F(FactEditTest, ARelativeMediaDirectoryIsTakenFromTheBooksFolder) {
+    const std::string books = dir.Path() + "/books/";
+    std::filesystem::create_directories(books + "media");
+    test::WriteAllBytes(books + "media/said.wav", {1, 2, 3});
+    theBook.m_fileName = books + "travels.sdz";
+    theBook.m_mediaDir = "media/";
+    RunEditor({[](Dialog& d) {
+                  Press(d, D::kPreviewAnswer);
+                  Close(d);
+              }},
+              "q", "said.wav");
+    ASSERT_EQ(players.Plays().size(), 1u);
+    EXPECT_EQ(players.Plays()[0].file, books + "media/said.wav");
+    EXPECT_EQ(theBook.m_mediaDir, "media/");  // kept as the book stores it
 }
 
 TEST_F(FactEditTest, AnyOtherButtonStopsAPreviewedSound) {

@@ -46,9 +46,9 @@ protected:
         auto& list = theBook.m_chapters[1]->m_facts;
         list.clear();
         for (int f = 0; f < facts; ++f) {
-            auto fact = std::make_unique<MPT_Fact>();
-            fact->m_question = "Q" + std::to_string(f);
-            fact->m_answer = "A" + std::to_string(f);
+            MPT_Fact fact;
+            fact.m_question = "Q" + std::to_string(f);
+            fact.m_answer = "A" + std::to_string(f);
             list.push_back(std::move(fact));
         }
     }
@@ -57,7 +57,7 @@ protected:
     static void ExpectListMatchesChapter(Dialog& d) {
         std::vector<std::string> expected;
         for (const auto& fact : Chapter().m_facts) {
-            expected.push_back(FormatFactLine(*fact));
+            expected.push_back(FormatFactLine(fact));
         }
         EXPECT_EQ(Lines(d.List(D::kList)), expected);
     }
@@ -82,8 +82,8 @@ protected:
 
 TEST_F(FactListTest, OpensWithTheChaptersFacts) {
     Open(3);
-    Chapter().m_facts[2]->m_question = std::string(60, 'x');
-    Chapter().m_facts[2]->m_example = "bark.wav";
+    Chapter().m_facts[2].m_question = std::string(60, 'x');
+    Chapter().m_facts[2].m_example = "bark.wav";
     RunList({[](Dialog& d) {
         EXPECT_EQ(Text(d, D::kDescription), "Cells");
         ExpectListMatchesChapter(d);
@@ -166,7 +166,7 @@ TEST_F(FactListTest, ChangeByButtonOrDoubleClick) {
         SCOPED_TRACE(doubleClick);
         theBook.Reset();
         Open(4);
-        Chapter().m_facts[2]->m_example = "bark.wav";
+        Chapter().m_facts[2].m_example = "bark.wav";
         RunList({
             [doubleClick](Dialog& d) {
                 if (doubleClick) {
@@ -192,8 +192,8 @@ TEST_F(FactListTest, ChangeByButtonOrDoubleClick) {
             [](Dialog& d) { Edit(d, "x", "y", "z", false); },
             [](Dialog& d) { EXPECT_EQ(Selected(d), std::vector<int>{2}); },
         });
-        EXPECT_EQ(Chapter().m_facts[2]->m_question, "What is a cell?");
-        EXPECT_EQ(Chapter().m_facts[2]->m_example, "");
+        EXPECT_EQ(Chapter().m_facts[2].m_question, "What is a cell?");
+        EXPECT_EQ(Chapter().m_facts[2].m_example, "");
     }
 }
 
@@ -247,6 +247,44 @@ TEST_F(FactListTest, DeleteRemovesEverySelectedFact) {
     }
 }
 
+// After Add, Change or Delete, the line the program selected is where a Shift-click
+// extends from, so Delete Selected Facts takes exactly the facts shown selected.
+TEST_F(FactListTest, ShiftClickExtendsFromTheLineTheProgramSelected) {
+    // Add after line 1 (the new fact becomes line 2), then Shift-click line 4.
+    Open(6);
+    RunList({[](Dialog& d) {
+                 ClickLine(d, D::kList, 1);
+                 Press(d, D::kAdd);
+             },
+             [](Dialog& d) { Edit(d, "New", "Answer", "", true); },
+             [this](Dialog& d) {
+                 ClickLine(d, D::kList, 4, false, true);
+                 EXPECT_EQ(Selected(d), (std::vector<int>{2, 3, 4}));
+                 dialogs.ExpectMessage(kDeleteQuestion, MsgButtons::YesNo, MsgIcon::None,
+                                       MsgAnswer::Yes);
+                 Press(d, D::kDelete);
+                 EXPECT_EQ(Questions(Chapter()), Qs({0, 1, 4, 5}));
+                 // Delete selected line 2; Shift-click line 0 goes up from there.
+                 ClickLine(d, D::kList, 0, false, true);
+                 EXPECT_EQ(Selected(d), (std::vector<int>{0, 1, 2}));
+             }});
+
+    // Change of line 3 after clicking line 0.
+    theBook.Reset();
+    Open(6);
+    RunList({[](Dialog& d) {
+                 ClickLine(d, D::kList, 0);
+                 ClickLine(d, D::kList, 3, true);
+                 ClickLine(d, D::kList, 0, true);  // leaves line 3 alone selected
+                 Press(d, D::kChange);
+             },
+             [](Dialog& d) { Edit(d, "Changed", "A", "", true); },
+             [](Dialog& d) {
+                 ClickLine(d, D::kList, 5, false, true);
+                 EXPECT_EQ(Selected(d), (std::vector<int>{3, 4, 5}));
+             }});
+}
+
 TEST_F(FactListTest, DeleteWithNothingSelectedIsRefused) {
     Open(2);
     RunList({[this](Dialog& d) {
@@ -268,8 +306,8 @@ TEST_F(FactListTest, DeleteTakesMoreThanOneReadOfTheSelection) {
         dialogs.ExpectMessage(kDeleteQuestion, MsgAnswer::Yes);
         Press(d, D::kDelete);
         ASSERT_EQ(Chapter().m_facts.size(), 1000u);
-        EXPECT_EQ(Chapter().m_facts[499]->m_question, "Q499");
-        EXPECT_EQ(Chapter().m_facts[500]->m_question, "Q2500");
+        EXPECT_EQ(Chapter().m_facts[499].m_question, "Q499");
+        EXPECT_EQ(Chapter().m_facts[500].m_question, "Q2500");
         ExpectListMatchesChapter(d);
         EXPECT_EQ(Selected(d), std::vector<int>{500});
     }});
@@ -315,21 +353,10 @@ TEST_F(FactListTest, APendingMoveSurvivesTheProgramsOwnSelectionChanges) {
             EXPECT_EQ(Selected(d), std::vector<int>{1});
             ClickLine(d, D::kList, 3);
             EXPECT_EQ(Questions(Chapter()), Qs({0, 2, 3, 1, 4}));
-            EXPECT_EQ(Chapter().m_facts[3]->m_answer, "A1 changed");
+            EXPECT_EQ(Chapter().m_facts[3].m_answer, "A1 changed");
             ExpectListMatchesChapter(d);
         },
     });
-}
-
-TEST_F(FactListTest, TextFileButtonsDoNothingYet) {
-    Open(3);
-    RunList({[](Dialog& d) {
-        for (const int button : {int{D::kExportAll}, int{D::kExportSelected}, int{D::kImport},
-                                 int{D::kCreateTest}, int{D::kStudySheet}}) {
-            Press(d, button);
-        }
-        EXPECT_EQ(Questions(Chapter()), Qs({0, 1, 2}));
-    }});
 }
 
 TEST_F(FactListTest, HelpShowsTheScreensText) {

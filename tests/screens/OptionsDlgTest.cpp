@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/Book.h"
+#include "platform/Services.h"
 #include "screens/OptionsDlg.h"
 #include "screens/ParseLeadingInt.h"
 #include "tests/support/qt/ScreenTest.h"
@@ -284,16 +285,25 @@ TEST_F(OptionsDlgTest, LoggingFollowsTheCheckBox) {
     EXPECT_EQ(theBook.m_logging, 1);
 }
 
-TEST_F(OptionsDlgTest, HelpTells) {
+// The help names the folder where the activity logs really go, in full.
+TEST_F(OptionsDlgTest, HelpTellsWhereTheLogsAre) {
+    ASSERT_EQ(Svc().dataDir, dir.Path() + "/data/");
     dialogs.ExpectMessage(
-        "During the Review learning activity, you can see the facts like a slide show. The "
-        "reading speed is used to determine how fast the facts will be shown. You can change the "
-        "reading speed at any time while doing Review. If you are not certain what values to put "
-        "here, then just accept the default values.\n\nThe Automatic Activity Logging will keep "
-        "a log file of your editing and learning activities in a format which you can load into "
-        "a spreadsheet or word processor for detailed analysis. The file is called "
-        "'FileOwner.txt' and is located in the directory where your program file 'ovelle.exe' is "
-        "located. There is a separate log file created for each user.\n\nOvelle keeps track of "
+        std::string(
+            "During the Review learning activity, you can see the facts like a slide show. The "
+            "reading speed is used to determine how fast the facts will be shown. You can change "
+            "the "
+            "reading speed at any time while doing Review. If you are not certain what values to "
+            "put "
+            "here, then just accept the default values.\n\nThe Automatic Activity Logging will "
+            "keep "
+            "a log file of your editing and learning activities in a format which you can load "
+            "into "
+            "a spreadsheet or word processor for detailed analysis. The file is called "
+            "'FileOwner.txt' and is located in your own data folder:\n\n") +
+        dir.Path() +
+        "/data/\n\nThere is a separate log file created for each user.\n\nOvelle "
+        "keeps track of "
         "the minutes you spend learning and editing facts. You can reset these values to zero. "
         "This is useful if you get a learning file from someone else. You can also manually "
         "adjust the Editing time.\n\nThe Chapter indent space count is used when displaying the "

@@ -152,7 +152,7 @@ TEST_F(PictureDlgTest, LargePictureOpensTheLargeWindowFirst) {
         ExpectPainted(d, picture.DestRect(), 1500, 90, DoneArea(d));
         PressKey(d, Qt::Key_Escape);  // Esc is Done
     });
-    Run(dlg);
+    EXPECT_EQ(Run(dlg), IDOK);
     EXPECT_GT(smallHeight, 0);
 }
 

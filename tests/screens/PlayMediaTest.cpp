@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "media/PictureDlg.h"
 #include "media/core/MediaPath.h"
 #include "tests/support/media/FakePlayers.h"
 #include "tests/support/qt/ScreenTest.h"
@@ -63,6 +64,17 @@ private:
     std::string m_dir;
 };
 
+// A 2 by 1 picture of 24 bits, a red and a blue pixel.
+std::vector<std::uint8_t> TinyBitmap() {
+    std::vector<std::uint8_t> bytes = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0,
+                                       0,   40,  0,  0, 0, 2, 0, 0, 0, 1, 0,  0, 0,
+                                       1,   0,   24, 0, 0, 0, 0, 0, 8, 0, 0,  0};
+    bytes.resize(54, 0);
+    const std::uint8_t pixels[] = {0, 0, 255, 255, 0, 0, 0, 0};
+    bytes.insert(bytes.end(), std::begin(pixels), std::end(pixels));
+    return bytes;
+}
+
 std::string CannotOpen(const std::string& path) {
     return "I cannot open the file:\n\n" + path +
            "\n\nAre you using the correct directory? All multimedia files must be in the same "
@@ -75,10 +87,11 @@ protected:
     PlayMediaTest() {
         mediaDir = dir.Path() + "/media/";
         std::filesystem::create_directory(mediaDir);
-        for (const char* name : {"BARK.WAV", "meow.wav", "clip.avi", "song.mp3", "Dog.BMP"}) {
+        for (const char* name : {"BARK.WAV", "meow.wav", "clip.avi", "song.mp3"}) {
             test::WriteAllBytes(mediaDir + name, {1, 2, 3});
         }
         test::WriteAllBytes(dir.Path() + "/outside.wav", {1, 2, 3});
+        test::WriteAllBytes(mediaDir + "Tiny.BMP", TinyBitmap());
         players.SetLength("BARK.WAV", 1400);
         players.SetLength("meow.wav", 500);
     }
@@ -260,6 +273,42 @@ TEST_F(PlayMediaTest, TheTypedAnswerIsReadOnlyWhileAClipPlaysInLearnAndCplTest) 
         ASSERT_FALSE(players.Plays().empty());
         EXPECT_EQ(players.Plays().back().parent, &host);  // CPL Test's too: see PlayClip
     }
+}
+
+TEST_F(PlayMediaTest, ThePictureOfAPreviewIsModalAndAnActivitysStaysOpen) {
+    HostDlg host(PlayForm::FactEditor, mediaDir, "Tiny.BMP", "");
+    bool pictureShown = false;
+    RunHost(host, {[&](Dialog& d) { Press(d, kPlayFirst); },  // returns when it is closed
+                   [&](Dialog& picture) {
+                       auto* shown = qobject_cast<CPictureDlg*>(&picture);
+                       ASSERT_NE(shown, nullptr) << "no modal picture window on top";
+                       EXPECT_EQ(shown->m_path.shown, mediaDir + "Tiny.BMP");
+                       EXPECT_EQ(shown->DibRect().right - shown->DibRect().left, 2);
+                       pictureShown = true;
+                       Press(picture, IDOK);
+                   },
+                   [&](Dialog& d) {
+                       EXPECT_EQ(&d, &host);
+                       Press(d, IDOK);
+                   }});
+    EXPECT_TRUE(pictureShown);
+
+    for (PlayForm form : {PlayForm::Learn, PlayForm::CplTest, PlayForm::Review}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        QWidget screen;
+        QPointer<CPictureDlg> pictureWnd;
+        MediaHost activity;
+        activity.form = form;
+        activity.screen = &screen;
+        activity.pictureWnd = &pictureWnd;
+        PlayMedia(MakeMediaPath(mediaDir, "Tiny.BMP"), activity);
+        ASSERT_FALSE(pictureWnd.isNull());
+        EXPECT_TRUE(pictureWnd->isVisible());
+        EXPECT_EQ(pictureWnd->parentWidget(), &screen);
+        EXPECT_EQ(pictureWnd->m_noLargeView, form == PlayForm::Review);
+        EXPECT_TRUE(pictureWnd->Control(IDOK)->isHidden());  // the modeless form has no Done
+    }
+    EXPECT_TRUE(players.Plays().empty());
 }
 
 // A screen whose memory is scribbled over when it is deleted (and kept until the test ends),

@@ -20,8 +20,8 @@ using test::WriteText;
 
 std::vector<std::string> Questions(const MPT_Chapter& chapter) {
     std::vector<std::string> out;
-    for (const auto& fact : chapter.m_facts) {
-        out.push_back(fact->m_question + "|" + fact->m_answer + "|" + fact->m_example);
+    for (const MPT_Fact& fact : chapter.m_facts) {
+        out.push_back(fact.m_question + "|" + fact.m_answer + "|" + fact.m_example);
     }
     return out;
 }
@@ -57,8 +57,7 @@ TEST(FactText, SelectedFactsAreWrittenInListOrder) {
     MPT_Chapter chapter;
     chapter.m_description = "D";
     for (int i = 0; i < 10; ++i) {
-        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-        chapter.m_facts.back()->m_question = "q" + std::to_string(i);
+        chapter.m_facts.emplace_back().m_question = "q" + std::to_string(i);
     }
     const std::vector<std::size_t> picked = {5, 2, 9, 2, 40};
     EXPECT_EQ(FormatFactText(chapter, picked), "D\nq2\n\n\nq5\n\n\nq9\n\n\n");
@@ -81,8 +80,8 @@ TEST_P(FactTextLines, ImportsWholeGroupsOnly) {
     ASSERT_TRUE(ReadFactTextFile(path, text).Ok());
     EXPECT_EQ(text.m_facts.size(), GetParam().facts);
     for (std::size_t i = 0; i < text.m_facts.size(); ++i) {
-        EXPECT_EQ(text.m_facts[i]->m_question, "q" + std::to_string(i + 1));
-        EXPECT_EQ(text.m_facts[i]->m_answer, "a" + std::to_string(i + 1));
+        EXPECT_EQ(text.m_facts[i].m_question, "q" + std::to_string(i + 1));
+        EXPECT_EQ(text.m_facts[i].m_answer, "a" + std::to_string(i + 1));
     }
 }
 
@@ -109,9 +108,9 @@ TEST(FactText, LinesKeepEverythingButTheirLineEnd) {
     ASSERT_TRUE(ReadFactTextFile(path, text).Ok());
     EXPECT_EQ(text.m_description, "Desc ");
     ASSERT_EQ(text.m_facts.size(), 1u);
-    EXPECT_EQ(text.m_facts[0]->m_question, " q ");
-    EXPECT_EQ(text.m_facts[0]->m_answer, "a\rb");
-    EXPECT_EQ(text.m_facts[0]->m_example, std::string("x\0y\xff\xfe", 5));
+    EXPECT_EQ(text.m_facts[0].m_question, " q ");
+    EXPECT_EQ(text.m_facts[0].m_answer, "a\rb");
+    EXPECT_EQ(text.m_facts[0].m_example, std::string("x\0y\xff\xfe", 5));
 }
 
 TEST(FactText, LongLineIsReadInPiecesOf1022) {
@@ -122,9 +121,9 @@ TEST(FactText, LongLineIsReadInPiecesOf1022) {
     MPT_Chapter text;
     ASSERT_TRUE(ReadFactTextFile(path, text).Ok());
     ASSERT_EQ(text.m_facts.size(), 1u);
-    EXPECT_EQ(text.m_facts[0]->m_question, std::string(1022, 'x'));
-    EXPECT_EQ(text.m_facts[0]->m_answer, std::string(1022, 'x'));
-    EXPECT_EQ(text.m_facts[0]->m_example, "xxxxx");
+    EXPECT_EQ(text.m_facts[0].m_question, std::string(1022, 'x'));
+    EXPECT_EQ(text.m_facts[0].m_answer, std::string(1022, 'x'));
+    EXPECT_EQ(text.m_facts[0].m_example, "xxxxx");
 }
 
 TEST(FactText, FailuresCarryTheMessageAndPath) {

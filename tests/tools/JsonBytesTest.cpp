@@ -7,42 +7,6 @@
 namespace ovelle {
 namespace {
 
-struct Utf8Case {
-    const char* name;
-    std::string bytes;
-    bool valid;
-};
-
-TEST(JsonBytes, Utf8IsCheckedStrictly) {
-    const Utf8Case cases[] = {
-        {"empty", "", true},
-        {"ascii with controls", std::string("a\tb\r\n\0c", 7), true},
-        {"two-byte",
-         "Gr\xc3\xb6\xc3\x9f"
-         "e",
-         true},
-        {"three-byte", "\xe2\x82\xac", true},
-        {"four-byte", "\xf0\x9f\x98\x80", true},
-        {"highest code point", "\xf4\x8f\xbf\xbf", true},
-        {"windows-1252 byte", "M\xfcller", false},
-        {"lone continuation byte", "\x80", false},
-        {"overlong slash", "\xc0\xaf", false},
-        {"overlong three-byte", "\xe0\x80\xaf", false},
-        {"surrogate", "\xed\xa0\x80", false},
-        {"above U+10FFFF", "\xf4\x90\x80\x80", false},
-        {"five-byte lead", "\xf8\x88\x80\x80\x80", false},
-        {"cut short at the end", "ab\xe2\x82", false},
-        {"continuation missing inside",
-         "\xe2"
-         "a"
-         "\xac",
-         false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
-    }
-}
-
 TEST(JsonBytes, HexRoundTripsEveryByte) {
     std::string all;
     for (int b = 0; b < 256; ++b) {

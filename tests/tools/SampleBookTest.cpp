@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "media/core/BookMediaDir.h"
+#include "media/core/MediaPath.h"
 #include "model/BookFile.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/tools/ToolTestSupport.h"
@@ -68,10 +70,57 @@ TEST(SampleBook, ShowsWhatASampleShouldShow) {
     for (const auto& chapter : chapters) {
         EXPECT_FALSE(chapter->m_description.empty());
         for (const auto& fact : chapter->m_facts) {
-            EXPECT_FALSE(fact->m_question.empty()) << chapter->m_description;
-            EXPECT_FALSE(fact->m_answer.empty()) << fact->m_question;
+            EXPECT_FALSE(fact.m_question.empty()) << chapter->m_description;
+            EXPECT_FALSE(fact.m_answer.empty()) << fact.m_question;
         }
     }
+}
+
+// The sample's pictures, sounds and videos lie in its multimedia directory, taken from the
+// book's own folder wherever the clone is, and are what their names say.
+TEST(SampleBook, ItsMultimediaFilesAreThereAndOfTheirKind) {
+    MPT_Book book;
+    ReadError error;
+    ASSERT_EQ(LoadBookFile(kBook, book, error), LoadResult::Ok) << error.what;
+    const std::string dir = BookMediaDir(book.m_mediaDir, kBook);
+    ASSERT_EQ(dir, std::string(OVELLE_SOURCE_DIR) + "/samples/media/");
+    bool pictureQuestion = false;
+    bool soundAnswer = false;
+    bool videoExample = false;
+    for (const auto& chapter : book.m_chapters) {
+        for (const auto& fact : chapter->m_facts) {
+            for (const std::string* name : {&fact->m_question, &fact->m_answer, &fact->m_example}) {
+                const MediaKind kind = MediaKindOf(*name);
+                if (kind == MediaKind::Text) {
+                    continue;
+                }
+                const MediaPath path = MakeMediaPath(dir, *name);
+                ASSERT_TRUE(path.file) << *name;
+                const std::string bytes = ReadText(*path.file);
+                ASSERT_GE(bytes.size(), 12u) << *name;
+                switch (kind) {
+                    case MediaKind::Picture:
+                        EXPECT_EQ(bytes.substr(0, 2), "BM") << *name;
+                        break;
+                    case MediaKind::Sound:
+                        EXPECT_EQ(bytes.substr(8, 4), "WAVE") << *name;
+                        break;
+                    case MediaKind::Video:
+                        EXPECT_EQ(bytes.substr(8, 4), "AVI ") << *name;
+                        break;
+                    case MediaKind::Text:
+                        break;
+                }
+                EXPECT_LT(bytes.size(), 64u * 1024) << *name << " is meant to be small";
+            }
+            pictureQuestion |= MediaKindOf(fact->m_question) == MediaKind::Picture;
+            soundAnswer |= MediaKindOf(fact->m_answer) == MediaKind::Sound;
+            videoExample |= MediaKindOf(fact->m_example) == MediaKind::Video;
+        }
+    }
+    EXPECT_TRUE(pictureQuestion);
+    EXPECT_TRUE(soundAnswer);
+    EXPECT_TRUE(videoExample);
 }
 
 }  // namespace

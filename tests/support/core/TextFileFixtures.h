@@ -25,8 +25,7 @@ inline MPT_Chapter& AddChapter(MPT_Book& book, std::string description,
     MPT_Chapter& chapter = *book.m_chapters.back();
     chapter.m_description = std::move(description);
     for (const FactFields& f : facts) {
-        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-        MPT_Fact& fact = *chapter.m_facts.back();
+        MPT_Fact& fact = chapter.m_facts.emplace_back();
         fact.m_question = f.question;
         fact.m_answer = f.answer;
         fact.m_example = f.example;

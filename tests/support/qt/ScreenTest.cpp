@@ -8,22 +8,16 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
-#include "model/Book.h"
-#include "platform/Services.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/QtWaiter.h"
 
 namespace ovelle::test {
 
 namespace {
-
-constexpr qint64 kStuckMs = 5000;  // wall time without a step before a test counts as stuck
 
 Dialog* TopScreen() {
     auto* top = qobject_cast<Dialog*>(QApplication::activeModalWidget());
@@ -56,8 +50,9 @@ struct ScreenTest::Impl : QObject {
     QElapsedTimer sinceStep;
     int runDepth = 0;
     QtWaiter* waiter = nullptr;
+    qint64 stuckMs;
 
-    Impl() {
+    explicit Impl(qint64 stuck) : stuckMs(stuck) {
         pump.setSingleShot(true);
         connect(&pump, &QTimer::timeout, this, [this] {
             if (TryRun() != QtWaiter::IdleTurn::Ran && runDepth > 0 && !queue.empty()) {
@@ -92,10 +87,9 @@ struct ScreenTest::Impl : QObject {
     }
 
     void CheckStuck() {
-        if (runDepth == 0 || sinceStep.elapsed() < kStuckMs)
+        if (runDepth == 0 || sinceStep.elapsed() < stuckMs)
             return;
-        ADD_FAILURE() << "Nothing happened for " << kStuckMs / 1000
-                      << " s of wall time: " << queue.size()
+        ADD_FAILURE() << "Nothing happened for " << stuckMs << " ms of wall time: " << queue.size()
                       << " step(s) still queued, screen on top: " << Describe(TopScreen())
                       << ". Closing every open screen.";
         queue.clear();
@@ -125,37 +119,13 @@ struct ScreenTest::Impl : QObject {
     }
 };
 
-ScreenTest::ScreenTest() : m_impl(std::make_unique<Impl>()) {
-    const std::string ini = dir.File("Ovelle.ini");
-    if (const char* old = std::getenv("OVELLE_INI"))
-        m_oldIni = old;
-    setenv("OVELLE_INI", ini.c_str(), 1);
-    profile = std::make_unique<Profile>(ini);
-
+ScreenTest::ScreenTest(int stuckMs) : m_impl(std::make_unique<Impl>(stuckMs)) {
     Impl* impl = m_impl.get();
     auto virtualWaiter = std::make_unique<QtWaiter>(
         clock, [this](std::int64_t ms) { clock.AdvanceMs(ms); }, [impl] { return impl->TryRun(); });
     impl->waiter = virtualWaiter.get();
     waiter = std::move(virtualWaiter);
-
-    const std::string dataDir = dir.Path() + "/data/";
-    std::filesystem::create_directories(dataDir);
-    Services services;
-    services.dialogs = &dialogs;
-    services.clock = &clock;
-    services.profile = profile.get();
-    services.waiter = waiter.get();
-    services.dataDir = dataDir;
-    InstallServices(services);
-
-    theBook.Reset();
-    theBook.m_fileName.clear();
-    theBook.m_editTime = 0;
-    theBook.m_learnTime = 0;
-    theBook.m_activityStart = 0;
-    theBook.m_activityEnd = 0;
-    theBook.m_activitySpan = 0;
-
+    InstallWithWaiter(waiter.get());
     qApp->installEventFilter(impl);
 }
 
@@ -164,12 +134,8 @@ ScreenTest::~ScreenTest() {
     if (TopScreen()) {
         ADD_FAILURE() << "A screen was left open: " << Describe(TopScreen());
     }
-    InstallServices(Services{});
-    if (m_oldIni) {
-        setenv("OVELLE_INI", m_oldIni->c_str(), 1);
-    } else {
-        unsetenv("OVELLE_INI");
-    }
+    // The waiter goes before the base fixture takes the services down.
+    InstallWithWaiter(nullptr);
 }
 
 void ScreenTest::Then(std::function<void(Dialog&)> step) {

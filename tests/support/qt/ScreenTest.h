@@ -4,28 +4,25 @@
 // and a reset theBook. Screens are driven by id, as a user would: steps queued with Then()
 // run one after another against the topmost open screen while the screens' modal loops run.
 // A step that finds its control missing, disabled or read-only fails the test. A test that
-// leaves steps unused, or leaves a screen open with nothing happening for 5 s of wall time,
-// fails, and the screens are closed.
+// leaves steps unused, or leaves a screen open with nothing happening for the stuck limit of wall
+// time (5 s unless the fixture says otherwise), fails, and the screens are closed.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "platform/Profile.h"
 #include "platform/Waiter.h"
 #include "platform/qt/Dialog.h"
-#include "tests/support/core/ScriptedDialogs.h"
-#include "tests/support/core/TempDir.h"
-#include "tests/support/core/VirtualClock.h"
+#include "tests/support/core/ServicesFixture.h"
 
 namespace ovelle::test {
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public ServicesFixture {
 protected:
-    ScreenTest();
+    // `stuckMs`: wall time without a step before a test counts as stuck.
+    explicit ScreenTest(int stuckMs = 5000);
     ~ScreenTest() override;
 
     // Queues a step; it runs against the screen on top once everything before it has run and
@@ -46,16 +43,11 @@ protected:
     static std::string Text(Dialog& d, int id) { return d.GetDlgItemText(id); }
     static bool Enabled(Dialog& d, int id) { return d.IsControlEnabled(id); }
 
-    ScriptedDialogs dialogs;
-    VirtualClock clock;
-    TempDir dir;
-    std::unique_ptr<Profile> profile;
     std::unique_ptr<Waiter> waiter;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
-    std::optional<std::string> m_oldIni;  // OVELLE_INI before the test, put back after it
 };
 
 }  // namespace ovelle::test

@@ -1,4 +1,4 @@
-#include "activities/LogActivity.h"
+#include "model/LogActivity.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,13 +9,14 @@
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
-#include "textfiles/TextCut.h"
+#include "platform/Utf8.h"
 
 namespace ovelle {
 
 namespace {
 
-constexpr std::size_t kOwnerBytesInName = 8;
+// Counted as the list lines count characters: code points of UTF-8, else bytes.
+constexpr std::size_t kOwnerCharsInName = 8;
 
 const char* const kNoOwner =
     "You did not enter a name or alias for the Book Owner. I can't create a log file without "
@@ -52,13 +53,13 @@ std::string LogLine(const std::string& activity, std::int64_t minutes, std::int6
 }  // namespace
 
 std::string ActivityLogName(const std::string& dataDir, const std::string& owner) {
-    return dataDir + FirstBytesWhole(owner, kOwnerBytesInName) + ".txt";
+    return dataDir + FirstChars(owner, kOwnerCharsInName) + ".txt";
 }
 
 bool OwnerNamesALogFile(const std::string& owner) {
     // The owner comes from the learning file: it names a file in the data directory and
     // nothing else.
-    const std::string stem = FirstBytesWhole(owner, kOwnerBytesInName);
+    const std::string stem = FirstChars(owner, kOwnerCharsInName);
     return !stem.empty() && stem != "." && stem != ".." &&
            stem.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }

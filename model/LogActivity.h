@@ -11,7 +11,8 @@ namespace ovelle {
 void LogActivity(const std::string& activity);
 
 // The name of the log file for `owner` in the per-user data directory `dataDir` (ending in
-// '/'): the first 8 bytes of the owner (never half a character), then ".txt".
+// '/'): the first 8 characters of the owner (code points when it is UTF-8, else bytes), then
+// ".txt".
 std::string ActivityLogName(const std::string& dataDir, const std::string& owner);
 
 // False when the owner's part of that name would leave the directory or cannot stand in a

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,20 +17,19 @@
 #include "model/BookCompare.h"
 #include "model/LoadStore.h"
 #include "tests/support/core/FileSizeLimit.h"
-#include "tests/support/qt/ScreenTest.h"
+#include "tests/support/core/ServicesFixture.h"
+#include "tests/support/core/TempDir.h"
 
 namespace ovelle {
 namespace {
 
+using test::BytesOf;
+using test::DirectoryEntries;
 using test::FileExists;
 using test::ReadAllBytes;
 using test::WriteAllBytes;
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes AsBytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
 
 // A book with two chapters; `logged` is stored in every fact's m_cplLogged.
 void MakeBook(MPT_Book& book, std::uint8_t logged, const std::string& owner = "Ann Owner") {
@@ -40,11 +41,11 @@ void MakeBook(MPT_Book& book, std::uint8_t logged, const std::string& owner = "A
         auto chapter = std::make_unique<MPT_Chapter>();
         chapter->m_description = "Chapter " + std::to_string(c);
         for (int f = 0; f < 3; ++f) {
-            auto fact = std::make_unique<MPT_Fact>();
-            fact->m_question = "Q" + std::to_string(f);
-            fact->m_answer = "A" + std::to_string(f);
-            fact->m_cplLogged = logged;
-            fact->m_cplCount = 2;
+            MPT_Fact fact;
+            fact.m_question = "Q" + std::to_string(f);
+            fact.m_answer = "A" + std::to_string(f);
+            fact.m_cplLogged = logged;
+            fact.m_cplCount = 2;
             chapter->m_facts.push_back(std::move(fact));
         }
         book.m_chapters.push_back(std::move(chapter));
@@ -57,7 +58,7 @@ Bytes BookBytes(const MPT_Book& book) {
     return out;
 }
 
-class LoadStoreTest : public test::ScreenTest {
+class LoadStoreTest : public test::ServicesFixture {
 protected:
     std::string LastFile() const { return profile->Get(kLastFileSection, kLastFileKey); }
     void SetLastFile(const std::string& name) {
@@ -69,7 +70,9 @@ protected:
     }
 };
 
-TEST(CompanionFileNameTest, DropsThreeCharactersAndAppends) {
+// Companions sit beside the learning file and are never the file itself nor a neighbour
+// that only shares part of its name.
+TEST(CompanionFileNameTest, SdzNamesSwapTheExtensionOthersAppendOne) {
     struct Case {
         const char* file;
         const char* ext;
@@ -79,15 +82,45 @@ TEST(CompanionFileNameTest, DropsThreeCharactersAndAppends) {
         {"/books/BIOLOGY.sdz", "bak", "/books/BIOLOGY.bak"},
         {"/books/BIOLOGY.sdz", "txt", "/books/BIOLOGY.txt"},
         {"/books/UPPER.SDZ", "bak", "/books/UPPER.bak"},
-        {"/books/noext", "txt", "/books/notxt"},  // only characters count, not the dot
-        {"abc", "bak", "bak"},
-        {"ab", "txt", "txt"},
-        {"a", "bak", "bak"},
-        {"", "txt", "txt"},
+        {"/books/mixed.sDz", "txt", "/books/mixed.txt"},
+        {"/books/.sdz", "bak", "/books/.bak"},
+        {"/books/book.txt", "txt", "/books/book.txt.txt"},  // not the file itself
+        {"/books/book.bak", "bak", "/books/book.bak.bak"},
+        {"/books/notes", "bak", "/books/notes.bak"},  // not the neighbour "nobak"
+        {"/books/notes", "txt", "/books/notes.txt"},
+        {"/books/mysdz", "bak", "/books/mysdz.bak"},  // "sdz" without a dot is no extension
+        {"/books.sdz/book", "bak", "/books.sdz/book.bak"},
+        {"/books/book.sdz.old", "txt", "/books/book.sdz.old.txt"},
+        {"/books/book.sdz", "sdz", "/books/book.sdz.sdz"},
+        {"abc", "bak", "abc.bak"},
+        {"a", "txt", "a.txt"},
+        {"", "txt", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CompanionFileName(c.file, c.ext), c.expected) << c.file << " + " << c.ext;
+        const std::string companion = CompanionFileName(c.file, c.ext);
+        EXPECT_EQ(companion, c.expected) << c.file << " + " << c.ext;
+        if (c.file[0] != '\0') {
+            EXPECT_NE(companion, c.file);
+        }
     }
+}
+
+// A load of a file whose name does not end in "sdz" leaves the file itself as it was.
+TEST_F(LoadStoreTest, LoadOfAFileNamedLikeItsCompanionKeepsIt) {
+    MPT_Book stored;
+    MakeBook(stored, 1);
+    const Bytes original = BookBytes(stored);
+    for (const char* name : {"book.txt", "book.bak", "notes"}) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.File(name);
+        WriteAllBytes(file, original);
+        ASSERT_EQ(LoadStore(file, "Load"), 1);
+        EXPECT_EQ(ReadAllBytes(file), original);
+        EXPECT_TRUE(FileExists(file + ".bak"));
+        EXPECT_TRUE(FileExists(file + ".txt"));
+    }
+    EXPECT_FALSE(FileExists(dir.File("nobak")));
+    EXPECT_FALSE(FileExists(dir.File("notxt")));
 }
 
 TEST(LearningFileNameTest, ExtensionAfterTheLastDotOfTheFileName) {
@@ -133,7 +166,7 @@ TEST_F(LoadStoreTest, LoadFillsTheBookAndWritesBackupAndCplFile) {
 
     EXPECT_EQ(theBook.m_owner, "Ann Owner");
     ASSERT_EQ(theBook.m_chapters.size(), 2u);
-    EXPECT_EQ(theBook.m_chapters[1]->m_facts[2]->m_cplLogged, 0);
+    EXPECT_EQ(theBook.m_chapters[1]->m_facts[2].m_cplLogged, 0);
     // The callers name the book; loading alone does not change the remembered file.
     EXPECT_EQ(theBook.m_fileName, "/kept/name.sdz");
     EXPECT_EQ(LastFile(), "/elsewhere/other.sdz");
@@ -145,7 +178,7 @@ TEST_F(LoadStoreTest, LoadFillsTheBookAndWritesBackupAndCplFile) {
     EXPECT_EQ(backup, BookBytes(unlogged));
     EXPECT_NE(backup, original);
     EXPECT_EQ(ReadAllBytes(dir.File("BIOLOGY.txt")),
-              AsBytes("CPL Chapter using Fontname: Arial\r\n"));
+              BytesOf("CPL Chapter using Fontname: Arial\r\n"));
     EXPECT_EQ(ReadAllBytes(file), original);
 }
 
@@ -155,13 +188,13 @@ TEST_F(LoadStoreTest, EveryLoadStartsTheCplFileAnew) {
     stored.m_fontFace = "Courier New";
     const std::string file = dir.File("book.sdz");
     WriteAllBytes(file, BookBytes(stored));
-    WriteAllBytes(dir.File("book.txt"), AsBytes("old wrong facts\r\nmore\r\n"));
-    WriteAllBytes(dir.File("book.bak"), AsBytes("an old backup"));
+    WriteAllBytes(dir.File("book.txt"), BytesOf("old wrong facts\r\nmore\r\n"));
+    WriteAllBytes(dir.File("book.bak"), BytesOf("an old backup"));
 
     ASSERT_EQ(LoadStore(file, "Load"), 1);
 
     EXPECT_EQ(ReadAllBytes(dir.File("book.txt")),
-              AsBytes("CPL Chapter using Fontname: Courier New\r\n"));
+              BytesOf("CPL Chapter using Fontname: Courier New\r\n"));
     EXPECT_EQ(ReadAllBytes(dir.File("book.bak")), BookBytes(stored));
 }
 
@@ -181,7 +214,7 @@ TEST_F(LoadStoreTest, MissingFileIsForgottenAndTold) {
 
 TEST_F(LoadStoreTest, UnreadableFileIsToldByNameAndLeavesAnEmptyBook) {
     const std::string file = dir.File("notes.sdz");
-    WriteAllBytes(file, AsBytes("This is a shopping list, not a book.\r\n"));
+    WriteAllBytes(file, BytesOf("This is a shopping list, not a book.\r\n"));
     SetLastFile(file);
     MakeBook(theBook, 0);
     dialogs.ExpectMessageStartingWith("I cannot read the file:\n\n" + file +
@@ -286,11 +319,39 @@ TEST_F(LoadStoreTest, SaveFailingPartWayKeepsThePreviousFileWhole) {
     // The file could be opened; only the write failed, so it stays remembered.
     EXPECT_EQ(LastFile(), file);
     // Nothing is left beside it.
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(books.Path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"keep.sdz"});
+    EXPECT_EQ(DirectoryEntries(books.Path()), std::vector<std::string>{"keep.sdz"});
+}
+
+// A folder that refuses new files (injected: root is never refused) while the files in it may
+// be written: the backup and then the book are rewritten where they are, without a message.
+TEST_F(LoadStoreTest, FolderRefusingNewFilesGetsBackupAndBookWrittenInPlace) {
+    MPT_Book stored;
+    MakeBook(stored, 1);
+    const std::string file = dir.File("book.sdz");
+    WriteAllBytes(file, BookBytes(stored));
+    WriteAllBytes(dir.File("book.bak"), AsBytes("an old backup"));
+    WriteAllBytes(dir.File("book.txt"), AsBytes("old CPL lines\r\n"));
+    fileFaults.Add(FileStep::CreateTemporary, EACCES);
+
+    ASSERT_EQ(LoadStore(file, "Load"), 1);
+    MPT_Book unlogged;
+    MakeBook(unlogged, 0);
+    EXPECT_EQ(ReadAllBytes(dir.File("book.bak")), BookBytes(unlogged));
+
+    theBook.m_owner = "Changed Owner";
+    EXPECT_EQ(LoadStore(file, "Store"), 1);
+    EXPECT_EQ(ReadAllBytes(file), BookBytes(theBook));
+    EXPECT_TRUE(dialogs.Shown().empty());
+
+    // Neither way: the message names the file and the reason; the file stays whole.
+    const Bytes before = ReadAllBytes(file);
+    fileFaults.Add(FileStep::OpenInPlace, EACCES);
+    theBook.m_owner = "Lost?";
+    dialogs.ExpectMessage("I could not save the file:\n\n" + file + "\n\n(" +
+                          std::strerror(EACCES) +
+                          ")\n\nThe previous version of the file is unchanged.");
+    EXPECT_EQ(LoadStore(file, "Store"), 0);
+    EXPECT_EQ(ReadAllBytes(file), before);
 }
 
 TEST_F(LoadStoreTest, OtherModesDoNothing) {

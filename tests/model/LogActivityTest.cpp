@@ -1,4 +1,4 @@
-#include "activities/LogActivity.h"
+#include "model/LogActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,13 @@
 #include "platform/Services.h"
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/ScopedEnv.h"
-#include "tests/support/core/ScriptedDialogs.h"
-#include "tests/support/core/TempDir.h"
-#include "tests/support/core/VirtualClock.h"
+#include "tests/support/core/ServicesFixture.h"
 
 namespace ovelle {
 namespace {
 
 using test::ReadAllBytes;
+using test::TextOf;
 
 constexpr std::int64_t kMarch15At1405 = 953'129'100;  // 2000-03-15 14:05:00 UTC
 
@@ -33,41 +32,24 @@ std::string CannotOpen(const std::string& name) {
            "\n\nI did not save the logging information.";
 }
 
-std::string AsText(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class LogActivityTest : public ::testing::Test {
+class LogActivityTest : public test::ServicesFixture {
 protected:
-    LogActivityTest() : clock(kMarch15At1405) {
-        dataDir = dir.Path() + "/data/";
-        std::filesystem::create_directory(dataDir);
-        Services services;
-        services.dialogs = &dialogs;
-        services.clock = &clock;
-        services.dataDir = dataDir;
-        InstallServices(services);
-
-        theBook.Reset();
+    LogActivityTest() {
+        clock.SetSeconds(kMarch15At1405);
         theBook.m_bookName = "Biology 1";
         auto cells = std::make_unique<MPT_Chapter>();
         cells->m_description = "Cells";
         for (int i = 0; i < 25; ++i) {
-            cells->m_facts.push_back(std::make_unique<MPT_Fact>());
+            cells->m_facts.emplace_back();
         }
         theBook.m_chapters.push_back(std::move(cells));
         theBook.m_curChapter = 0;
     }
-    ~LogActivityTest() override { theBook.Reset(); }
 
     // An activity that began `seconds` before the clock's present time.
     void Spent(std::int64_t seconds) { theBook.m_activityStart = clock.Now() - seconds; }
 
     test::ScopedEnv tz{"TZ", "UTC"};
-    test::ScriptedDialogs dialogs;
-    test::VirtualClock clock;
-    test::TempDir dir;
-    std::string dataDir;
 };
 
 TEST_F(LogActivityTest, TimeIsAddedByWholeSpansAndReportedInMinutes) {
@@ -114,13 +96,13 @@ TEST_F(LogActivityTest, WritesTheLineOfElevenFieldsWithCrLf) {
 
     const std::string line =
         "\"Biology 1\",\"Cells\",Learn,YY/MM/DD,2000/03/15,HH:MM,14:05,12,minutes,25,facts\r\n";
-    EXPECT_EQ(AsText(ReadAllBytes(dataDir + "Maria Go.txt")), line);
+    EXPECT_EQ(TextOf(ReadAllBytes(dataDir + "Maria Go.txt")), line);
 
     // The next activity goes after it; editing is logged too, without a message.
     clock.AdvanceSeconds(3600);
     Spent(10 * 60);
     LogActivity("Edit");
-    EXPECT_EQ(AsText(ReadAllBytes(dataDir + "Maria Go.txt")),
+    EXPECT_EQ(TextOf(ReadAllBytes(dataDir + "Maria Go.txt")),
               line +
                   "\"Biology 1\",\"Cells\",Edit,YY/MM/DD,2000/03/15,HH:MM,15:05,10,minutes,25,"
                   "facts\r\n");
@@ -136,8 +118,12 @@ TEST_F(LogActivityTest, OwnersWithTheSameFirstEightCharactersShareALog) {
         {"Maria Goodwin", "Maria Go.txt"},
         {"Maria Go", "Maria Go.txt"},
         {"Ann", "Ann.txt"},
-        // Eight bytes would split the é: the name stops before it.
-        {"Andr\xC3\xA9s\xC3\xA9\xC3\xA9", "Andr\xC3\xA9s.txt"},
+        // Characters, as the lists count them: code points of UTF-8 ...
+        {"Andr\xC3\xA9s \xC3\x89mile", "Andr\xC3\xA9s \xC3\x89.txt"},
+        {"\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99 and more",
+         "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99 and .txt"},
+        // ... and bytes of anything else (Windows-1252 from older files).
+        {"Andr\xE9s \xC9mile", "Andr\xE9s \xC9.txt"},
     };
     std::map<std::string, int> expectedLines;
     for (const Case& k : cases) {
@@ -148,12 +134,13 @@ TEST_F(LogActivityTest, OwnersWithTheSameFirstEightCharactersShareALog) {
         ++expectedLines[k.file];
     }
     for (const auto& [file, lines] : expectedLines) {
-        const std::string text = AsText(ReadAllBytes(dataDir + file));
+        const std::string text = TextOf(ReadAllBytes(dataDir + file));
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), lines) << file;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataDir),
-                            std::filesystem::directory_iterator()),
-              3);
+    EXPECT_EQ(test::DirectoryEntries(dataDir),
+              (std::vector<std::string>{"Andr\xC3\xA9s \xC3\x89.txt", "Andr\xE9s \xC9.txt", "Ann.txt",
+                                        "Maria Go.txt",
+                                        "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99 and .txt"}));
 }
 
 TEST_F(LogActivityTest, RefusesOwnersThatWouldLeaveTheDirectory) {
@@ -231,7 +218,7 @@ TEST_F(LogActivityTest, ALongLineIsWrittenWhole) {
                                  "\",\"Cells\",Edit,YY/MM/DD,2000/03/15,HH:MM,14:05,1,minutes,25,"
                                  "facts\r\n";
     ASSERT_GT(expected.size(), 3000u);
-    EXPECT_EQ(AsText(ReadAllBytes(dataDir + "Maria.txt")), expected);
+    EXPECT_EQ(TextOf(ReadAllBytes(dataDir + "Maria.txt")), expected);
 }
 
 }  // namespace

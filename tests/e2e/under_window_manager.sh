@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a test program on a real X server (Xvfb) under a real window manager (openbox), where
+# window placement is decided as on a user's desktop; the offscreen platform places windows
+# exactly where Qt asks and so hides placement faults.
+#
+# usage: under_window_manager.sh SCALE PROGRAM [ARGS...]
+set -euo pipefail
+if [ $# -lt 2 ]; then
+  echo "usage: $0 SCALE PROGRAM [ARGS...]" >&2
+  exit 2
+fi
+if [ -z "${OVELLE_UNDER_XVFB:-}" ]; then
+  for cmd in xvfb-run openbox; do
+    command -v "$cmd" >/dev/null || { echo "FAIL: $cmd is missing (scripts/install-deps.sh)" >&2; exit 1; }
+  done
+  export OVELLE_UNDER_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+scale=$1
+shift
+openbox >/dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true' EXIT
+# The window manager is up once it has claimed the screen.
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$@"

@@ -1,0 +1,148 @@
+#include "tools/MediaCommands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+#include "media/core/Bitmap.h"
+#include "media/core/DecodeBitmap.h"
+#include "media/core/FitPicture.h"
+#include "media/core/MediaPath.h"
+#include "media/core/PictureMessages.h"
+#include "tools/Commands.h"
+#include "tools/PngFile.h"
+
+namespace ovelle {
+
+namespace {
+
+constexpr const char* kPrefix = "ovelle-tool: ";
+
+// A window side: a plain decimal number from 1 to 65535.
+std::optional<int> WindowSide(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [next, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || next != end || value < 1 || value > 65535) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+const char* KindName(MediaKind kind) {
+    switch (kind) {
+        case MediaKind::Picture:
+            return "picture";
+        case MediaKind::Sound:
+            return "sound";
+        case MediaKind::Video:
+            return "video";
+        case MediaKind::Text:
+            break;
+    }
+    return "text";
+}
+
+const char* FileState(const std::string& mediaDir, const std::string& name, MediaKind kind) {
+    const MediaPath path = MakeMediaPath(mediaDir, name);
+    if (!path.file) {
+        return "refused";
+    }
+    const int fd = OpenMediaFile(*path.file);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? "missing" : "unreadable";
+    }
+    close(fd);
+    if (kind == MediaKind::Picture && LoadBitmapFile(*path.file).result != BitmapLoad::Ok) {
+        return "unreadable";
+    }
+    return "ok";
+}
+
+// A name comes from the book: a tab or line end in it must not make a line of its own.
+std::string Printable(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> RunPictureCommand(const std::vector<std::string>& operands, std::ostream& err) {
+    std::optional<int> windowWidth;
+    std::optional<int> windowHeight;
+    if (operands.size() == 5 && operands[2] == "--window") {
+        windowWidth = WindowSide(operands[3]);
+        windowHeight = WindowSide(operands[4]);
+        if (!windowWidth || !windowHeight ||
+            static_cast<std::uint64_t>(*windowWidth) * static_cast<std::uint64_t>(*windowHeight) >
+                kMaxBitmapPixels) {
+            return std::nullopt;
+        }
+    } else if (operands.size() != 2) {
+        return std::nullopt;
+    }
+    const std::string& in = operands[0];
+    const std::string& out = operands[1];
+    const LoadedBitmap loaded = LoadBitmapFile(in);
+    std::optional<Picture> picture;
+    if (loaded.result == BitmapLoad::Ok) {
+        picture = DecodeBitmap(loaded.dib);
+    }
+    if (!picture) {
+        const BitmapLoad result =
+            loaded.result == BitmapLoad::Ok ? BitmapLoad::CannotRead : loaded.result;
+        for (const PictureMessage& message : PictureLoadMessages(result, in)) {
+            err << kPrefix << message.text << "\n";
+        }
+        return kToolFailed;
+    }
+    if (windowWidth) {
+        const PictureFit fit =
+            FitPicture(picture->width, picture->height, *windowWidth, *windowHeight);
+        picture = PaintPicture(*picture, fit, *windowWidth, *windowHeight);
+    }
+    std::string why;
+    if (!WritePngFile(out, *picture, why)) {
+        err << kPrefix << "cannot write " << out << ": " << why << "\n";
+        return kToolFailed;
+    }
+    return kToolOk;
+}
+
+bool ReportMedia(const MPT_Book& book, std::ostream& out) {
+    bool allOk = true;
+    std::size_t chapterNumber = 0;
+    for (const auto& chapter : book.m_chapters) {
+        ++chapterNumber;
+        std::size_t factNumber = 0;
+        for (const auto& held : chapter->m_facts) {
+            const MPT_Fact& fact = *held;
+            ++factNumber;
+            const std::pair<const char*, const std::string*> fields[] = {
+                {"question", &fact.m_question},
+                {"answer", &fact.m_answer},
+                {"example", &fact.m_example},
+            };
+            for (const auto& [field, name] : fields) {
+                const MediaKind kind = MediaKindOf(*name);
+                if (kind == MediaKind::Text) {
+                    continue;
+                }
+                const std::string state = FileState(book.m_mediaDir, *name, kind);
+                allOk = allOk && state == "ok";
+                out << chapterNumber << '\t' << factNumber << '\t' << field << '\t'
+                    << Printable(*name) << '\t' << KindName(kind) << '\t' << state << '\n';
+            }
+        }
+    }
+    return allOk;
+}
+
+}  // namespace ovelle

@@ -1,0 +1,22 @@
+#pragma once
+// ovelle-tool's picture and media commands: a bitmap drawn as the picture window draws it,
+// and a check of every multimedia file a book names.
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/Book.h"
+
+namespace ovelle {
+
+// picture IN.bmp OUT.png [--window W H]. None when the operands are not of that form (the
+// caller shows the usage); otherwise the exit code.
+std::optional<int> RunPictureCommand(const std::vector<std::string>& operands, std::ostream& err);
+
+// One line per multimedia name: chapter and fact (from 1), field, name, kind and "ok",
+// "missing", "unreadable" or "refused", tab-separated. True when every file is ok.
+bool ReportMedia(const MPT_Book& book, std::ostream& out);
+
+}  // namespace ovelle
