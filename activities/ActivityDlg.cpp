@@ -32,7 +32,7 @@ MediaHost CActivityDlg::Host() {
 }
 
 MPT_Fact& CActivityDlg::FactAt(int index) const {
-    return *m_chapter->m_facts.at(static_cast<std::size_t>(index));
+    return m_chapter->m_facts.at(static_cast<std::size_t>(index));
 }
 
 int CActivityDlg::FactCount() const {

@@ -260,7 +260,7 @@ void CCplTestDlg::OnNext() {
 void CCplTestDlg::SelectNextFact() {
     const auto& facts = m_chapter->m_facts;
     const auto isOpen = [&facts](int i) {
-        return facts[static_cast<std::size_t>(i)]->m_cplCount > 0;
+        return facts[static_cast<std::size_t>(i)].m_cplCount > 0;
     };
     if (m_randomOrder != 1) {
         m_curIndex = FirstOpenFact(FactCount(), isOpen);

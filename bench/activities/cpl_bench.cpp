@@ -55,10 +55,9 @@ void FillChapter(int count) {
     chapter->m_description = "Everything at once";
     chapter->m_facts.reserve(static_cast<std::size_t>(count));
     for (int f = 0; f < count; ++f) {
-        auto fact = std::make_unique<MPT_Fact>();
-        fact->m_question = "Q" + std::to_string(f);
-        fact->m_answer = "A" + std::to_string(f);
-        chapter->m_facts.push_back(std::move(fact));
+        MPT_Fact& fact = chapter->m_facts.emplace_back();
+        fact.m_question = "Q" + std::to_string(f);
+        fact.m_answer = "A" + std::to_string(f);
     }
     theBook.m_chapters.push_back(std::move(chapter));
     theBook.m_curChapter = 0;
@@ -95,7 +94,7 @@ void BM_CplStepFixedAtTheEnd(benchmark::State& state) {
         // walks the whole chapter to find the last.
         Click(dlg, CCplTestDlg::kRestart);
         for (int f = 0; f < size - 2; ++f) {
-            chapter.m_facts[static_cast<std::size_t>(f)]->m_cplCount = 0;
+            chapter.m_facts[static_cast<std::size_t>(f)].m_cplCount = 0;
         }
         Click(dlg, CCplTestDlg::kNext);
         TypeRightAnswer(dlg);

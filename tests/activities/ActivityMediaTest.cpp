@@ -124,6 +124,24 @@ TEST_F(ActivityMediaTest, PictureQuestionsShareOneModelessWindowThatATextQuestio
     EXPECT_TRUE(players.Plays().empty());
 }
 
+TEST_F(ActivityMediaTest, ReviewsPictureWindowNeverOpensTheLargeView) {
+    MakePicture("dog.bmp");
+    UseChapter({{"dog.bmp", "Dog", ""}, {"Q2", "A2", ""}});
+    // One step: Review lets the screen take waiting clicks while it shows a fact, so a queued
+    // step could otherwise run in the middle of it.
+    Step([](Dialog& d) {
+        Press(d, CReviewDlg::kNext);
+        ASSERT_EQ(PictureWindows().size(), 1u);
+        EXPECT_TRUE(PictureWindows()[0]->m_noLargeView);
+        EXPECT_EQ(Text(d, CReviewDlg::kAnswer), "Dog");
+        Press(d, CReviewDlg::kNext);
+        EXPECT_TRUE(PictureWindows().empty()) << "a text question closes the picture window";
+        Press(d, CReviewDlg::kDone);
+    });
+    CReviewDlg dlg(nullptr);
+    Run(dlg);
+}
+
 TEST_F(ActivityMediaTest, ASoundQuestionAndASoundAnswerPlayOneAfterTheOther) {
     MakeMediaFile("sound.wav");
     MakeMediaFile("reply.WAV");

@@ -31,18 +31,17 @@ protected:
         auto chapter = std::make_unique<MPT_Chapter>();
         chapter->m_description = "Capitals";
         for (const FactTexts& texts : facts) {
-            auto fact = std::make_unique<MPT_Fact>();
-            fact->m_question = texts.question;
-            fact->m_answer = texts.answer;
-            fact->m_example = texts.example;
-            chapter->m_facts.push_back(std::move(fact));
+            MPT_Fact& fact = chapter->m_facts.emplace_back();
+            fact.m_question = texts.question;
+            fact.m_answer = texts.answer;
+            fact.m_example = texts.example;
         }
         theBook.m_chapters.push_back(std::move(chapter));
         theBook.m_curChapter = static_cast<int>(theBook.m_chapters.size()) - 1;
     }
     static MPT_Fact& Fact(int index) {
-        return *theBook.m_chapters.at(static_cast<std::size_t>(theBook.m_curChapter))
-                    ->m_facts.at(static_cast<std::size_t>(index));
+        return theBook.m_chapters.at(static_cast<std::size_t>(theBook.m_curChapter))
+            ->m_facts.at(static_cast<std::size_t>(index));
     }
     // Virtual milliseconds since the test began (or since the last Restart of the count).
     std::int64_t Elapsed() const { return clock.TickMs() - m_start; }
