@@ -352,13 +352,13 @@ void CFactListDlg::OnImport() {
     const auto& facts = m_chapter->m_facts;
     if (added <= kDeleteOneByOne) {
         for (std::size_t i = facts.size() - added; i < facts.size(); ++i) {
-            list.AddString(FormatFactLine(*facts[i]));
+            list.AddString(FormatFactLine(facts[i]));
         }
     } else {
         std::vector<std::string> lines;
         lines.reserve(facts.size());
         for (const auto& fact : facts) {
-            lines.push_back(FormatFactLine(*fact));
+            lines.push_back(FormatFactLine(fact));
         }
         list.SetLines(std::move(lines));
     }

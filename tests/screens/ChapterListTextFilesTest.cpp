@@ -174,10 +174,10 @@ TEST_F(ChapterListTextFilesTest, ImportInsertsTheChapterWhereTheUserExpectsIt) {
                  }});
         const MPT_Chapter& imported = *theBook.m_chapters.at(static_cast<std::size_t>(c.at));
         ASSERT_EQ(imported.m_facts.size(), 2u);  // the last, unfinished group is dropped
-        EXPECT_EQ(imported.m_facts[1]->m_question, "green");
-        EXPECT_EQ(imported.m_facts[1]->m_answer, "verde");
-        EXPECT_EQ(imported.m_facts[1]->m_example, "verde.wav");
-        EXPECT_EQ(imported.m_facts[0]->m_example, "");
+        EXPECT_EQ(imported.m_facts[1].m_question, "green");
+        EXPECT_EQ(imported.m_facts[1].m_answer, "verde");
+        EXPECT_EQ(imported.m_facts[1].m_example, "verde.wav");
+        EXPECT_EQ(imported.m_facts[0].m_example, "");
     }
 }
 
@@ -232,9 +232,9 @@ TEST_F(ChapterListTextFilesTest, ExportThenImportGivesTheSameChapter) {
     EXPECT_EQ(b.m_description, a.m_description);
     ASSERT_EQ(b.m_facts.size(), a.m_facts.size());
     for (std::size_t i = 0; i < a.m_facts.size(); ++i) {
-        EXPECT_EQ(b.m_facts[i]->m_question, a.m_facts[i]->m_question);
-        EXPECT_EQ(b.m_facts[i]->m_answer, a.m_facts[i]->m_answer);
-        EXPECT_EQ(b.m_facts[i]->m_example, a.m_facts[i]->m_example);
+        EXPECT_EQ(b.m_facts[i].m_question, a.m_facts[i].m_question);
+        EXPECT_EQ(b.m_facts[i].m_answer, a.m_facts[i].m_answer);
+        EXPECT_EQ(b.m_facts[i].m_example, a.m_facts[i].m_example);
     }
 }
 

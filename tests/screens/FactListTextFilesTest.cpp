@@ -58,7 +58,7 @@ protected:
     static void ExpectListMatchesChapter(Dialog& d) {
         std::vector<std::string> expected;
         for (const auto& fact : Chapter().m_facts) {
-            expected.push_back(FormatFactLine(*fact));
+            expected.push_back(FormatFactLine(fact));
         }
         EXPECT_EQ(Lines(d.List(D::kList)), expected);
     }
@@ -159,7 +159,7 @@ TEST_F(FactListTextFilesTest, ImportAppendsTheFileFactsAndSelectsTheLastLine) {
         EXPECT_EQ(Questions(Chapter()),
                   (std::vector<std::string>{"France", "Spain", "Italy", "Portugal", "Greece"}));
         EXPECT_EQ(Chapter().m_description, "Europe");
-        EXPECT_EQ(Chapter().m_facts[4]->m_example, "athens.bmp");
+        EXPECT_EQ(Chapter().m_facts[4].m_example, "athens.bmp");
         ExpectListMatchesChapter(d);
         EXPECT_EQ(Selected(d), std::vector<int>{4});
 
@@ -167,7 +167,7 @@ TEST_F(FactListTextFilesTest, ImportAppendsTheFileFactsAndSelectsTheLastLine) {
         dialogs.ExpectMessage(kImportQuestion, MsgAnswer::Yes).ExpectFileDialog(false, many);
         Press(d, D::kImport);
         ASSERT_EQ(Chapter().m_facts.size(), 105u);
-        EXPECT_EQ(Chapter().m_facts[104]->m_question, "q99");
+        EXPECT_EQ(Chapter().m_facts[104].m_question, "q99");
         ExpectListMatchesChapter(d);
         EXPECT_EQ(Selected(d), std::vector<int>{104});
     }});

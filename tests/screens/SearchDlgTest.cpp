@@ -28,11 +28,10 @@ void AddChapter(const std::string& description,
     auto chapter = std::make_unique<MPT_Chapter>();
     chapter->m_description = description;
     for (const auto& qae : facts) {
-        auto fact = std::make_unique<MPT_Fact>();
-        fact->m_question = qae.at(0);
-        fact->m_answer = qae.at(1);
-        fact->m_example = qae.size() > 2 ? qae[2] : "";
-        chapter->m_facts.push_back(std::move(fact));
+        MPT_Fact& fact = chapter->m_facts.emplace_back();
+        fact.m_question = qae.at(0);
+        fact.m_answer = qae.at(1);
+        fact.m_example = qae.size() > 2 ? qae[2] : "";
     }
     theBook.m_chapters.push_back(std::move(chapter));
 }
