@@ -59,8 +59,8 @@ void FillLargeBook(MPT_Book& book) {
         chapter.m_description = Numbered("Chapter ", c + 1, 4, "");
         chapter.m_facts.reserve(kFactsPerChapter);
         for (int f = 0; f < kFactsPerChapter; ++f, ++n) {
-            chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-            MPT_Fact& fact = *chapter.m_facts.back();
+            chapter.m_facts.emplace_back();
+            MPT_Fact& fact = chapter.m_facts.back();
             fact.m_question = Numbered("What is the word number ", n, 7, "?");
             fact.m_answer = Numbered("The answer is ", n, 7, "");
             if (n % 10 == 0) {

@@ -125,7 +125,7 @@ std::size_t FileBytes(const MPT_Book& book) {
         n += WriterTags::Bytes(tags.Next(kChapter), kChapter) + ChapterFieldBytes(*chapter) +
              CountBytes(chapter->m_facts.size());
         for (const auto& fact : chapter->m_facts) {
-            n += WriterTags::Bytes(tags.Next(kFact), kFact) + FactFieldBytes(*fact);
+            n += WriterTags::Bytes(tags.Next(kFact), kFact) + FactFieldBytes(fact);
         }
     }
     return n;
@@ -191,7 +191,7 @@ private:
         Count(c.m_facts.size());
         for (const auto& fact : c.m_facts) {
             Tag(kFact);
-            Fact(*fact);
+            Fact(fact);
         }
     }
 
@@ -329,14 +329,14 @@ private:
             Tag(kFact);
             // Every field made in place, in stored order (a braced list is evaluated left to
             // right), so no string is built twice.
-            c.m_facts.push_back(std::unique_ptr<MPT_Fact>(new MPT_Fact{
+            c.m_facts.push_back(MPT_Fact{
                 .m_question = String(),
                 .m_answer = String(),
                 .m_example = String(),
                 .m_cplCount = Int(),
                 .m_cplLogged = SkipLogged(),
                 .m_reservedTime = m_r.U32(),
-            }));
+            });
         }
     }
 

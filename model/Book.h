@@ -33,7 +33,7 @@ public:
     std::uint8_t m_mastered = 0;
     std::uint8_t m_reservedFlag = 0;
     std::string m_reservedText;
-    std::vector<std::unique_ptr<MPT_Fact>> m_facts;  // owned, in order, never null
+    std::vector<MPT_Fact> m_facts;  // by value, in order: hold no reference across an insertion
 };
 
 class MPT_Book {

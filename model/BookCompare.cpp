@@ -90,7 +90,7 @@ std::string FirstStoredDifference(const MPT_Book& a, const MPT_Book& b) {
         const std::string chapter = "chapter " + std::to_string(c);
         diff = ChapterDifference(ca, cb, chapter + ": ");
         for (std::size_t f = 0; diff.empty() && f < ca.m_facts.size(); ++f) {
-            diff = FactDifference(*ca.m_facts[f], *cb.m_facts[f],
+            diff = FactDifference(ca.m_facts[f], cb.m_facts[f],
                                   chapter + ", fact " + std::to_string(f) + ": ");
         }
     }

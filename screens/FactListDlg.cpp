@@ -97,7 +97,7 @@ void CFactListDlg::OnInitDialog() {
     std::vector<std::string> lines;
     lines.reserve(m_chapter->m_facts.size());
     for (const auto& fact : m_chapter->m_facts) {
-        lines.push_back(FormatFactLine(*fact));
+        lines.push_back(FormatFactLine(fact));
     }
     List(kList).SetLines(std::move(lines));
     if (List(kList).GetCount() > 0) {
@@ -161,11 +161,11 @@ void CFactListDlg::OnAdd() {
 
     CFactEditDlg editor(this);
     if (editor.DoModal() == IDOK) {
-        auto fact = std::make_unique<MPT_Fact>();
-        fact->m_question = editor.m_question;
-        fact->m_answer = editor.m_answer;
-        fact->m_example = editor.m_example;
-        const std::string line = FormatFactLine(*fact);
+        MPT_Fact fact;
+        fact.m_question = editor.m_question;
+        fact.m_answer = editor.m_answer;
+        fact.m_example = editor.m_example;
+        const std::string line = FormatFactLine(fact);
         auto& facts = m_chapter->m_facts;
         if (list.GetCount() > 0) {
             facts.insert(facts.begin() + (m_sel + 1), std::move(fact));
@@ -184,12 +184,17 @@ void CFactListDlg::OnChange() {
     if (!CheckOneSelected()) {
         return;
     }
-    MPT_Fact& fact = *m_chapter->m_facts.at(static_cast<std::size_t>(m_sel));
+    const auto index = static_cast<std::size_t>(m_sel);
     CFactEditDlg editor(this);
-    editor.m_question = fact.m_question;
-    editor.m_answer = fact.m_answer;
-    editor.m_example = fact.m_example;
+    {
+        const MPT_Fact& fact = m_chapter->m_facts.at(index);
+        editor.m_question = fact.m_question;
+        editor.m_answer = fact.m_answer;
+        editor.m_example = fact.m_example;
+    }
     if (editor.DoModal() == IDOK) {
+        // Found again: the facts are held by value, so no reference outlives the editor.
+        MPT_Fact& fact = m_chapter->m_facts.at(index);
         fact.m_question = editor.m_question;
         fact.m_answer = editor.m_answer;
         fact.m_example = editor.m_example;
@@ -230,7 +235,11 @@ void CFactListDlg::DeleteFacts(const std::vector<int>& ascending) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < facts.size(); ++i) {
         if (!doomed[i]) {
-            facts[kept++] = std::move(facts[i]);
+            // Never onto itself: a fact moved onto itself would lose its texts.
+            if (kept != i) {
+                facts[kept] = std::move(facts[i]);
+            }
+            ++kept;
         }
     }
     facts.resize(kept);
@@ -244,7 +253,7 @@ void CFactListDlg::DeleteFacts(const std::vector<int>& ascending) {
     std::vector<std::string> lines;
     lines.reserve(facts.size());
     for (const auto& fact : facts) {
-        lines.push_back(FormatFactLine(*fact));
+        lines.push_back(FormatFactLine(fact));
     }
     list.SetLines(std::move(lines));
 }
@@ -275,7 +284,7 @@ void CFactListDlg::OnListSelChange() {
     MoveEntry(facts, static_cast<std::size_t>(m_sel), static_cast<std::size_t>(target));
     ListBox& list = List(kList);
     list.DeleteString(m_sel);
-    list.InsertString(target, FormatFactLine(*facts[static_cast<std::size_t>(target)]));
+    list.InsertString(target, FormatFactLine(facts[static_cast<std::size_t>(target)]));
     SelectOnly(target);
 }
 

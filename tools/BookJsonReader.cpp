@@ -198,7 +198,7 @@ private:
     }
 
     MPT_Chapter& CurrentChapter() { return *m_book.m_chapters.back(); }
-    MPT_Fact& CurrentFact() { return *CurrentChapter().m_facts.back(); }
+    MPT_Fact& CurrentFact() { return CurrentChapter().m_facts.back(); }
 
     // The string or number field `index` of the record that the frame `kind` stands for.
     std::string StoreField(Kind kind, int index, Scalar& value) {
@@ -302,7 +302,7 @@ bool BookSax::OpenRecord(Kind kind) {
             break;
         case Kind::Fact:
             frame.seen.assign(kFactFields.size() + 1, false);
-            CurrentChapter().m_facts.push_back(std::make_unique<MPT_Fact>());
+            CurrentChapter().m_facts.emplace_back();
             break;
         default:
             break;

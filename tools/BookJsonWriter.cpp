@@ -61,7 +61,7 @@ void WriteChapter(const MPT_Chapter& chapter, std::ostream& out) {
         const char* separator = "\n";
         for (const auto& fact : chapter.m_facts) {
             out << separator << "        ";
-            WriteFact(*fact, out);
+            WriteFact(fact, out);
             separator = ",\n";
         }
         out << "\n      ]\n";

@@ -62,7 +62,7 @@ void FillChapters(int count) {
         chapter->m_uStatus = c % 5 == 0 ? "ok" : "";
         chapter->m_prompt = c % 4 == 0 ? "What is the word for...?" : "";
         for (int f = 0; f < 2; ++f) {
-            chapter->m_facts.push_back(std::make_unique<MPT_Fact>());
+            chapter->m_facts.emplace_back();
         }
         theBook.m_chapters.push_back(std::move(chapter));
     }
@@ -77,10 +77,10 @@ void FillFacts(int count) {
     chapter->m_description = "Everything at once";
     chapter->m_facts.reserve(static_cast<std::size_t>(count));
     for (int f = 0; f < count; ++f) {
-        auto fact = std::make_unique<MPT_Fact>();
-        fact->m_question = "What is the meaning of the word number " + Padded(f) + "?";
-        fact->m_answer = "It means thing " + Padded(f);
-        fact->m_example = f % 10 == 0 ? "picture" + Padded(f) + ".bmp" : "";
+        MPT_Fact fact;
+        fact.m_question = "What is the meaning of the word number " + Padded(f) + "?";
+        fact.m_answer = "It means thing " + Padded(f);
+        fact.m_example = f % 10 == 0 ? "picture" + Padded(f) + ".bmp" : "";
         chapter->m_facts.push_back(std::move(fact));
     }
     theBook.m_chapters.push_back(std::move(chapter));

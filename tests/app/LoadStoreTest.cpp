@@ -40,11 +40,11 @@ void MakeBook(MPT_Book& book, std::uint8_t logged, const std::string& owner = "A
         auto chapter = std::make_unique<MPT_Chapter>();
         chapter->m_description = "Chapter " + std::to_string(c);
         for (int f = 0; f < 3; ++f) {
-            auto fact = std::make_unique<MPT_Fact>();
-            fact->m_question = "Q" + std::to_string(f);
-            fact->m_answer = "A" + std::to_string(f);
-            fact->m_cplLogged = logged;
-            fact->m_cplCount = 2;
+            MPT_Fact fact;
+            fact.m_question = "Q" + std::to_string(f);
+            fact.m_answer = "A" + std::to_string(f);
+            fact.m_cplLogged = logged;
+            fact.m_cplCount = 2;
             chapter->m_facts.push_back(std::move(fact));
         }
         book.m_chapters.push_back(std::move(chapter));
@@ -133,7 +133,7 @@ TEST_F(LoadStoreTest, LoadFillsTheBookAndWritesBackupAndCplFile) {
 
     EXPECT_EQ(theBook.m_owner, "Ann Owner");
     ASSERT_EQ(theBook.m_chapters.size(), 2u);
-    EXPECT_EQ(theBook.m_chapters[1]->m_facts[2]->m_cplLogged, 0);
+    EXPECT_EQ(theBook.m_chapters[1]->m_facts[2].m_cplLogged, 0);
     // The callers name the book; loading alone does not change the remembered file.
     EXPECT_EQ(theBook.m_fileName, "/kept/name.sdz");
     EXPECT_EQ(LastFile(), "/elsewhere/other.sdz");

@@ -64,10 +64,10 @@ Bytes BookBytes(const Identity& id, const std::string& overview = "") {
     book.m_overview = overview;
     auto chapter = std::make_unique<MPT_Chapter>();
     chapter->m_description = "First chapter";
-    auto fact = std::make_unique<MPT_Fact>();
-    fact->m_question = "Question";
-    fact->m_answer = "Answer";
-    fact->m_cplLogged = 1;
+    MPT_Fact fact;
+    fact.m_question = "Question";
+    fact.m_answer = "Answer";
+    fact.m_cplLogged = 1;
     chapter->m_facts.push_back(std::move(fact));
     book.m_chapters.push_back(std::move(chapter));
     Bytes out;

@@ -40,8 +40,8 @@ void MakeLongTextBook(MPT_Book& book) {
         for (int f = 0; f < 4; ++f) {
             auto fact = test::MakeFact(std::string(static_cast<std::size_t>(65533 + f), 'q'),
                                        "answer " + std::to_string(f), f - 2);
-            fact->m_example = f % 2 ? "picture.bmp" : "";
-            fact->m_reservedTime = 0xFEDCBA98u;
+            fact.m_example = f % 2 ? "picture.bmp" : "";
+            fact.m_reservedTime = 0xFEDCBA98u;
             chapter->m_facts.push_back(std::move(fact));
         }
         book.m_chapters.push_back(std::move(chapter));

@@ -59,8 +59,8 @@ TEST(ArchiveExamples, OneChapterTwoFactsIsThe160Bytes) {
     ASSERT_EQ(read.m_chapters.size(), 1u);
     ASSERT_EQ(read.m_chapters[0]->m_facts.size(), 2u);
     EXPECT_EQ(read.m_chapters[0]->m_description, "Ch");
-    EXPECT_EQ(read.m_chapters[0]->m_facts[1]->m_question, "Q2");
-    EXPECT_EQ(read.m_chapters[0]->m_facts[1]->m_cplCount, 1);
+    EXPECT_EQ(read.m_chapters[0]->m_facts[1].m_question, "Q2");
+    EXPECT_EQ(read.m_chapters[0]->m_facts[1].m_cplCount, 1);
     EXPECT_EQ(Write(read), test::OneChapterBytes());
 }
 
@@ -102,7 +102,7 @@ TEST(ArchiveExamples, CplLoggedIsWrittenButReadAsZero) {
     MPT_Book book;
     test::MakeOneChapterBook(book);
     for (auto& fact : book.m_chapters[0]->m_facts) {
-        fact->m_cplLogged = 1;
+        fact.m_cplLogged = 1;
     }
     const Bytes written = Write(book);
     const std::size_t firstLogged = 126 + 3 + 3 + 1 + 4;
@@ -112,8 +112,8 @@ TEST(ArchiveExamples, CplLoggedIsWrittenButReadAsZero) {
 
     MPT_Book read;
     ReadGood(written, read);
-    EXPECT_EQ(read.m_chapters[0]->m_facts[0]->m_cplLogged, 0);
-    EXPECT_EQ(read.m_chapters[0]->m_facts[1]->m_cplLogged, 0);
+    EXPECT_EQ(read.m_chapters[0]->m_facts[0].m_cplLogged, 0);
+    EXPECT_EQ(read.m_chapters[0]->m_facts[1].m_cplLogged, 0);
     // Written again, the file differs only in those two bytes.
     EXPECT_EQ(Write(read), test::OneChapterBytes());
 }
@@ -251,9 +251,9 @@ TEST(ArchiveLists, CountOf70000FactsTakesSixBytes) {
     MPT_Book book;
     auto chapter = std::make_unique<MPT_Chapter>();
     for (int i = 0; i < 70000; ++i) {
-        chapter->m_facts.push_back(std::make_unique<MPT_Fact>());
+        chapter->m_facts.emplace_back();
     }
-    chapter->m_facts.back()->m_question = "last";
+    chapter->m_facts.back().m_question = "last";
     book.m_chapters.push_back(std::move(chapter));
     const Bytes written = Write(book);
     // book fields, chapter count, new-class tag, empty chapter fields
@@ -264,6 +264,8 @@ TEST(ArchiveLists, CountOf70000FactsTakesSixBytes) {
     ReadGood(written, read);
     ASSERT_EQ(read.m_chapters.size(), 1u);
     EXPECT_EQ(read.m_chapters[0]->m_facts.size(), 70000u);
+    // Sized once from the stored count: no room held beyond the facts themselves.
+    EXPECT_EQ(read.m_chapters[0]->m_facts.capacity(), 70000u);
     EXPECT_EQ(FirstStoredDifference(read, book), "");
     EXPECT_EQ(Write(read), written);
 }
@@ -371,8 +373,8 @@ TEST(ArchiveRoundTrip, EveryFieldSurvives) {
         chapter->m_reservedText = std::string(static_cast<std::size_t>(c), 't');
         for (int f = 0; f < c * 2; ++f) {
             auto fact = test::MakeFact("question " + std::to_string(f), "answer.wav", f - 1);
-            fact->m_example = f % 2 ? "picture.bmp" : "";
-            fact->m_reservedTime = 0x80000000u + static_cast<std::uint32_t>(f);
+            fact.m_example = f % 2 ? "picture.bmp" : "";
+            fact.m_reservedTime = 0x80000000u + static_cast<std::uint32_t>(f);
             chapter->m_facts.push_back(std::move(fact));
         }
         book.m_chapters.push_back(std::move(chapter));

@@ -110,7 +110,7 @@ TEST(BookStats, Table) {
             chapter->m_summary = shape.summary;
             chapter->m_mastered = shape.mastered;
             for (std::size_t i = 0; i < shape.facts; ++i) {
-                chapter->m_facts.push_back(std::make_unique<MPT_Fact>());
+                chapter->m_facts.emplace_back();
             }
             book.m_chapters.push_back(std::move(chapter));
         }

@@ -56,12 +56,12 @@ inline Bytes OneChapterBytes() {
     return b;
 }
 
-inline std::unique_ptr<MPT_Fact> MakeFact(std::string question, std::string answer,
+inline MPT_Fact MakeFact(std::string question, std::string answer,
                                           std::int32_t cplCount = 0) {
-    auto fact = std::make_unique<MPT_Fact>();
-    fact->m_question = std::move(question);
-    fact->m_answer = std::move(answer);
-    fact->m_cplCount = cplCount;
+    MPT_Fact fact;
+    fact.m_question = std::move(question);
+    fact.m_answer = std::move(answer);
+    fact.m_cplCount = cplCount;
     return fact;
 }
 

@@ -35,7 +35,7 @@ void AddChapters(MPT_Book& book, const std::vector<ChapterSpec>& chapters) {
         chapter->m_summary = shape.summary ? 1 : 0;
         chapter->m_mastered = shape.mastered ? 1 : 0;
         for (int i = 0; i < shape.facts; ++i) {
-            chapter->m_facts.push_back(std::make_unique<MPT_Fact>());
+            chapter->m_facts.emplace_back();
         }
         book.m_chapters.push_back(std::move(chapter));
     }

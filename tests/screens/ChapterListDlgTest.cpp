@@ -122,7 +122,7 @@ TEST_F(ChapterListTest, OperationsOnNothingSelectedAreRefused) {
 
 TEST_F(ChapterListTest, LearningActivitiesAndExportNeedFacts) {
     FillBook(2, 0);
-    theBook.m_chapters[0]->m_facts.push_back(std::make_unique<MPT_Fact>());
+    theBook.m_chapters[0]->m_facts.emplace_back();
     theBook.m_chapters[0]->m_prompt = "Relax and Concentrate";
     for (const int button : {int{D::kLearn}, int{D::kCplTest}, int{D::kReview}, int{D::kExport}}) {
         SCOPED_TRACE(button);
@@ -314,8 +314,7 @@ TEST_F(ChapterListTest, MoveIsThisLineMoveToHere) {
         SCOPED_TRACE(testing::Message() << k.from << " -> " << k.to);
         theBook.Reset();
         FillBook(6, 0);
-        theBook.m_chapters[static_cast<std::size_t>(k.from)]->m_facts.push_back(
-            std::make_unique<MPT_Fact>());
+        theBook.m_chapters[static_cast<std::size_t>(k.from)]->m_facts.emplace_back();
         RunList({[&k](Dialog& d) {
             ClickLine(d, D::kList, k.from);
             Press(d, D::kMove);

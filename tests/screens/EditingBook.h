@@ -15,9 +15,9 @@ inline void FillBook(int chapters, int facts) {
         auto chapter = std::make_unique<MPT_Chapter>();
         chapter->m_description = "C" + std::to_string(c);
         for (int f = 0; f < facts; ++f) {
-            auto fact = std::make_unique<MPT_Fact>();
-            fact->m_question = "Q" + std::to_string(f);
-            fact->m_answer = "A" + std::to_string(f);
+            MPT_Fact fact;
+            fact.m_question = "Q" + std::to_string(f);
+            fact.m_answer = "A" + std::to_string(f);
             chapter->m_facts.push_back(std::move(fact));
         }
         theBook.m_chapters.push_back(std::move(chapter));
@@ -35,7 +35,7 @@ inline std::vector<std::string> Descriptions() {
 inline std::vector<std::string> Questions(const MPT_Chapter& chapter) {
     std::vector<std::string> out;
     for (const auto& fact : chapter.m_facts) {
-        out.push_back(fact->m_question);
+        out.push_back(fact.m_question);
     }
     return out;
 }

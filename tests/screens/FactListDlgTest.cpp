@@ -46,9 +46,9 @@ protected:
         auto& list = theBook.m_chapters[1]->m_facts;
         list.clear();
         for (int f = 0; f < facts; ++f) {
-            auto fact = std::make_unique<MPT_Fact>();
-            fact->m_question = "Q" + std::to_string(f);
-            fact->m_answer = "A" + std::to_string(f);
+            MPT_Fact fact;
+            fact.m_question = "Q" + std::to_string(f);
+            fact.m_answer = "A" + std::to_string(f);
             list.push_back(std::move(fact));
         }
     }
@@ -57,7 +57,7 @@ protected:
     static void ExpectListMatchesChapter(Dialog& d) {
         std::vector<std::string> expected;
         for (const auto& fact : Chapter().m_facts) {
-            expected.push_back(FormatFactLine(*fact));
+            expected.push_back(FormatFactLine(fact));
         }
         EXPECT_EQ(Lines(d.List(D::kList)), expected);
     }
@@ -82,8 +82,8 @@ protected:
 
 TEST_F(FactListTest, OpensWithTheChaptersFacts) {
     Open(3);
-    Chapter().m_facts[2]->m_question = std::string(60, 'x');
-    Chapter().m_facts[2]->m_example = "bark.wav";
+    Chapter().m_facts[2].m_question = std::string(60, 'x');
+    Chapter().m_facts[2].m_example = "bark.wav";
     RunList({[](Dialog& d) {
         EXPECT_EQ(Text(d, D::kDescription), "Cells");
         ExpectListMatchesChapter(d);
@@ -166,7 +166,7 @@ TEST_F(FactListTest, ChangeByButtonOrDoubleClick) {
         SCOPED_TRACE(doubleClick);
         theBook.Reset();
         Open(4);
-        Chapter().m_facts[2]->m_example = "bark.wav";
+        Chapter().m_facts[2].m_example = "bark.wav";
         RunList({
             [doubleClick](Dialog& d) {
                 if (doubleClick) {
@@ -192,8 +192,8 @@ TEST_F(FactListTest, ChangeByButtonOrDoubleClick) {
             [](Dialog& d) { Edit(d, "x", "y", "z", false); },
             [](Dialog& d) { EXPECT_EQ(Selected(d), std::vector<int>{2}); },
         });
-        EXPECT_EQ(Chapter().m_facts[2]->m_question, "What is a cell?");
-        EXPECT_EQ(Chapter().m_facts[2]->m_example, "");
+        EXPECT_EQ(Chapter().m_facts[2].m_question, "What is a cell?");
+        EXPECT_EQ(Chapter().m_facts[2].m_example, "");
     }
 }
 
@@ -268,8 +268,8 @@ TEST_F(FactListTest, DeleteTakesMoreThanOneReadOfTheSelection) {
         dialogs.ExpectMessage(kDeleteQuestion, MsgAnswer::Yes);
         Press(d, D::kDelete);
         ASSERT_EQ(Chapter().m_facts.size(), 1000u);
-        EXPECT_EQ(Chapter().m_facts[499]->m_question, "Q499");
-        EXPECT_EQ(Chapter().m_facts[500]->m_question, "Q2500");
+        EXPECT_EQ(Chapter().m_facts[499].m_question, "Q499");
+        EXPECT_EQ(Chapter().m_facts[500].m_question, "Q2500");
         ExpectListMatchesChapter(d);
         EXPECT_EQ(Selected(d), std::vector<int>{500});
     }});
@@ -315,7 +315,7 @@ TEST_F(FactListTest, APendingMoveSurvivesTheProgramsOwnSelectionChanges) {
             EXPECT_EQ(Selected(d), std::vector<int>{1});
             ClickLine(d, D::kList, 3);
             EXPECT_EQ(Questions(Chapter()), Qs({0, 2, 3, 1, 4}));
-            EXPECT_EQ(Chapter().m_facts[3]->m_answer, "A1 changed");
+            EXPECT_EQ(Chapter().m_facts[3].m_answer, "A1 changed");
             ExpectListMatchesChapter(d);
         },
     });

@@ -53,7 +53,7 @@ protected:
         auto cells = std::make_unique<MPT_Chapter>();
         cells->m_description = "Cells";
         for (int i = 0; i < 25; ++i) {
-            cells->m_facts.push_back(std::make_unique<MPT_Fact>());
+            cells->m_facts.emplace_back();
         }
         theBook.m_chapters.push_back(std::move(cells));
         theBook.m_curChapter = 0;

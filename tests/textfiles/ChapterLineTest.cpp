@@ -25,7 +25,7 @@ MPT_Chapter MakeChapter(std::string description, std::string prompt, int indent,
     c.m_prompt = std::move(prompt);
     c.m_indent = indent;
     for (std::size_t i = 0; i < facts; ++i) {
-        c.m_facts.push_back(std::make_unique<MPT_Fact>());
+        c.m_facts.emplace_back();
     }
     return c;
 }

@@ -84,8 +84,8 @@ void WriteText(const std::string& path, const std::string& text) {
 
 MPT_Fact& AddFact(MPT_Chapter& chapter, std::string question, std::string answer,
                   std::int32_t cplCount = 0) {
-    chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-    MPT_Fact& fact = *chapter.m_facts.back();
+    chapter.m_facts.emplace_back();
+    MPT_Fact& fact = chapter.m_facts.back();
     fact.m_question = std::move(question);
     fact.m_answer = std::move(answer);
     fact.m_cplCount = cplCount;

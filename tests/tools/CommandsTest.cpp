@@ -34,8 +34,8 @@ void AddChapterOfFacts(MPT_Book& book, int facts, bool mastered, bool summary) {
     chapter.m_mastered = mastered ? 1 : 0;
     chapter.m_summary = summary ? 1 : 0;
     for (int i = 0; i < facts; ++i) {
-        chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-        chapter.m_facts.back()->m_question = "Q" + std::to_string(i);
+        chapter.m_facts.emplace_back();
+        chapter.m_facts.back().m_question = "Q" + std::to_string(i);
     }
 }
 
