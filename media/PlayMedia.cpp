@@ -121,23 +121,19 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     }
 }
 
-// The fact editor waits for a modal picture window; an activity keeps a modeless one open
-// beside it (Review never opens the large view).
+// The fact editor shows a picture modally; an activity's picture question opens the modeless
+// window that the screen keeps (and reloads for the next picture question).
 void ShowPicture(const MediaPath& path, const MediaHost& host) {
     if (host.form == PlayForm::FactEditor || !host.pictureWnd) {
         CPictureDlg picture(host.screen, path, false, false);
         picture.DoModal();
         return;
     }
-    auto* picture = new CPictureDlg(host.screen, path, host.form == PlayForm::Review, true);
+    auto* window = new CPictureDlg(host.screen, path, host.form == PlayForm::Review, true);
     // The keyboard stays with the screen: the user types the answer while looking at it.
-    picture->setAttribute(Qt::WA_ShowWithoutActivating);
-    // Opening may run a large-picture window modally, and the screen may go meanwhile.
-    const QPointer<QWidget> screen(host.screen);
-    picture->ShowModeless();
-    if (!host.screen || screen) {
-        *host.pictureWnd = picture;
-    }
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    *host.pictureWnd = window;
+    window->ShowModeless();
 }
 
 }  // namespace

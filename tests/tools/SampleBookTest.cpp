@@ -88,8 +88,8 @@ TEST(SampleBook, ItsMultimediaFilesAreThereAndOfTheirKind) {
     bool soundAnswer = false;
     bool videoExample = false;
     for (const auto& chapter : book.m_chapters) {
-        for (const auto& fact : chapter->m_facts) {
-            for (const std::string* name : {&fact->m_question, &fact->m_answer, &fact->m_example}) {
+        for (const MPT_Fact& fact : chapter->m_facts) {
+            for (const std::string* name : {&fact.m_question, &fact.m_answer, &fact.m_example}) {
                 const MediaKind kind = MediaKindOf(*name);
                 if (kind == MediaKind::Text) {
                     continue;
@@ -113,9 +113,9 @@ TEST(SampleBook, ItsMultimediaFilesAreThereAndOfTheirKind) {
                 }
                 EXPECT_LT(bytes.size(), 64u * 1024) << *name << " is meant to be small";
             }
-            pictureQuestion |= MediaKindOf(fact->m_question) == MediaKind::Picture;
-            soundAnswer |= MediaKindOf(fact->m_answer) == MediaKind::Sound;
-            videoExample |= MediaKindOf(fact->m_example) == MediaKind::Video;
+            pictureQuestion |= MediaKindOf(fact.m_question) == MediaKind::Picture;
+            soundAnswer |= MediaKindOf(fact.m_answer) == MediaKind::Sound;
+            videoExample |= MediaKindOf(fact.m_example) == MediaKind::Video;
         }
     }
     EXPECT_TRUE(pictureQuestion);
