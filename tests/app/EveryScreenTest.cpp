@@ -158,6 +158,7 @@ protected:
         theBook.m_curChapter = 1;
         theBook.m_owner = "Sam Learner";
         theBook.m_bookName = "World Capitals and Basic Spanish";
+        theBook.m_mediaDir = dir.Path() + "/";
     }
 
     // Opens the screen, runs `check` on it as it shows, and closes it without changing anything.
