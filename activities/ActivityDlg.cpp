@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "media/PictureDlg.h"
+#include "media/core/BookMediaDir.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
@@ -15,7 +16,10 @@ namespace ovelle {
 
 CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, PlayForm form,
                            int typedAnswer)
-    : Dialog(parent, tmpl), m_form(form), m_typedAnswer(typedAnswer) {}
+    : Dialog(parent, tmpl), m_form(form), m_typedAnswer(typedAnswer) {
+    // The chapter's description has no label of its own on these screens.
+    SetControlName(kDescription, "Chapter");
+}
 
 CActivityDlg::~CActivityDlg() {
     delete m_pictureWnd.data();
@@ -82,7 +86,7 @@ bool CActivityDlg::ShowQuestionPicture() {
     if (MediaKindOf(m_fact->m_question) != MediaKind::Picture) {
         return ClosePicture();
     }
-    m_mediaPath = MakeMediaPath(theBook.m_mediaDir, m_fact->m_question);
+    m_mediaPath = MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), m_fact->m_question);
     if (m_pictureWnd) {
         m_pictureWnd->Reload(m_mediaPath);
         return !m_closed;
@@ -92,7 +96,7 @@ bool CActivityDlg::ShowQuestionPicture() {
 }
 
 bool CActivityDlg::PlayFile(const std::string& storedName) {
-    m_mediaPath = MakeMediaPath(theBook.m_mediaDir, storedName);
+    m_mediaPath = MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), storedName);
     PlayMedia(m_mediaPath, Host());
     return !m_closed;
 }
@@ -106,7 +110,7 @@ void CActivityDlg::ShowExample(bool noLargeView) {
         Svc().dialogs->Tell(kNoExample);
         return;
     }
-    m_mediaPath = MakeMediaPath(theBook.m_mediaDir, m_fact->m_example);
+    m_mediaPath = MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), m_fact->m_example);
     if (MediaKindOf(m_fact->m_example) == MediaKind::Picture) {
         CPictureDlg picture(this, m_mediaPath, noLargeView, false);
         picture.DoModal();

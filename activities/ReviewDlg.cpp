@@ -57,6 +57,8 @@ constexpr const char* kHelpText =
 }  // namespace
 
 CReviewDlg::CReviewDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, PlayForm::Review, -1) {
+    SetControlName(kQuestion, "Question");
+    SetControlName(kAnswer, "Answer");
     OnClicked(kPlay, [this] { OnPlay(); });
     OnClicked(kPause, [this] { OnPause(); });
     OnClicked(kNext, [this] { OnNext(); });

@@ -111,7 +111,7 @@ int Media(const std::string& path, std::ostream& out, std::ostream& err) {
     if (!Load(path, book, err)) {
         return kToolFailed;
     }
-    const bool allOk = ReportMedia(book, out);
+    const bool allOk = ReportMedia(book, path, out);
     const int written = Finish(out, err);
     return written != kToolOk ? written : (allOk ? kToolOk : kToolFailed);
 }

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "media/core/Bitmap.h"
+#include "media/core/BookMediaDir.h"
 #include "media/core/DecodeBitmap.h"
 #include "media/core/FitPicture.h"
 #include "media/core/MediaPath.h"
@@ -116,7 +117,8 @@ std::optional<int> RunPictureCommand(const std::vector<std::string>& operands, s
     return kToolOk;
 }
 
-bool ReportMedia(const MPT_Book& book, std::ostream& out) {
+bool ReportMedia(const MPT_Book& book, const std::string& bookFile, std::ostream& out) {
+    const std::string mediaDir = BookMediaDir(book.m_mediaDir, bookFile);
     bool allOk = true;
     std::size_t chapterNumber = 0;
     for (const auto& chapter : book.m_chapters) {
@@ -134,7 +136,7 @@ bool ReportMedia(const MPT_Book& book, std::ostream& out) {
                 if (kind == MediaKind::Text) {
                     continue;
                 }
-                const std::string state = FileState(book.m_mediaDir, *name, kind);
+                const std::string state = FileState(mediaDir, *name, kind);
                 allOk = allOk && state == "ok";
                 out << chapterNumber << '\t' << factNumber << '\t' << field << '\t'
                     << Printable(*name) << '\t' << KindName(kind) << '\t' << state << '\n';

@@ -16,7 +16,8 @@ namespace ovelle {
 std::optional<int> RunPictureCommand(const std::vector<std::string>& operands, std::ostream& err);
 
 // One line per multimedia name: chapter and fact (from 1), field, name, kind and "ok",
-// "missing", "unreadable" or "refused", tab-separated. True when every file is ok.
-bool ReportMedia(const MPT_Book& book, std::ostream& out);
+// "missing", "unreadable" or "refused", tab-separated. True when every file is ok. A relative
+// multimedia directory is taken from the folder of `bookFile`, as the program takes it.
+bool ReportMedia(const MPT_Book& book, const std::string& bookFile, std::ostream& out);
 
 }  // namespace ovelle

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "activities/CplTestDlg.h"
+#include "activities/LearnDlg.h"
+#include "activities/ReviewDlg.h"
 #include "app/WelcomeDlg.h"
 #include "model/Book.h"
 #include "screens/AboutDlg.h"
@@ -33,6 +36,8 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/SearchDlg.h"
+#include "screens/TestOptionsDlg.h"
 #include "tests/screens/EditingBook.h"
 #include "tests/support/qt/ScreenTest.h"
 
@@ -60,7 +65,9 @@ const ScreenEntry kScreens[] = {
     {"BookInfo", Open<CBookInfoDlg>},       {"Options", Open<COptionsDlg>},
     {"ChapterList", Open<CChapterListDlg>}, {"ChapterInfo", Open<CChapterInfoDlg>},
     {"FactList", Open<CFactListDlg>},       {"FactEdit", Open<CFactEditDlg>},
-    {"Journal", Open<CJournalDlg>},
+    {"Journal", Open<CJournalDlg>},         {"Search", Open<CSearchDlg>},
+    {"TestOptions", Open<CTestOptionsDlg>}, {"Learn", Open<CLearnDlg>},
+    {"CplTest", Open<CCplTestDlg>},         {"Review", Open<CReviewDlg>},
 };
 
 QString Describe(const QWidget* w) {

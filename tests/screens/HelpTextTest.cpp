@@ -15,6 +15,7 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "platform/Services.h"
 #include "tests/screens/EditingBook.h"
 #include "tests/support/qt/ScreenTest.h"
 
@@ -27,8 +28,16 @@ struct HelpCase {
     const char* screen;
     std::function<std::unique_ptr<Dialog>()> open;
     int closeId;  // a button that leaves the screen without asking anything
-    const char* text;
+    const char* text;  // @DATA@ stands for the per-user data folder, in full
 };
+
+std::string WithDataFolder(std::string text) {
+    const std::string mark = "@DATA@";
+    if (const std::size_t at = text.find(mark); at != std::string::npos) {
+        text.replace(at, mark.size(), Svc().dataDir);
+    }
+    return text;
+}
 
 const HelpCase kCases[] = {
     {"BookInfo", [] { return std::unique_ptr<Dialog>(std::make_unique<CBookInfoDlg>(nullptr)); },
@@ -127,8 +136,8 @@ const HelpCase kCases[] = {
      "here, then just accept the default values.\n\nThe Automatic Activity Logging will keep "
      "a log file of your editing and learning activities in a format which you can load into "
      "a spreadsheet or word processor for detailed analysis. The file is called "
-     "'FileOwner.txt' and is located in the directory where your program file 'ovelle.exe' is "
-     "located. There is a separate log file created for each user.\n\nOvelle keeps track of "
+     "'FileOwner.txt' and is located in your own data folder:\n\n@DATA@\n\nThere is a "
+     "separate log file created for each user.\n\nOvelle keeps track of "
      "the minutes you spend learning and editing facts. You can reset these values to zero. "
      "This is useful if you get a learning file from someone else. You can also manually "
      "adjust the Editing time.\n\nThe Chapter indent space count is used when displaying the "
@@ -147,7 +156,7 @@ TEST_P(HelpTextTest, ShowsTheWholeText) {
     const HelpCase& k = GetParam();
     test::FillBook(2, 2);
     theBook.m_curChapter = 1;
-    dialogs.ExpectMessage(k.text);
+    dialogs.ExpectMessage(WithDataFolder(k.text));
     Then([](Dialog& d) { Press(d, kHelp); });
     Then([this, &k](Dialog& d) {
         EXPECT_TRUE(dialogs.AllUsed());
@@ -159,8 +168,8 @@ TEST_P(HelpTextTest, ShowsTheWholeText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HelpTextTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<HelpCase>& info) {
-                             return std::string(info.param.screen);
+                         [](const testing::TestParamInfo<HelpCase>& entry) {
+                             return std::string(entry.param.screen);
                          });
 
 }  // namespace

@@ -177,8 +177,7 @@ TEST(ToolPicture, BadOperandsShowTheUsage) {
 
 void AddFact(MPT_Chapter& chapter, std::string question, std::string answer,
              std::string example = "") {
-    chapter.m_facts.push_back(std::make_unique<MPT_Fact>());
-    MPT_Fact& fact = *chapter.m_facts.back();
+    MPT_Fact& fact = chapter.m_facts.emplace_back();
     fact.m_question = std::move(question);
     fact.m_answer = std::move(answer);
     fact.m_example = std::move(example);
