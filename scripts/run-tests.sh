@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the model and file-format
-# tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run of
-# the learning file reader, then the whole suite (screens offscreen, the program under Xvfb).
+# Installs what is missing, builds everything and runs every test: the Qt-free layers' tests
+# once more under AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzz run of each
+# reader of outside input, the activity screens under the sanitizers, then the whole suite
+# (screens offscreen, the program under Xvfb, real playback, the Debian package).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
@@ -18,6 +19,16 @@ CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=
   -DOVELLE_GUI=OFF -DOVELLE_TESTS=OFF -DOVELLE_BENCH=OFF -DOVELLE_FUZZ=ON >/dev/null
 cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz/all
 "$top/fuzz/run-fuzz.sh" "$top/build-fuzz" "${OVELLE_FUZZ_SECONDS:-45}"
+
+echo "== the activity screens under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Their handlers wait inside nested event loops while Done may close the screen: any use of a
+# closed screen shows here. Qt and fontconfig keep caches for the life of the process, so only
+# leaks are not reported.
+cmake -S "$top" -B "$top/build-asan-gui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVELLE_GUI=ON \
+  -DOVELLE_TESTS=ON -DOVELLE_BENCH=OFF -DOVELLE_SANITIZE=ON >/dev/null
+cmake --build "$top/build-asan-gui" -j "$jobs" --target test_activities
+QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 \
+  "$top/build-asan-gui/tests/test_activities" --gtest_brief=1
 
 echo "== full build and test suite"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVELLE_GUI=ON \

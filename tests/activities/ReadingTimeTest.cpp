@@ -55,11 +55,12 @@ TEST(ReadingTimeTest, FasterAndSlowerTruncateTowardZero) {
         SCOPED_TRACE(std::to_string(c.perChar) + (c.faster ? " faster" : " slower"));
         MPT_Book book;
         book.m_qMsPerChar = c.perChar;
-        book.m_aMsPerChar = c.perChar + 1;
+        book.m_aMsPerChar = c.perChar;
         book.m_qMinMs = c.minimum;
         book.m_aMinMs = c.minimum;
         c.faster ? MakeReadingFaster(book) : MakeReadingSlower(book);
         EXPECT_EQ(book.m_qMsPerChar, c.newPerChar);
+        EXPECT_EQ(book.m_aMsPerChar, c.newPerChar);
         EXPECT_EQ(book.m_qMinMs, c.newMinimum);
         EXPECT_EQ(book.m_aMinMs, c.newMinimum);
     }
