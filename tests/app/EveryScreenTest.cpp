@@ -27,6 +27,8 @@
 #include "activities/LearnDlg.h"
 #include "activities/ReviewDlg.h"
 #include "app/WelcomeDlg.h"
+#include "media/LargePictureDlg.h"
+#include "media/PictureDlg.h"
 #include "model/Book.h"
 #include "screens/AboutDlg.h"
 #include "screens/BookInfoDlg.h"
@@ -38,7 +40,9 @@
 #include "screens/OptionsDlg.h"
 #include "screens/SearchDlg.h"
 #include "screens/TestOptionsDlg.h"
+#include "tests/media/BitmapBytes.h"
 #include "tests/screens/EditingBook.h"
+#include "tests/support/core/TempDir.h"
 #include "tests/support/qt/ScreenTest.h"
 
 namespace ovelle::test {
@@ -59,6 +63,23 @@ std::unique_ptr<Dialog> Open() {
     return std::make_unique<T>(nullptr);
 }
 
+// The picture windows need a picture: a small bitmap in the book's multimedia directory.
+MediaPath SmallPicture() {
+    const std::string file = theBook.m_mediaDir + "small.bmp";
+    test::DibSpec spec;
+    spec.pixels.assign(24, 0x80);  // 3 by 2, rows padded to 12 bytes
+    test::WriteAllBytes(file, test::MakeBitmapFile(spec));
+    return MediaPath{file, file};
+}
+
+std::unique_ptr<Dialog> OpenPicture() {
+    return std::make_unique<CPictureDlg>(nullptr, SmallPicture(), false, false);
+}
+
+std::unique_ptr<Dialog> OpenLargePicture() {
+    return std::make_unique<CLargePictureDlg>(SmallPicture());
+}
+
 // One line per screen.
 const ScreenEntry kScreens[] = {
     {"Welcome", Open<CWelcomeDlg>},         {"About", Open<CAboutDlg>},
@@ -68,6 +89,7 @@ const ScreenEntry kScreens[] = {
     {"Journal", Open<CJournalDlg>},         {"Search", Open<CSearchDlg>},
     {"TestOptions", Open<CTestOptionsDlg>}, {"Learn", Open<CLearnDlg>},
     {"CplTest", Open<CCplTestDlg>},         {"Review", Open<CReviewDlg>},
+    {"Picture", OpenPicture},               {"LargePicture", OpenLargePicture},
 };
 
 QString Describe(const QWidget* w) {
