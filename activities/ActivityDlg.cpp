@@ -86,7 +86,8 @@ bool CActivityDlg::ShowQuestionPicture() {
     if (MediaKindOf(m_fact->m_question) != MediaKind::Picture) {
         return ClosePicture();
     }
-    m_mediaPath = MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), m_fact->m_question);
+    m_mediaPath =
+        MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), m_fact->m_question);
     if (m_pictureWnd) {
         m_pictureWnd->Reload(m_mediaPath);
         return !m_closed;
@@ -110,7 +111,8 @@ void CActivityDlg::ShowExample(bool noLargeView) {
         Svc().dialogs->Tell(kNoExample);
         return;
     }
-    m_mediaPath = MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), m_fact->m_example);
+    m_mediaPath =
+        MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), m_fact->m_example);
     if (MediaKindOf(m_fact->m_example) == MediaKind::Picture) {
         CPictureDlg picture(this, m_mediaPath, noLargeView, false);
         picture.DoModal();

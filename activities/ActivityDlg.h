@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "media/core/MediaPath.h"
 #include "media/PlayMedia.h"
 #include "media/core/MediaPath.h"
 #include "platform/qt/Dialog.h"

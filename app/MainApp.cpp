@@ -1,8 +1,8 @@
 #include "app/MainApp.h"
 
-#include <QPalette>
 #include <QDir>
 #include <QFile>
+#include <QPalette>
 #include <QStyleFactory>
 #include <filesystem>
 #include <string>

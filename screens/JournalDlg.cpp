@@ -8,8 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
-#include "platform/qt/TextCodec.h"
 #include "platform/TextCut.h"
+#include "platform/qt/TextCodec.h"
 
 namespace ovelle {
 

@@ -1,7 +1,7 @@
 #include "textfiles/Checklist.h"
 
-#include "textfiles/ChapterLine.h"
 #include "platform/TextCut.h"
+#include "textfiles/ChapterLine.h"
 #include "textfiles/TextFileOut.h"
 
 namespace ovelle {

@@ -7,9 +7,9 @@
 #include "model/BookStats.h"
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
+#include "tools/MediaCommands.h"
 #include "tools/TextCommands.h"
 #include "tools/ToolIo.h"
-#include "tools/MediaCommands.h"
 
 namespace ovelle {
 

@@ -157,8 +157,8 @@ struct Dialog::Impl {
     std::map<int, std::size_t> byId;
     std::map<int, std::function<void()>> clicked;
     QPushButton* defButton = nullptr;
-    int baseX = 6;   // average character width of the dialog font
-    int baseY = 13;  // character height of the dialog font
+    int baseX = 6;                   // average character width of the dialog font
+    int baseY = 13;                  // character height of the dialog font
     std::uint32_t cue = 0x00C0C0C0;  // grey until the screen sets the book's cue
     bool initDone = false;
     bool inInit = false;  // inside OnInitDialog

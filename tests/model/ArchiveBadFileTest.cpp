@@ -140,12 +140,11 @@ TEST(ArchiveBadFiles, EveryTruncationOfTheExampleFails) {
         {26, 26},   {30, 30},   {34, 34},   {36, 36},   {38, 38},   {40, 40},   {42, 42},
         {43, 43},   {44, 44},   {45, 45},   {46, 46},   {47, 47},   {48, 48},   {49, 49},
         {50, 50},   {56, 56},   {60, 60},   {64, 64},   {65, 65},   {66, 66},   {70, 70},
-        {71, 71},   {72, 72},   {73, 73},   {74, 74},
-        {78, 78},    // the chapter count, until 15 bytes could follow it
-        {95, 86},    // the class name
+        {71, 71},   {72, 72},   {73, 73},   {74, 74},   {78, 78},  // the chapter count, until 15
+                                                                   // bytes could follow it
+        {95, 86},                                                  // the class name
         {97, 97},   {100, 100}, {101, 101}, {102, 102}, {106, 106}, {107, 107}, {108, 108},
-        {109, 109},
-        {110, 110},  // the fact count, until 2 x 14 bytes could follow it
+        {109, 109}, {110, 110},  // the fact count, until 2 x 14 bytes could follow it
         {140, 138}, {142, 142}, {144, 144}, {147, 147}, {150, 150}, {151, 151}, {155, 155},
         {156, 156},
     };

@@ -56,8 +56,7 @@ inline Bytes OneChapterBytes() {
     return b;
 }
 
-inline MPT_Fact MakeFact(std::string question, std::string answer,
-                                          std::int32_t cplCount = 0) {
+inline MPT_Fact MakeFact(std::string question, std::string answer, std::int32_t cplCount = 0) {
     MPT_Fact fact;
     fact.m_question = std::move(question);
     fact.m_answer = std::move(answer);

@@ -138,8 +138,8 @@ TEST_F(LogActivityTest, OwnersWithTheSameFirstEightCharactersShareALog) {
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), lines) << file;
     }
     EXPECT_EQ(test::DirectoryEntries(dataDir),
-              (std::vector<std::string>{"Andr\xC3\xA9s \xC3\x89.txt", "Andr\xE9s \xC9.txt", "Ann.txt",
-                                        "Maria Go.txt",
+              (std::vector<std::string>{"Andr\xC3\xA9s \xC3\x89.txt", "Andr\xE9s \xC9.txt",
+                                        "Ann.txt", "Maria Go.txt",
                                         "\xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x99 and .txt"}));
 }
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "media/core/MediaPath.h"
 #include "media/PlayMedia.h"
 #include "media/PlaybackWindow.h"
+#include "media/core/MediaPath.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/qt/QtWaiter.h"

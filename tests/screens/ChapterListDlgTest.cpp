@@ -21,9 +21,9 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/Quotes.h"
 #include "screens/SearchDlg.h"
 #include "tests/screens/EditingBook.h"
-#include "screens/Quotes.h"
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/qt/ScreenTest.h"
@@ -344,8 +344,8 @@ TEST_F(ChapterListTest, ChangeEditsTheSelectedChapter) {
         },
         [](Dialog& d) {
             EXPECT_EQ(Selection(d), 1);
-            ExpectLines(d, {"\t\t4\t\tC0\t", "\t\t4\t+\t            Cells\tPrompt",
-                            "\t\t4\t\tC2\t"});
+            ExpectLines(d,
+                        {"\t\t4\t\tC0\t", "\t\t4\t+\t            Cells\tPrompt", "\t\t4\t\tC2\t"});
             EXPECT_EQ(d.List(D::kList).GetText(1), "\t\t4\t+\t            Cells\tPrompt");
         },
         // Cancel changes nothing.
@@ -592,8 +592,8 @@ TEST_F(ChapterListTest, SearchNeedsChapters) {
 TEST_F(ChapterListTest, MotivationShowsTheQuoteOfTheSecond) {
     // The fixture's clock stands at 1,700,000,000 s: 20 seconds past the minute.
     const std::span<const char* const> quotes = QuoteTable();
-    dialogs.ExpectMessage(quotes[static_cast<std::size_t>(
-        PickQuoteIndex(20, static_cast<int>(quotes.size())))]);
+    dialogs.ExpectMessage(
+        quotes[static_cast<std::size_t>(PickQuoteIndex(20, static_cast<int>(quotes.size())))]);
     RunList({[](Dialog& d) { Press(d, D::kMotivation); }});
     EXPECT_TRUE(dialogs.AllUsed());
 }

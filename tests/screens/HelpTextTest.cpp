@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/Book.h"
+#include "platform/Services.h"
 #include "screens/BookInfoDlg.h"
 #include "screens/ChapterInfoDlg.h"
 #include "screens/ChapterListDlg.h"
@@ -15,7 +16,6 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
-#include "platform/Services.h"
 #include "tests/screens/EditingBook.h"
 #include "tests/support/qt/ScreenTest.h"
 
@@ -27,7 +27,7 @@ constexpr int kHelp = 112;
 struct HelpCase {
     const char* screen;
     std::function<std::unique_ptr<Dialog>()> open;
-    int closeId;  // a button that leaves the screen without asking anything
+    int closeId;       // a button that leaves the screen without asking anything
     const char* text;  // @DATA@ stands for the per-user data folder, in full
 };
 

@@ -222,9 +222,9 @@ TEST(ToolProgram, OutputThatCannotBeWrittenIsAFailure) {
     TempDir dir;
     WriteAllBytes(dir.File("ex.sdz"), test::OneChapterBytes());
     // /dev/full takes nothing: every write fails with ENOSPC.
-    EXPECT_EQ(test::RunAndWait({OVELLE_TOOL_PATH, "dump", dir.File("ex.sdz")}, "/dev/full",
-                               "/dev/null"),
-              1);
+    EXPECT_EQ(
+        test::RunAndWait({OVELLE_TOOL_PATH, "dump", dir.File("ex.sdz")}, "/dev/full", "/dev/null"),
+        1);
 }
 
 }  // namespace
