@@ -72,9 +72,9 @@ class ActivityMediaTest : public test::ActivityTest {
 protected:
     void Step(std::function<void(Dialog&)> step) { ThenAfterWaits(std::move(step)); }
     void MakePicture(const std::string& name) {
-        test::DibSpec spec;
-        spec.pixels.assign(24, 0x80);  // 3 × 2 pixels, rows padded to 12 bytes
-        test::WriteAllBytes(dir.File(name), test::MakeBitmapFile(spec));
+        test::DibFields layout;
+        layout.pixels.assign(24, 0x80);  // 3 × 2 pixels, rows padded to 12 bytes
+        test::WriteAllBytes(dir.File(name), test::MakeBitmapFile(layout));
     }
     std::vector<std::string> Played() const {
         std::vector<std::string> out;

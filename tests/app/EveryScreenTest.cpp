@@ -66,9 +66,9 @@ std::unique_ptr<Dialog> Open() {
 // The picture windows need a picture: a small bitmap in the book's multimedia directory.
 MediaPath SmallPicture() {
     const std::string file = theBook.m_mediaDir + "small.bmp";
-    test::DibSpec spec;
-    spec.pixels.assign(24, 0x80);  // 3 by 2, rows padded to 12 bytes
-    test::WriteAllBytes(file, test::MakeBitmapFile(spec));
+    test::DibFields layout;
+    layout.pixels.assign(24, 0x80);  // 3 by 2, rows padded to 12 bytes
+    test::WriteAllBytes(file, test::MakeBitmapFile(layout));
     return MediaPath{file, file};
 }
 

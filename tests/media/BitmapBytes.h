@@ -7,7 +7,7 @@
 
 namespace ovelle::test {
 
-struct DibSpec {
+struct DibFields {
     std::uint32_t headerSize = 40;
     std::int32_t width = 3;
     std::int32_t height = 2;
@@ -27,36 +27,36 @@ inline void PutLe(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t 
 }
 
 // Everything after the file header.
-inline std::vector<std::uint8_t> MakeDib(const DibSpec& spec) {
-    std::vector<std::uint8_t> dib(spec.headerSize, 0);
-    PutLe(dib, 0, spec.headerSize, 4);
-    if (spec.headerSize == 12) {
-        PutLe(dib, 4, static_cast<std::uint32_t>(spec.width), 2);
-        PutLe(dib, 6, static_cast<std::uint32_t>(spec.height), 2);
+inline std::vector<std::uint8_t> MakeDib(const DibFields& layout) {
+    std::vector<std::uint8_t> dib(layout.headerSize, 0);
+    PutLe(dib, 0, layout.headerSize, 4);
+    if (layout.headerSize == 12) {
+        PutLe(dib, 4, static_cast<std::uint32_t>(layout.width), 2);
+        PutLe(dib, 6, static_cast<std::uint32_t>(layout.height), 2);
         PutLe(dib, 8, 1, 2);
-        PutLe(dib, 10, spec.bits, 2);
-    } else if (spec.headerSize >= 40) {
-        PutLe(dib, 4, static_cast<std::uint32_t>(spec.width), 4);
-        PutLe(dib, 8, static_cast<std::uint32_t>(spec.height), 4);
+        PutLe(dib, 10, layout.bits, 2);
+    } else if (layout.headerSize >= 40) {
+        PutLe(dib, 4, static_cast<std::uint32_t>(layout.width), 4);
+        PutLe(dib, 8, static_cast<std::uint32_t>(layout.height), 4);
         PutLe(dib, 12, 1, 2);
-        PutLe(dib, 14, spec.bits, 2);
-        PutLe(dib, 16, spec.compression, 4);
-        PutLe(dib, 32, spec.colorsUsed, 4);
+        PutLe(dib, 14, layout.bits, 2);
+        PutLe(dib, 16, layout.compression, 4);
+        PutLe(dib, 32, layout.colorsUsed, 4);
     }
-    for (std::size_t i = 0; i < spec.masks.size(); ++i) {
-        if (spec.headerSize > 40) {
-            PutLe(dib, 40 + 4 * i, spec.masks[i], 4);
+    for (std::size_t i = 0; i < layout.masks.size(); ++i) {
+        if (layout.headerSize > 40) {
+            PutLe(dib, 40 + 4 * i, layout.masks[i], 4);
         } else {
             dib.resize(dib.size() + 4);
-            PutLe(dib, dib.size() - 4, spec.masks[i], 4);
+            PutLe(dib, dib.size() - 4, layout.masks[i], 4);
         }
     }
-    const std::size_t entry = spec.headerSize == 12 ? 3 : 4;
-    for (std::uint32_t rgb : spec.palette) {
+    const std::size_t entry = layout.headerSize == 12 ? 3 : 4;
+    for (std::uint32_t rgb : layout.palette) {
         dib.resize(dib.size() + entry, 0);
         PutLe(dib, dib.size() - entry, rgb, 3);  // blue, green, red
     }
-    dib.insert(dib.end(), spec.pixels.begin(), spec.pixels.end());
+    dib.insert(dib.end(), layout.pixels.begin(), layout.pixels.end());
     return dib;
 }
 
@@ -72,8 +72,8 @@ inline std::vector<std::uint8_t> MakeBitmapFile(const std::vector<std::uint8_t>&
     return file;
 }
 
-inline std::vector<std::uint8_t> MakeBitmapFile(const DibSpec& spec) {
-    return MakeBitmapFile(MakeDib(spec));
+inline std::vector<std::uint8_t> MakeBitmapFile(const DibFields& layout) {
+    return MakeBitmapFile(MakeDib(layout));
 }
 
 }  // namespace ovelle::test

@@ -14,7 +14,7 @@
 namespace ovelle {
 namespace {
 
-using test::DibSpec;
+using test::DibFields;
 using test::MakeBitmapFile;
 using test::MakeDib;
 using test::TempDir;
@@ -33,15 +33,15 @@ std::optional<PackedBitmap> ReadFromDisk(const std::string& path) {
 
 TEST(ReadBitmapFile, KeepsEverythingAfterTheFileHeader) {
     TempDir dir;
-    const DibSpec spec{.bits = 24, .pixels = std::vector<std::uint8_t>(24, 0x5A)};
-    WriteAllBytes(dir.File("a.bmp"), MakeBitmapFile(spec));
-    EXPECT_EQ(ReadFromDisk(dir.File("a.bmp")), MakeDib(spec));
+    const DibFields layout{.bits = 24, .pixels = std::vector<std::uint8_t>(24, 0x5A)};
+    WriteAllBytes(dir.File("a.bmp"), MakeBitmapFile(layout));
+    EXPECT_EQ(ReadFromDisk(dir.File("a.bmp")), MakeDib(layout));
 }
 
 TEST(ReadBitmapFile, RefusesWhatIsNoBitmapFile) {
     TempDir dir;
     std::vector<std::uint8_t> notBm =
-        MakeBitmapFile(DibSpec{.pixels = std::vector<std::uint8_t>(24, 0)});
+        MakeBitmapFile(DibFields{.pixels = std::vector<std::uint8_t>(24, 0)});
     notBm[1] = 'A';
     const std::vector<std::vector<std::uint8_t>> files = {
         {},
@@ -72,7 +72,7 @@ TEST(ReadBitmapFile, AReadErrorOfTheFileItselfIsThrown) {
 TEST(BitmapHeader, CountsSizesAndPixelStart) {
     struct Case {
         const char* name;
-        DibSpec spec;
+        DibFields layout;
         std::int64_t width, height;
         std::uint64_t colors, tableBytes, pixels;
     };
@@ -101,7 +101,7 @@ TEST(BitmapHeader, CountsSizesAndPixelStart) {
         {"core 24 bits", {.headerSize = 12, .bits = 24}, 3, 2, 0, 0, 12},
     };
     for (const Case& c : cases) {
-        const PackedBitmap dib = MakeDib(c.spec);
+        const PackedBitmap dib = MakeDib(c.layout);
         EXPECT_EQ(BitmapWidth(dib), c.width) << c.name;
         EXPECT_EQ(BitmapHeight(dib), c.height) << c.name;
         EXPECT_EQ(ColorCount(dib), c.colors) << c.name;
@@ -125,11 +125,12 @@ TEST(BuildBitmapPalette, TakesRedGreenBlueFromEitherEntrySize) {
 
 TEST(LoadBitmapFile, SaysWhyAFileCannotBeShown) {
     TempDir dir;
-    const DibSpec good{.bits = 24, .pixels = std::vector<std::uint8_t>(24, 0)};
+    const DibFields good{.bits = 24, .pixels = std::vector<std::uint8_t>(24, 0)};
     WriteAllBytes(dir.File("good.bmp"), MakeBitmapFile(good));
     WriteAllBytes(dir.File("text.bmp"), test::BytesOf("hello, world"));
-    WriteAllBytes(dir.File("wide.bmp"), MakeBitmapFile(DibSpec{.width = -3, .bits = 24}));
-    WriteAllBytes(dir.File("short.bmp"), MakeBitmapFile(DibSpec{.bits = 24, .pixels = {1, 2, 3}}));
+    WriteAllBytes(dir.File("wide.bmp"), MakeBitmapFile(DibFields{.width = -3, .bits = 24}));
+    WriteAllBytes(dir.File("short.bmp"),
+                  MakeBitmapFile(DibFields{.bits = 24, .pixels = {1, 2, 3}}));
     ASSERT_EQ(mkfifo(dir.File("pipe.bmp").c_str(), 0600), 0);
     struct Case {
         const char* name;

@@ -12,7 +12,7 @@
 namespace ovelle {
 namespace {
 
-using test::DibSpec;
+using test::DibFields;
 using test::MakeDib;
 
 constexpr std::uint32_t K = 0xFF000000, R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF,
@@ -33,7 +33,7 @@ std::vector<std::uint32_t> Table(std::size_t entries) {
 
 struct DecodeCase {
     std::string name;
-    DibSpec spec;
+    DibFields layout;
     std::vector<std::uint32_t> expected;  // rows from the top
 };
 void PrintTo(const DecodeCase& c, std::ostream* out) {
@@ -42,9 +42,9 @@ void PrintTo(const DecodeCase& c, std::ostream* out) {
 
 std::vector<DecodeCase> DecodeCases() {
     std::vector<DecodeCase> cases;
-    auto add = [&](std::string name, DibSpec spec,
+    auto add = [&](std::string name, DibFields layout,
                    std::vector<std::uint32_t> expected = kRgbOverWky) {
-        cases.push_back({std::move(name), std::move(spec), std::move(expected)});
+        cases.push_back({std::move(name), std::move(layout), std::move(expected)});
     };
     // Stored bottom row first; each row padded to 4 bytes.
     add("Bits1",
@@ -112,10 +112,10 @@ std::vector<DecodeCase> DecodeCases() {
         {R, K, K, K, K, R});
     // A larger table than the bit count needs still places the pixels after it.
     {
-        DibSpec spec{.bits = 8, .colorsUsed = 300, .palette = kTable, .pixels = {}};
-        spec.palette.resize(300, 0x123456);
-        spec.pixels = {4, 0, 5, 0, 1, 2, 3, 0};
-        add("OversizeColorTable", spec);
+        DibFields layout{.bits = 8, .colorsUsed = 300, .palette = kTable, .pixels = {}};
+        layout.palette.resize(300, 0x123456);
+        layout.pixels = {4, 0, 5, 0, 1, 2, 3, 0};
+        add("OversizeColorTable", layout);
     }
     // 24 bits with an optional colour table: the pixels follow it.
     add("Bits24WithTable", {.bits = 24,
@@ -152,7 +152,7 @@ class DecodeBitmapTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeBitmapTest, PixelByPixel) {
     const DecodeCase& c = GetParam();
-    const PackedBitmap dib = MakeDib(c.spec);
+    const PackedBitmap dib = MakeDib(c.layout);
     ASSERT_EQ(CheckBitmap(dib), BitmapCheck::Ok);
     const std::optional<Picture> picture = DecodeBitmap(dib);
     ASSERT_TRUE(picture);
@@ -171,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P(EveryForm, DecodeBitmapTest, ::testing::ValuesIn(Decode
 
 // Five-bit channels spread over the full 0..255 range, not just the top bits.
 TEST(DecodeBitmap, MaskedChannelsReachFullIntensity) {
-    const DibSpec spec{
+    const DibFields layout{
         .width = 1, .height = 1, .bits = 16, .pixels = {0x10, 0x42, 0, 0}};  // 16,16,16
-    const std::optional<Picture> picture = DecodeBitmap(MakeDib(spec));
+    const std::optional<Picture> picture = DecodeBitmap(MakeDib(layout));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->At(0, 0), 0xFF848484u);
 }
@@ -187,9 +187,9 @@ void PrintTo(const RefusedCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-DibSpec Plain24(std::int32_t width, std::int32_t height) {
-    DibSpec spec{.width = width, .height = height, .bits = 24};
-    return spec;
+DibFields Plain24(std::int32_t width, std::int32_t height) {
+    DibFields layout{.width = width, .height = height, .bits = 24};
+    return layout;
 }
 
 std::vector<RefusedCase> RefusedCases() {
@@ -197,9 +197,9 @@ std::vector<RefusedCase> RefusedCases() {
     auto add = [&](std::string name, std::vector<std::uint8_t> dib, BitmapCheck expected) {
         cases.push_back({std::move(name), std::move(dib), expected});
     };
-    auto withPixels = [&](DibSpec spec, std::size_t bytes) {
-        spec.pixels.assign(bytes, 0);
-        return MakeDib(spec);
+    auto withPixels = [&](DibFields layout, std::size_t bytes) {
+        layout.pixels.assign(bytes, 0);
+        return MakeDib(layout);
     };
     add("Empty", {}, BitmapCheck::Unreadable);
     add("HeaderSize64", withPixels({.headerSize = 64}, 24), BitmapCheck::Unreadable);
@@ -256,11 +256,11 @@ INSTANTIATE_TEST_SUITE_P(BadBlocks, RefusedBitmapTest, ::testing::ValuesIn(Refus
 
 // The boundary itself: the largest picture allowed, and the same with one row of pixels short.
 TEST(CheckBitmap, PixelArrayBoundary) {
-    DibSpec spec = Plain24(3, 2);
-    spec.pixels.assign(24, 0);
-    EXPECT_EQ(CheckBitmap(MakeDib(spec)), BitmapCheck::Ok);
-    spec.pixels.assign(23, 0);
-    EXPECT_EQ(CheckBitmap(MakeDib(spec)), BitmapCheck::Unreadable);
+    DibFields layout = Plain24(3, 2);
+    layout.pixels.assign(24, 0);
+    EXPECT_EQ(CheckBitmap(MakeDib(layout)), BitmapCheck::Ok);
+    layout.pixels.assign(23, 0);
+    EXPECT_EQ(CheckBitmap(MakeDib(layout)), BitmapCheck::Unreadable);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 namespace ovelle {
 namespace {
 
-using test::DibSpec;
+using test::DibFields;
 using test::MakeBitmapFile;
 using test::WriteAllBytes;
 
@@ -30,20 +30,20 @@ std::uint32_t ColorAt(int x, int y) {
 }
 
 std::vector<std::uint8_t> Bitmap24(int width, int height) {
-    DibSpec spec{.width = width, .height = height, .bits = 24};
+    DibFields layout{.width = width, .height = height, .bits = 24};
     const int rowBytes = (width * 3 + 3) / 4 * 4;
-    spec.pixels.assign(static_cast<std::size_t>(rowBytes * height), 0);
+    layout.pixels.assign(static_cast<std::size_t>(rowBytes * height), 0);
     for (int y = 0; y < height; ++y) {
         const int row = height - 1 - y;  // bottom-up
         for (int x = 0; x < width; ++x) {
             const std::uint32_t c = ColorAt(x, y);
-            auto* p = &spec.pixels[static_cast<std::size_t>(row * rowBytes + x * 3)];
+            auto* p = &layout.pixels[static_cast<std::size_t>(row * rowBytes + x * 3)];
             p[0] = static_cast<std::uint8_t>(c);
             p[1] = static_cast<std::uint8_t>(c >> 8);
             p[2] = static_cast<std::uint8_t>(c >> 16);
         }
     }
-    return MakeBitmapFile(spec);
+    return MakeBitmapFile(layout);
 }
 
 std::uint32_t Pixel(const QImage& image, int x, int y) {
@@ -172,7 +172,7 @@ TEST_F(PictureDlgTest, NoLargeViewScalesInTheSmallWindowOnly) {
 
 TEST_F(PictureDlgTest, PicturesThatCannotBeShownLeaveABlackWindow) {
     WriteAllBytes(dir.File("text.bmp"), test::BytesOf("just some text"));
-    WriteAllBytes(dir.File("wide.bmp"), MakeBitmapFile(DibSpec{.width = -5, .bits = 24}));
+    WriteAllBytes(dir.File("wide.bmp"), MakeBitmapFile(DibFields{.width = -5, .bits = 24}));
     struct Case {
         std::string name;
         std::vector<std::pair<std::string, MsgIcon>> messages;

@@ -20,7 +20,7 @@
 namespace ovelle {
 namespace {
 
-using test::DibSpec;
+using test::DibFields;
 using test::MakeBitmapFile;
 using test::RunInProcess;
 using test::TempDir;
@@ -31,9 +31,9 @@ constexpr std::uint32_t K = 0x000000, R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, 
 
 // 3 by 2, 24 bits: red, green, blue over white, black, yellow.
 std::vector<std::uint8_t> RgbOverWky() {
-    return MakeBitmapFile(
-        DibSpec{.bits = 24, .pixels = {0xFF, 0xFF, 0xFF, 0, 0,    0, 0,    0xFF, 0xFF, 0, 0, 0,  //
-                                       0,    0,    0xFF, 0, 0xFF, 0, 0xFF, 0,    0,    0, 0, 0}});
+    return MakeBitmapFile(DibFields{
+        .bits = 24, .pixels = {0xFF, 0xFF, 0xFF, 0, 0,    0, 0,    0xFF, 0xFF, 0, 0, 0,  //
+                               0,    0,    0xFF, 0, 0xFF, 0, 0xFF, 0,    0,    0, 0, 0}});
 }
 
 struct Png {
@@ -99,7 +99,7 @@ TEST(ToolPicture, WindowIsBlackAroundThePlacedPicture) {
     // Bottom row stored first: 4 columns of black, red, green, blue; top row all white.
     WriteAllBytes(
         dir.File("wide.bmp"),
-        MakeBitmapFile(DibSpec{
+        MakeBitmapFile(DibFields{
             .width = 4, .bits = 24, .pixels = {0,    0,    0,    0,    0,    0xFF, 0,    0xFF,
                                                0,    0xFF, 0,    0,    0xFF, 0xFF, 0xFF, 0xFF,
                                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}));
@@ -124,7 +124,7 @@ TEST(ToolPicture, WindowIsBlackAroundThePlacedPicture) {
 TEST(ToolPicture, UnreadableFilesGetTheProgramsMessage) {
     TempDir dir;
     WriteAllBytes(dir.File("text.bmp"), test::BytesOf("no picture here"));
-    WriteAllBytes(dir.File("wide.bmp"), MakeBitmapFile(DibSpec{.width = -1, .bits = 24}));
+    WriteAllBytes(dir.File("wide.bmp"), MakeBitmapFile(DibFields{.width = -1, .bits = 24}));
     const std::string reason = "\n\nI cannot determine the reason for this.\n";
     struct Case {
         std::string file;
