@@ -1,6 +1,5 @@
 #include "activities/ActivityDlg.h"
 
-#include <QCoreApplication>
 #include <QPlainTextEdit>
 
 #include "media/PictureDlg.h"
@@ -57,7 +56,7 @@ bool CActivityDlg::Pause(std::int64_t ms) {
 }
 
 bool CActivityDlg::PumpMessages() {
-    QCoreApplication::processEvents();
+    Svc().waiter->HandlePending();
     return !m_closed;
 }
 

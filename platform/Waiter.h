@@ -15,6 +15,8 @@ public:
     // passed on the clock; events (clicks, timers) are handled meanwhile. Returns true when
     // `done()` ended the wait.
     virtual bool WaitUntil(const std::function<bool()>& done, std::int64_t timeoutMs) = 0;
+    // Handles the events already there (a repaint, a click) without waiting for more.
+    virtual void HandlePending() = 0;
     // A plain pause of `ms` milliseconds that `stop()` may cut short.
     bool Pause(std::int64_t ms, const std::function<bool()>& stop) { return WaitUntil(stop, ms); }
 };

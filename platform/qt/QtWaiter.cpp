@@ -70,6 +70,10 @@ bool QtWaiter::WaitUntil(const std::function<bool()>& done, std::int64_t timeout
     return m_clock ? WaitVirtual(done, timeoutMs) : WaitReal(done, timeoutMs);
 }
 
+void QtWaiter::HandlePending() {
+    ProcessPending();
+}
+
 bool QtWaiter::WaitReal(const std::function<bool()>& done, std::int64_t timeoutMs) {
     const std::int64_t deadline = timeoutMs >= 0 ? RealTickMs() + timeoutMs : -1;
     while (!m_aborted) {

@@ -29,6 +29,7 @@ public:
              std::function<IdleTurn()> onIdle = {});
 
     bool WaitUntil(const std::function<bool()>& done, std::int64_t timeoutMs) override;
+    void HandlePending() override;
 
     int Depth() const { return m_depth; }  // waits running now, nested ones included
     // Ends every running wait and makes later ones return at once (false): for a test that
