@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model/Book.h"
+#include "activities/core/LoadStore.h"
 #include "model/LoadStore.h"
 #include "platform/DialogService.h"
 #include "platform/Profile.h"

@@ -18,7 +18,7 @@
 #include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
 #include "tests/activities/ActivityTest.h"
-#include "tests/media/BitmapBytes.h"
+#include "tests/support/core/BitmapBytes.h"
 #include "tests/support/media/FakePlayers.h"
 
 namespace ovelle {
@@ -70,12 +70,7 @@ private:
 
 class ActivityMediaTest : public test::ActivityTest {
 protected:
-    void Step(std::function<void(Dialog&)> step) { ThenAfterWaits(std::move(step)); }
-    void MakePicture(const std::string& name) {
-        test::DibFields layout;
-        layout.pixels.assign(24, 0x80);  // 3 × 2 pixels, rows padded to 12 bytes
-        test::WriteAllBytes(dir.File(name), test::MakeBitmapFile(layout));
-    }
+    void MakePicture(const std::string& name) { test::WriteSmallBitmap(dir.File(name)); }
     std::vector<std::string> Played() const {
         std::vector<std::string> out;
         for (const auto& play : players.Plays()) {
