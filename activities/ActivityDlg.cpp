@@ -41,7 +41,7 @@ MediaHost CActivityDlg::Host() {
     host.mciWnd = &m_mciWnd;
     host.pictureWnd = &m_pictureWnd;
     host.largeView = m_rules.largeView ? LargeView::Offered : LargeView::NotOffered;
-    host.lockWhilePlaying = m_rules.typedAnswer >= 0 ? Control(m_rules.typedAnswer) : nullptr;
+    host.lockWhilePlaying = m_rules.typedAnswerId >= 0 ? Control(m_rules.typedAnswerId) : nullptr;
     return host;
 }
 
@@ -219,7 +219,7 @@ void CActivityDlg::CloseScreen() {
 }
 
 void CActivityDlg::SelectTyped() {
-    if (auto* box = qobject_cast<QPlainTextEdit*>(Control(m_rules.typedAnswer))) {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(Control(m_rules.typedAnswerId))) {
         box->setFocus();
         box->selectAll();
         box->ensureCursorVisible();

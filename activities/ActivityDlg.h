@@ -38,12 +38,15 @@ public:
         kHelp = 112,
     };
 
-    // What the screen lets its media do.
+    // What differs between the screens beyond their hooks.
     struct MediaRules {
-        int typedAnswer = -1;    // the box read-only while a clip plays; -1: none (Review)
-        bool largeView = true;   // a picture too large for its window also opens the large view
-        bool pumpToSettle = false;  // lets the screen settle by handling what is there (Review)
-                                    // rather than by a short pause (Learn, CPL Test)
+        // The id of the box read-only while a clip plays; -1 for none (Review).
+        int typedAnswerId = -1;
+        // A picture too large for its window also opens in the large picture window.
+        bool largeView = true;
+        // The screen settles by handling what is waiting (Review) rather than by a short
+        // pause (Learn, CPL Test).
+        bool pumpToSettle = false;
     };
 
     ~CActivityDlg() override;

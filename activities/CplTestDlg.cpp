@@ -106,7 +106,7 @@ std::size_t CharacterCount(const std::string& text) {
 }  // namespace
 
 CCplTestDlg::CCplTestDlg(QWidget* parent)
-    : CActivityDlg(parent, kTemplate, {.typedAnswer = kTyped}, kHelpText) {
+    : CActivityDlg(parent, kTemplate, {.typedAnswerId = kTyped}, kHelpText) {
     OnClicked(kNext, [this] { OnNext(); });
     OnClicked(kRestart, [this] { OnRestart(); });
     OnClicked(kHint, [this] { OnHint(); });

@@ -57,7 +57,7 @@ constexpr int kAcceptedMs = 1200;
 }  // namespace
 
 CLearnDlg::CLearnDlg(QWidget* parent)
-    : CActivityDlg(parent, kTemplate, {.typedAnswer = kTyped}, kHelpText) {
+    : CActivityDlg(parent, kTemplate, {.typedAnswerId = kTyped}, kHelpText) {
     OnClicked(kNext, [this] { OnNext(); });
     OnClicked(kRestart, [this] { OnRestart(); });
 }

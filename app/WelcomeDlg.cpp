@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "model/Book.h"
 #include "activities/core/LoadStore.h"
+#include "model/Book.h"
 #include "model/LoadStore.h"
 #include "platform/DialogService.h"
 #include "platform/Profile.h"

@@ -229,8 +229,7 @@ int RunCommandTable(std::span<const ToolCommand> commands, const std::vector<std
     }
     const std::vector<std::string> words(args.begin() + 1, args.end());
     if (std::any_of(words.begin(), words.end(), IsHelp)) {
-        out << "usage: ovelle-tool " << UsageLine(*command) << "\n  " << command->summary
-            << "\n";
+        out << "usage: ovelle-tool " << UsageLine(*command) << "\n  " << command->summary << "\n";
         return Finish(out, err);
     }
     ToolArgs parsed;

@@ -17,8 +17,8 @@ namespace ovelle {
 // A command line as the table parsed it.
 struct ToolArgs {
     std::vector<std::string> operands;
-    std::set<std::string> flags;                                // options without values
-    std::map<std::string, std::vector<std::string>> values;    // options with values
+    std::set<std::string> flags;                             // options without values
+    std::map<std::string, std::vector<std::string>> values;  // options with values
 
     // The first value of option `name`; none when it was not given.
     std::optional<std::string> Value(const std::string& name) const;
@@ -32,8 +32,8 @@ public:
 };
 
 struct ToolOption {
-    const char* name;                   // "--after"
-    std::vector<const char*> values;    // names of its values, none for a flag
+    const char* name;                 // "--after"
+    std::vector<const char*> values;  // names of its values, none for a flag
 };
 
 using ToolHandler = int (*)(const ToolArgs& args, std::ostream& out, std::ostream& err);

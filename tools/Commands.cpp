@@ -143,7 +143,7 @@ const std::vector<ToolCommand>& Table() {
          {"IN.bmp", "OUT.png"},
          {{"--window", {"W", "H"}}},
          "the bitmap as a PNG, at its own size or as a W by H picture window shows it",
-         Picture},
+         PictureToPng},
         {"media",
          {"FILE.sdz"},
          {},
@@ -165,8 +165,8 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return RunCommandTable(Table(), args, out, err);
     } catch (const std::exception& problem) {
         // Out of memory on a huge book, mostly; say so rather than abort.
-        err << kPrefix << (args.empty() ? std::string() : args[0]) << " failed: "
-            << problem.what() << "\n";
+        err << kPrefix << (args.empty() ? std::string() : args[0]) << " failed: " << problem.what()
+            << "\n";
         return kToolFailed;
     }
 }

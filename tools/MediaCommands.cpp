@@ -75,7 +75,7 @@ std::string Printable(const std::string& name) {
 
 }  // namespace
 
-int Picture(const ToolArgs& args, std::ostream&, std::ostream& err) {
+int PictureToPng(const ToolArgs& args, std::ostream&, std::ostream& err) {
     std::optional<int> windowWidth;
     std::optional<int> windowHeight;
     if (const auto found = args.values.find("--window"); found != args.values.end()) {

@@ -11,7 +11,7 @@
 namespace ovelle {
 
 // picture IN.bmp OUT.png [--window W H], a handler of the command table.
-int Picture(const ToolArgs& args, std::ostream& out, std::ostream& err);
+int PictureToPng(const ToolArgs& args, std::ostream& out, std::ostream& err);
 
 // One line per multimedia name: chapter and fact (from 1), field, name, kind and "ok",
 // "missing", "unreadable" or "refused", tab-separated. True when every file is ok. A relative

@@ -221,6 +221,29 @@ TEST_F(ActivityMediaTest, ReviewWaitsForTheClipAndThenItsReadingTime) {
     Run(dlg);
 }
 
+// A Next that Review takes while it shows a sound question moves on; the rest of that showing
+// works on the new fact, so the skipped fact's sound never plays over the fact after it.
+TEST_F(ActivityMediaTest, AQuickNextInReviewNeverPlaysTheSkippedFactsSound) {
+    MakeMediaFile("bark.wav");
+    players.SetLength("bark.wav", 1400);
+    UseChapter({{"bark.wav", "Dog", ""}, {"What meows?", "Cat", ""}});
+    Step([](Dialog& d) {
+        // Review lets the screen take waiting clicks at every step of a fact: the first
+        // chance (with the boxes still empty) queues the second Next for the next chance,
+        // which comes once the sound question's name is in its box.
+        QTimer::singleShot(0, &d, [&d] {
+            QTimer::singleShot(0, &d, [&d] { Press(d, CReviewDlg::kNext); });
+        });
+        Press(d, CReviewDlg::kNext);
+        EXPECT_EQ(Text(d, CReviewDlg::kQuestion), "What meows?");
+        EXPECT_EQ(Text(d, CReviewDlg::kAnswer), "Cat");
+        Press(d, CReviewDlg::kDone);
+    });
+    CReviewDlg dlg(nullptr);
+    Run(dlg);
+    EXPECT_EQ(Played(), std::vector<std::string>{}) << "bark.wav was skipped before it played";
+}
+
 TEST_F(ActivityMediaTest, APictureExampleOpensTheModalPictureWindow) {
     MakePicture("map.bmp");
     UseChapter({{"Capital of France?", "Paris", "map.bmp"}});

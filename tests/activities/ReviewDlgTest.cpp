@@ -70,7 +70,8 @@ TEST_F(ReviewTest, FasterAndSlowerChangeTheBooksSpeeds) {
         int button;
         void (*rule)(MPT_Book&);
     };
-    for (const Case& c : {Case{D::kFaster, MakeReadingFaster}, Case{D::kSlower, MakeReadingSlower}}) {
+    for (const Case& c :
+         {Case{D::kFaster, MakeReadingFaster}, Case{D::kSlower, MakeReadingSlower}}) {
         SCOPED_TRACE(c.button);
         theBook.Reset();
         UseChapter({{"Q", "A", ""}});

@@ -40,8 +40,8 @@
 #include "screens/OptionsDlg.h"
 #include "screens/SearchDlg.h"
 #include "screens/TestOptionsDlg.h"
-#include "tests/support/core/BitmapBytes.h"
 #include "tests/screens/EditingBook.h"
+#include "tests/support/core/BitmapBytes.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/qt/ScreenTest.h"
 
@@ -71,7 +71,8 @@ MediaPath SmallPicture() {
 }
 
 std::unique_ptr<Dialog> OpenPicture() {
-    return std::make_unique<CPictureDlg>(nullptr, SmallPicture(), PictureForm::Modal, LargeView::Offered);
+    return std::make_unique<CPictureDlg>(nullptr, SmallPicture(), PictureForm::Modal,
+                                         LargeView::Offered);
 }
 
 std::unique_ptr<Dialog> OpenLargePicture() {

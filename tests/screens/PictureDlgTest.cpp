@@ -215,7 +215,8 @@ TEST_F(PictureDlgTest, ModelessWindowReloads) {
     WriteAllBytes(dir.File("two.bmp"), Bitmap24(13, 70));
     WriteAllBytes(dir.File("huge.bmp"), Bitmap24(2000, 10));
     QWidget owner;
-    QPointer<CPictureDlg> window = new CPictureDlg(&owner, Path("one.bmp"), PictureForm::Modeless, LargeView::NotOffered);
+    QPointer<CPictureDlg> window =
+        new CPictureDlg(&owner, Path("one.bmp"), PictureForm::Modeless, LargeView::NotOffered);
     window->ShowModeless();
     ASSERT_TRUE(window->isVisible());
     EXPECT_FALSE(window->Control(IDOK)->isVisible());

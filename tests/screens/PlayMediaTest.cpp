@@ -271,8 +271,8 @@ TEST_F(PlayMediaTest, TheTypedAnswerIsReadOnlyWhileAClipPlaysWhenTheHostLocksIt)
                        },
                        [&](Dialog& d) {
                            lockedDuring = Host(d).TypedReadOnly();
-                           greyDuring = d.Control(kTyped)->palette().color(QPalette::Base) ==
-                                        GreyColor();
+                           greyDuring =
+                               d.Control(kTyped)->palette().color(QPalette::Base) == GreyColor();
                        }});
         EXPECT_EQ(lockedDuring, k.locked);
         EXPECT_EQ(greyDuring, k.locked);

@@ -219,8 +219,7 @@ TEST(ToolUsage, ManualPageAndCompletionNameEveryCommand) {
     ASSERT_EQ(completion.code, kToolOk);
     EXPECT_EQ(man.out.rfind(".TH OVELLE\\-TOOL 1 ", 0), 0u) << man.out;
     for (const ToolCommand& command : ToolCommands()) {
-        EXPECT_NE(man.out.find(".TP\n\\fB" + std::string(command.name) + "\\fR"),
-                  std::string::npos)
+        EXPECT_NE(man.out.find(".TP\n\\fB" + std::string(command.name) + "\\fR"), std::string::npos)
             << command.name;
         EXPECT_NE(completion.out.find("        " + std::string(command.name) + ")\n"),
                   std::string::npos)

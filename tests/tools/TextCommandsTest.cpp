@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "The file to import must have the '.txt' file extention!"},
         RefusalCase{
             "ExportMissingBook", {"export", "DIR/none.sdz", "1", "DIR/o.txt"}, "cannot open"},
-        RefusalCase{"ExportTooFewArguments", {"export", "BOOK", "1"}, "usage: ovelle-tool export",
+        RefusalCase{"ExportTooFewArguments",
+                    {"export", "BOOK", "1"},
+                    "usage: ovelle-tool export",
                     kToolUsage},
         RefusalCase{"ImportEmpty",
                     {"import", "BOOK", "DIR/empty.txt"},
