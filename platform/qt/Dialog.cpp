@@ -1,3 +1,6 @@
+// Dialog's running, texts, states and keys; the controls are built in DialogControls.cpp and
+// named in DialogNames.cpp.
+
 #include "platform/qt/Dialog.h"
 
 #include <QApplication>
@@ -20,9 +23,6 @@
 #include "platform/qt/Looks.h"
 #include "platform/qt/TextBox.h"
 #include "platform/qt/TextCodec.h"
-
-// Dialog's running, texts, states and keys; the controls are built in DialogControls.cpp and
-// named in DialogNames.cpp.
 
 namespace ovelle {
 

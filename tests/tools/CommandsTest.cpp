@@ -235,6 +235,46 @@ TEST(ToolUsage, ManualPageAndCompletionNameEveryCommand) {
         << completion.out;
 }
 
+// The completion as bash runs it: the helpers of bash-completion are replaced by two that show
+// what it asked for, and each case completes one command line (the last word being typed).
+TEST(ToolUsage, TheCompletionOffersWhatEachWordCanBe) {
+    TempDir dir;
+    const std::string script = dir.File("completion.sh");
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << "_init_completion() { words=(\"${COMP_WORDS[@]}\"); cword=$COMP_CWORD; "
+               "cur=${words[cword]}; }\n"
+               "_filedir() { COMPREPLY=(\"files:$1\"); }\n"
+            << RunInProcess({"--completion"}).out
+            << "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=()\n"
+               "_ovelle_tool\n"
+               "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
+    }
+    struct Case {
+        std::vector<std::string> line;  // ovelle-tool and its words, the last one being typed
+        std::string offered;            // one offer a line
+    };
+    const Case cases[] = {
+        {{"ovelle-tool", "ex"}, "export\nexam\n"},
+        {{"ovelle-tool", "export", ""}, "files:sdz\n"},
+        {{"ovelle-tool", "export", "b.sdz", "1", ""}, "files:txt\n"},
+        {{"ovelle-tool", "export", "b.sdz", ""}, "\n"},  // a chapter number: nothing to offer
+        {{"ovelle-tool", "import", "b.sdz", "--"}, "--help\n--after\n"},
+        {{"ovelle-tool", "picture", "--window", "3", ""}, "\n"},
+        {{"ovelle-tool", "picture", "--window", "3", "4", ""}, "files:bmp\n"},
+        {{"ovelle-tool", "picture", "a.bmp", "--window", "3", "4", ""}, "files:png\n"},
+        {{"ovelle-tool", "build", "in.json", ""}, "files:sdz\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"/bin/bash", script};
+        words.insert(words.end(), c.line.begin(), c.line.end());
+        ASSERT_EQ(test::RunAndWait(words, dir.File("out"), dir.File("err")), 0);
+        EXPECT_EQ(test::TextOf(ReadAllBytes(dir.File("out"))), c.offered)
+            << testing::PrintToString(c.line);
+        EXPECT_EQ(test::TextOf(ReadAllBytes(dir.File("err"))), "");
+    }
+}
+
 // The real program, with its standard streams caught in files.
 test::ToolRun RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
     std::vector<std::string> words = {OVELLE_TOOL_PATH};
