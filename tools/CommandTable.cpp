@@ -66,6 +66,27 @@ int BadArguments(const ToolCommand& command, const std::string& why, std::ostrea
     return kToolUsage;
 }
 
+// `text` in lines of at most 80 characters, each after `indent`.
+void PrintWrapped(std::string_view text, std::string_view indent, std::ostream& out) {
+    constexpr std::size_t kWidth = 80;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view word = text.substr(start, end - start);
+        if (!line.empty() && indent.size() + line.size() + 1 + word.size() > kWidth) {
+            out << indent << line << "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+        start = end + 1;
+    }
+    out << indent << line << "\n";
+}
+
 // The file kind an operand names ("BOOK.sdz": sdz), empty for none.
 std::string_view FileKind(std::string_view operand) {
     for (const std::string_view kind : {"sdz", "txt", "json", "bmp", "png"}) {
@@ -199,7 +220,8 @@ void PrintUsage(std::span<const ToolCommand> commands, std::ostream& out) {
     out << "usage: ovelle-tool COMMAND ARGUMENTS\n"
            "       ovelle-tool COMMAND --help\n";
     for (const ToolCommand& command : commands) {
-        out << "  " << UsageLine(command) << "\n      " << command.summary << "\n";
+        out << "  " << UsageLine(command) << "\n";
+        PrintWrapped(command.summary, "      ", out);
     }
 }
 
@@ -229,7 +251,8 @@ int RunCommandTable(std::span<const ToolCommand> commands, const std::vector<std
     }
     const std::vector<std::string> words(args.begin() + 1, args.end());
     if (std::any_of(words.begin(), words.end(), IsHelp)) {
-        out << "usage: ovelle-tool " << UsageLine(*command) << "\n  " << command->summary << "\n";
+        out << "usage: ovelle-tool " << UsageLine(*command) << "\n";
+        PrintWrapped(command->summary, "  ", out);
         return Finish(out, err);
     }
     ToolArgs parsed;
