@@ -1,5 +1,6 @@
 #include "activities/ReviewDlg.h"
 
+#include "activities/core/ReadingTime.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"

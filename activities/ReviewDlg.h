@@ -3,7 +3,7 @@
 // its reading time; nothing is typed.
 
 #include "activities/ActivityDlg.h"
-#include "activities/core/ReadingTime.h"
+#include "activities/core/FactPart.h"
 
 namespace ovelle {
 
