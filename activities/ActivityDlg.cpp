@@ -19,7 +19,7 @@ constexpr std::int64_t kSettleMs = 10;
 
 }  // namespace
 
-CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const MediaRules& rules,
+CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const ScreenRules& rules,
                            const char* helpText)
     : Dialog(parent, tmpl), m_rules(rules), m_helpText(helpText) {
     // The chapter's description has no label of its own on these screens.

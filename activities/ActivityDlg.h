@@ -39,7 +39,7 @@ public:
     };
 
     // What differs between the screens beyond their hooks.
-    struct MediaRules {
+    struct ScreenRules {
         // The id of the box read-only while a clip plays; -1 for none (Review).
         int typedAnswerId = -1;
         // A picture too large for its window also opens in the large picture window.
@@ -53,7 +53,7 @@ public:
 
 protected:
     // `helpText` is what Help shows.
-    CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const MediaRules& rules,
+    CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const ScreenRules& rules,
                  const char* helpText);
 
     // The hooks. ShowFact shows m_fact (Previous and a finished Edit call it); ApplyFonts puts
@@ -126,7 +126,7 @@ private:
 
     bool m_closed = false;
     bool m_pauseEnded = true;
-    MediaRules m_rules;
+    ScreenRules m_rules;
     const char* m_helpText;
 };
 
