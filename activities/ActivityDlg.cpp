@@ -13,11 +13,22 @@
 
 namespace ovelle {
 
-CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, PlayForm form,
-                           int typedAnswer)
-    : Dialog(parent, tmpl), m_form(form), m_typedAnswer(typedAnswer) {
+namespace {
+
+constexpr std::int64_t kSettleMs = 10;
+
+}  // namespace
+
+CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const ScreenRules& rules,
+                           const char* helpText)
+    : Dialog(parent, tmpl), m_rules(rules), m_helpText(helpText) {
     // The chapter's description has no label of its own on these screens.
     SetControlName(kDescription, "Chapter");
+    OnClicked(kPrevious, [this] { OnPrevious(); });
+    OnClicked(kExample, [this] { OnExample(); });
+    OnClicked(kEdit, [this] { OnEdit(); });
+    OnClicked(kJournal, [this] { OnJournal(); });
+    OnClicked(kHelp, [this] { OnHelp(); });
 }
 
 CActivityDlg::~CActivityDlg() {
@@ -26,12 +37,20 @@ CActivityDlg::~CActivityDlg() {
 
 MediaHost CActivityDlg::Host() {
     MediaHost host;
-    host.form = m_form;
     host.screen = this;
     host.mciWnd = &m_mciWnd;
     host.pictureWnd = &m_pictureWnd;
-    host.typedAnswer = m_typedAnswer >= 0 ? Control(m_typedAnswer) : nullptr;
+    host.largeView = m_rules.largeView ? LargeView::Offered : LargeView::NotOffered;
+    host.lockWhilePlaying = m_rules.typedAnswerId >= 0 ? Control(m_rules.typedAnswerId) : nullptr;
     return host;
+}
+
+MediaPath CActivityDlg::PathOf(const std::string& storedName) const {
+    return BookMediaPath(theBook, storedName);
+}
+
+void CActivityDlg::StopMedia() {
+    CloseMediaWindow(m_mciWnd);
 }
 
 MPT_Fact& CActivityDlg::FactAt(int index) const {
@@ -42,22 +61,36 @@ int CActivityDlg::FactCount() const {
     return m_chapter ? static_cast<int>(m_chapter->m_facts.size()) : 0;
 }
 
+void CActivityDlg::SetFact(int index) {
+    m_fact = &FactAt(index);
+    m_factIndex = index;
+}
+
 void CActivityDlg::TakeChapter() {
     m_chapter = theBook.m_chapters.at(static_cast<std::size_t>(theBook.m_curChapter)).get();
     SetDlgItemText(kDescription, m_chapter->m_description);
 }
 
+void CActivityDlg::RefreshLooks() {
+    theBook.CreateFontsAndBrushes();
+    ApplyFonts();
+}
+
 bool CActivityDlg::Pause(std::int64_t ms) {
-    m_timerFired = 0;
-    Svc().waiter->WaitUntil([this] { return m_timerFired != 0 || m_closed; }, ms);
-    // The timer has fired for every pause that waits on it, nested ones included.
-    m_timerFired = 1;
+    m_pauseEnded = false;
+    Svc().waiter->Wait([this] { return m_pauseEnded || m_closed; }, ms);
+    // Every pause waiting now ends with this one, nested ones included.
+    m_pauseEnded = true;
     return !m_closed;
 }
 
 bool CActivityDlg::PumpMessages() {
     Svc().waiter->HandlePending();
     return !m_closed;
+}
+
+bool CActivityDlg::Settle() {
+    return m_rules.pumpToSettle ? PumpMessages() : Pause(kSettleMs);
 }
 
 void CActivityDlg::ApplyFontsTo(std::initializer_list<int> bookFont,
@@ -77,16 +110,14 @@ bool CActivityDlg::ClosePicture() {
         return !m_closed;
     }
     delete m_pictureWnd.data();
-    // Review lets the screen repaint; Learn and CPL Test pause for it.
-    return m_form == PlayForm::Review ? PumpMessages() : Pause(10);
+    return Settle();
 }
 
 bool CActivityDlg::ShowQuestionPicture() {
     if (MediaKindOf(m_fact->m_question) != MediaKind::Picture) {
         return ClosePicture();
     }
-    m_mediaPath =
-        MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), m_fact->m_question);
+    m_mediaPath = PathOf(m_fact->m_question);
     if (m_pictureWnd) {
         m_pictureWnd->Reload(m_mediaPath);
         return !m_closed;
@@ -96,12 +127,24 @@ bool CActivityDlg::ShowQuestionPicture() {
 }
 
 bool CActivityDlg::PlayFile(const std::string& storedName) {
-    m_mediaPath = MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), storedName);
+    m_mediaPath = PathOf(storedName);
     PlayMedia(m_mediaPath, Host());
     return !m_closed;
 }
 
-void CActivityDlg::ShowExample(bool noLargeView) {
+void CActivityDlg::OnPrevious() {
+    StopMedia();
+    if (m_curIndex - 1 < 0) {
+        Svc().dialogs->Tell(kFirstFact);
+        return;
+    }
+    m_curIndex -= 1;
+    SetFact(m_curIndex);
+    ShowFact();
+}
+
+void CActivityDlg::OnExample() {
+    StopMedia();
     if (m_curIndex < 0) {
         Svc().dialogs->Tell(kNoFactYet);
         return;
@@ -110,10 +153,10 @@ void CActivityDlg::ShowExample(bool noLargeView) {
         Svc().dialogs->Tell(kNoExample);
         return;
     }
-    m_mediaPath =
-        MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), m_fact->m_example);
+    m_mediaPath = PathOf(m_fact->m_example);
     if (MediaKindOf(m_fact->m_example) == MediaKind::Picture) {
-        CPictureDlg picture(this, m_mediaPath, noLargeView, false);
+        CPictureDlg picture(this, m_mediaPath, PictureForm::Modal,
+                            m_rules.largeView ? LargeView::Offered : LargeView::NotOffered);
         picture.DoModal();
         return;
     }
@@ -137,27 +180,55 @@ bool CActivityDlg::EditFact() {
     return true;
 }
 
-void CActivityDlg::RunJournal() {
+void CActivityDlg::OnEdit() {
+    StopMedia();
+    if (m_curIndex < 0) {
+        Svc().dialogs->Tell(kNoFactYet);
+        RefreshLooks();
+        return;
+    }
+    const bool edited = EditFact();
+    if (m_closed) {
+        return;
+    }
+    // The editor's Options can change the book's looks, whichever way the editor ended.
+    RefreshLooks();
+    if (edited && Settle()) {
+        ShowFact();
+    }
+}
+
+void CActivityDlg::OnJournal() {
+    StopMedia();
     CJournalDlg journal(this);
     journal.DoModal();
-    theBook.CreateFontsAndBrushes();
-    ApplyFonts();
+    RefreshLooks();
+}
+
+void CActivityDlg::OnHelp() {
+    StopMedia();
+    Svc().dialogs->Tell(m_helpText);
 }
 
 void CActivityDlg::CloseScreen() {
     m_closed = true;
     ClosePicture();
     CloseMediaWindow(m_mciWnd);
-    m_timerFired = 1;
+    m_pauseEnded = true;
     EndDialog(IDOK);
 }
 
 void CActivityDlg::SelectTyped() {
-    if (auto* box = qobject_cast<QPlainTextEdit*>(Control(m_typedAnswer))) {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(Control(m_rules.typedAnswerId))) {
         box->setFocus();
         box->selectAll();
         box->ensureCursorVisible();
     }
+}
+
+void CActivityDlg::OnOK() {
+    StopMedia();
+    CloseScreen();
 }
 
 void CActivityDlg::OnCancel() {

@@ -1,8 +1,10 @@
 #pragma once
 // What Learn, CPL Test and Review share: the chapter and the fact shown, the pauses that keep
 // the screen responsive, the question picture in its modeless window, playing a fact's sound or
-// video, Example, Edit, Journal and Done. A handler that waits (a pause, a reading time, a clip)
-// may find the screen closed by Done when the wait returns; it then stops at once.
+// video, and the commands that only stop the media first: Previous, Example, Edit, Journal,
+// Help and Done. A screen supplies what differs through a few hooks. A handler that waits (a
+// pause, a reading time, a clip) may find the screen closed by Done when the wait returns; it
+// then stops at once.
 
 #include <QPointer>
 #include <cstdint>
@@ -36,24 +38,51 @@ public:
         kHelp = 112,
     };
 
+    // What differs between the screens beyond their hooks.
+    struct ScreenRules {
+        // The id of the box read-only while a clip plays; -1 for none (Review).
+        int typedAnswerId = -1;
+        // A picture too large for its window also opens in the large picture window.
+        bool largeView = true;
+        // The screen settles by handling what is waiting (Review) rather than by a short
+        // pause (Learn, CPL Test).
+        bool pumpToSettle = false;
+    };
+
     ~CActivityDlg() override;
 
 protected:
-    // `typedAnswer` is the id of the box the user types into, -1 when there is none (Review).
-    CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, PlayForm form, int typedAnswer);
+    // `helpText` is what Help shows.
+    CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const ScreenRules& rules,
+                 const char* helpText);
+
+    // The hooks. ShowFact shows m_fact (Previous and a finished Edit call it); ApplyFonts puts
+    // the book's fonts on the controls; StopMedia is the first step of every shared command.
+    virtual void ShowFact() = 0;
+    virtual void ApplyFonts() = 0;
+    virtual void StopMedia();
 
     MPT_Fact& FactAt(int index) const;
     int FactCount() const;
+    // m_fact := the fact at `index`; m_factIndex := index.
+    void SetFact(int index);
     // m_chapter := the book's current chapter; its description into 1029.
     void TakeChapter();
+    // The book's fonts and brushes made anew from its settings, then put on the screen.
+    void RefreshLooks();
 
     bool Closed() const { return m_closed; }
-    // Pause(n) of Learn and CPL Test: n milliseconds on the screen's one timer, during which
-    // the screen stays usable. Another pause started meanwhile ends this one with it. False when
-    // the screen was closed meanwhile: the caller stops.
+    // A pause of `ms` milliseconds, during which the screen stays usable: Learn and CPL Test's
+    // pauses and Review's reading times. EndPause, another pause started meanwhile (which ends
+    // this one with it) and Done end it early. False when the screen was closed meanwhile:
+    // the caller stops.
     bool Pause(std::int64_t ms);
+    // Ends the pause running now, if any.
+    void EndPause() { m_pauseEnded = true; }
     // Lets the screen repaint and take the clicks that are waiting; false when one closed it.
     bool PumpMessages();
+    // A pause of 10 ms or a pump, as the screen settles; false when the screen was closed.
+    bool Settle();
     // Sets the book's fonts on the controls and repaints the screen.
     void ApplyFontsTo(std::initializer_list<int> bookFont, std::initializer_list<int> smallFont);
 
@@ -66,38 +95,39 @@ protected:
     // Plays the multimedia file `storedName` of the current fact to its end; false when the
     // screen was closed meanwhile.
     bool PlayFile(const std::string& storedName);
-    // The messages for no fact and no example, else the example: a picture in the modal picture
-    // window, anything else played.
-    void ShowExample(bool noLargeView);
-    // The fact editor on the current fact; true (and the texts copied back, the question picture
-    // closed) when it ended with Done. The caller has checked that a fact is shown.
-    bool EditFact();
-    // The journal, then the book's looks again.
-    void RunJournal();
     // Done: the picture and playback windows closed, every wait ended, the screen closed.
     void CloseScreen();
     // The box the user types into: focused, all selected, the caret in view.
     void SelectTyped();
 
-    virtual void ApplyFonts() = 0;
-
     MPT_Chapter* m_chapter = nullptr;
     MPT_Fact* m_fact = nullptr;
+    int m_factIndex = -1;  // position of m_fact
     int m_curIndex = -1;
     int m_lastIndex = -1;
     MediaPath m_mediaPath;
     MediaWindow m_mciWnd;
     QPointer<CPictureDlg> m_pictureWnd;
-    int m_timerFired = 0;
 
 private:
+    void OnPrevious();
+    void OnExample();
+    void OnEdit();
+    void OnJournal();
+    void OnHelp();
+    void OnOK() override;
     void OnCancel() override;  // Esc is Done
 
+    // The fact editor on the current fact; true (and the texts copied back, the question
+    // picture closed) when it ended with Done.
+    bool EditFact();
     MediaHost Host();
+    MediaPath PathOf(const std::string& storedName) const;
 
     bool m_closed = false;
-    PlayForm m_form;
-    int m_typedAnswer;
+    bool m_pauseEnded = true;
+    ScreenRules m_rules;
+    const char* m_helpText;
 };
 
 // The message for Example, Edit and Hint while no fact is shown.

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "activities/CplChoice.h"
-#include "activities/CplFile.h"
+#include "activities/core/CplChoice.h"
+#include "activities/core/CplFile.h"
+#include "activities/core/FactPart.h"
 #include "model/Book.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -79,7 +80,6 @@ constexpr const char* kFinished =
 constexpr const char* kAllDone =
     "Congratulations! You have completed all facts correctly. Press Restart to begin again.";
 constexpr const char* kNoFactYetIKnow = "You haven't selected a fact yet!";
-constexpr const char* kCplFileFailed = "Unable to open the file for the automatic CPL file!";
 
 constexpr int kWrongMs = 10;
 constexpr int kRightMs = 1400;
@@ -88,27 +88,17 @@ constexpr int kIKnowMs = 500;
 }  // namespace
 
 CCplTestDlg::CCplTestDlg(QWidget* parent)
-    : CActivityDlg(parent, kTemplate, PlayForm::CplTest, kTyped) {
+    : CActivityDlg(parent, kTemplate, {.typedAnswerId = kTyped}, kHelpText) {
     OnClicked(kNext, [this] { OnNext(); });
-    OnClicked(kPrevious, [this] { OnPrevious(); });
     OnClicked(kRestart, [this] { OnRestart(); });
     OnClicked(kHint, [this] { OnHint(); });
     OnClicked(kIKnow, [this] { OnIKnow(); });
     OnClicked(kAnswerFirst, [this] { OnAnswerFirst(); });
     OnClicked(kRandomOrder, [this] { OnRandomOrder(); });
-    OnClicked(kExample, [this] { OnExample(); });
-    OnClicked(kEdit, [this] { OnEdit(); });
-    OnClicked(kJournal, [this] { OnJournal(); });
-    OnClicked(kHelp, [this] { OnHelp(); });
 }
 
 void CCplTestDlg::ApplyFonts() {
     ApplyFontsTo({kQuestion, kTyped}, {kDescription, kLeft, kMastered});
-}
-
-void CCplTestDlg::SetFact(int index) {
-    m_fact = &FactAt(index);
-    m_factIndex = index;
 }
 
 const std::string& CCplTestDlg::Expected() const {
@@ -132,8 +122,7 @@ void CCplTestDlg::ShowOpeningTexts() {
 }
 
 void CCplTestDlg::OnInitDialog() {
-    theBook.CreateFontsAndBrushes();
-    ApplyFonts();
+    RefreshLooks();
     TakeChapter();
     ResetCounts();
     m_total = FactCount();
@@ -163,8 +152,7 @@ void CCplTestDlg::ShowFact() {
         if (!Pause(10)) {
             return;
         }
-        const MediaKind kind = MediaKindOf(m_fact->m_question);
-        if ((kind == MediaKind::Sound || kind == MediaKind::Video) &&
+        if (PlaysWhenShown(m_fact->m_question, FactPart::Question) &&
             !PlayFile(m_fact->m_question)) {
             return;
         }
@@ -173,7 +161,7 @@ void CCplTestDlg::ShowFact() {
         if (!Pause(10)) {
             return;
         }
-        if (MediaKindOf(m_fact->m_answer) == MediaKind::Sound && !PlayFile(m_fact->m_answer)) {
+        if (PlaysWhenShown(m_fact->m_answer, FactPart::Answer) && !PlayFile(m_fact->m_answer)) {
             return;
         }
     }
@@ -314,17 +302,6 @@ void CCplTestDlg::OnRandomOrder() {
     m_randomOrder = GetCheck(kRandomOrder) ? 1 : 0;
 }
 
-void CCplTestDlg::OnPrevious() {
-    CloseMediaWindow(m_mciWnd);
-    if (m_curIndex - 1 < 0) {
-        Svc().dialogs->Tell(kFirstFact);
-        return;
-    }
-    m_curIndex -= 1;
-    SetFact(m_curIndex);
-    ShowFact();
-}
-
 void CCplTestDlg::OnRestart() {
     CloseMediaWindow(m_mciWnd);
     m_curIndex = -1;
@@ -336,43 +313,6 @@ void CCplTestDlg::OnRestart() {
     ShowOpeningTexts();
     m_firstTime = 1;
     FocusControl(kNext);
-}
-
-void CCplTestDlg::OnExample() {
-    CloseMediaWindow(m_mciWnd);
-    ShowExample(false);
-}
-
-void CCplTestDlg::OnEdit() {
-    CloseMediaWindow(m_mciWnd);
-    if (m_curIndex < 0) {
-        Svc().dialogs->Tell(kNoFactYet);
-        theBook.CreateFontsAndBrushes();
-        ApplyFonts();
-        return;
-    }
-    if (!EditFact()) {
-        return;
-    }
-    theBook.CreateFontsAndBrushes();
-    ApplyFonts();
-    if (Pause(10)) {
-        ShowFact();
-    }
-}
-
-void CCplTestDlg::OnJournal() {
-    CloseMediaWindow(m_mciWnd);
-    RunJournal();
-}
-
-void CCplTestDlg::OnHelp() {
-    CloseMediaWindow(m_mciWnd);
-    Svc().dialogs->Tell(kHelpText);
-}
-
-void CCplTestDlg::OnOK() {
-    CloseScreen();
 }
 
 }  // namespace ovelle

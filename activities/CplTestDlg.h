@@ -27,22 +27,16 @@ public:
 
 protected:
     void OnInitDialog() override;
-    void OnOK() override;
     void ApplyFonts() override;
+    void ShowFact() override;
 
 private:
     void OnNext();
-    void OnPrevious();
     void OnRestart();
     void OnHint();
     void OnIKnow();
     void OnAnswerFirst();
     void OnRandomOrder();
-    void OnExample();
-    void OnEdit();
-    void OnJournal();
-    void OnHelp();
-    void ShowFact();
     void SelectNextFact();
     // The fact into the CPL file once per load; the message when the file cannot be opened.
     void LogToCplFile();
@@ -51,8 +45,6 @@ private:
     void ShowOpeningTexts();
     void ResetCounts();
     const std::string& Expected() const;
-    // m_fact := the fact at `index`, whose position the random choice needs.
-    void SetFact(int index);
 
     int m_total = 0;
     int m_masteredCount = 0;
@@ -61,7 +53,6 @@ private:
     int m_answerFirst = 0;
     int m_randomOrder = 0;
     MPT_Fact* m_prevFact = nullptr;
-    int m_factIndex = -1;  // position of m_fact
     std::string m_typed;
     std::string m_expected;
 };

@@ -1,5 +1,6 @@
 #include "activities/LearnDlg.h"
 
+#include "activities/core/FactPart.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
@@ -56,14 +57,10 @@ constexpr int kAcceptedMs = 1200;
 
 }  // namespace
 
-CLearnDlg::CLearnDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, PlayForm::Learn, kTyped) {
+CLearnDlg::CLearnDlg(QWidget* parent)
+    : CActivityDlg(parent, kTemplate, {.typedAnswerId = kTyped}, kHelpText) {
     OnClicked(kNext, [this] { OnNext(); });
-    OnClicked(kPrevious, [this] { OnPrevious(); });
     OnClicked(kRestart, [this] { OnRestart(); });
-    OnClicked(kExample, [this] { OnExample(); });
-    OnClicked(kEdit, [this] { OnEdit(); });
-    OnClicked(kJournal, [this] { OnJournal(); });
-    OnClicked(kHelp, [this] { OnHelp(); });
 }
 
 void CLearnDlg::ApplyFonts() {
@@ -79,8 +76,7 @@ void CLearnDlg::ShowOpeningTexts() {
 }
 
 void CLearnDlg::OnInitDialog() {
-    theBook.CreateFontsAndBrushes();
-    ApplyFonts();
+    RefreshLooks();
     TakeChapter();
     m_curIndex = -1;
     m_lastIndex = FactCount() - 1;
@@ -97,13 +93,12 @@ void CLearnDlg::ShowFact() {
     if (!Pause(15) || !ShowQuestionPicture()) {
         return;
     }
-    const MediaKind question = MediaKindOf(m_fact->m_question);
-    if ((question == MediaKind::Sound || question == MediaKind::Video) &&
-        !PlayFile(m_fact->m_question)) {
-        return;
-    }
-    if (MediaKindOf(m_fact->m_answer) == MediaKind::Sound && !PlayFile(m_fact->m_answer)) {
-        return;
+    for (const FactPart part : {FactPart::Question, FactPart::Answer}) {
+        // Read afresh: a click handled while the one before played may have moved on.
+        const std::string text = PartText(*m_fact, part);
+        if (PlaysWhenShown(text, part) && !PlayFile(text)) {
+            return;
+        }
     }
     FocusControl(kTyped);
 }
@@ -126,18 +121,7 @@ void CLearnDlg::OnNext() {
         }
     }
     m_curIndex += 1;
-    m_fact = &FactAt(m_curIndex);
-    ShowFact();
-}
-
-void CLearnDlg::OnPrevious() {
-    CloseMediaWindow(m_mciWnd);
-    if (m_curIndex - 1 < 0) {
-        Svc().dialogs->Tell(kFirstFact);
-        return;
-    }
-    m_curIndex -= 1;
-    m_fact = &FactAt(m_curIndex);
+    SetFact(m_curIndex);
     ShowFact();
 }
 
@@ -149,45 +133,6 @@ void CLearnDlg::OnRestart() {
     CloseMediaWindow(m_mciWnd);
     ShowOpeningTexts();
     FocusControl(kNext);
-}
-
-void CLearnDlg::OnExample() {
-    CloseMediaWindow(m_mciWnd);
-    ShowExample(false);
-}
-
-void CLearnDlg::OnEdit() {
-    CloseMediaWindow(m_mciWnd);
-    if (m_curIndex < 0) {
-        Svc().dialogs->Tell(kNoFactYet);
-    } else if (EditFact()) {
-        theBook.CreateFontsAndBrushes();
-        ApplyFonts();
-        if (Closed()) {
-            return;
-        }
-        ShowFact();
-    }
-    if (Closed()) {
-        return;
-    }
-    // The editor can change the book's options.
-    theBook.CreateFontsAndBrushes();
-    ApplyFonts();
-}
-
-void CLearnDlg::OnJournal() {
-    CloseMediaWindow(m_mciWnd);
-    RunJournal();
-}
-
-void CLearnDlg::OnHelp() {
-    CloseMediaWindow(m_mciWnd);
-    Svc().dialogs->Tell(kHelpText);
-}
-
-void CLearnDlg::OnOK() {
-    CloseScreen();
 }
 
 }  // namespace ovelle

@@ -20,18 +20,12 @@ public:
 
 protected:
     void OnInitDialog() override;
-    void OnOK() override;
     void ApplyFonts() override;
+    void ShowFact() override;
 
 private:
     void OnNext();
-    void OnPrevious();
     void OnRestart();
-    void OnExample();
-    void OnEdit();
-    void OnJournal();
-    void OnHelp();
-    void ShowFact();
     void ShowOpeningTexts();
 
     std::string m_typed;

@@ -1,10 +1,9 @@
 #include "activities/ReviewDlg.h"
 
-#include "activities/ReadingTime.h"
+#include "activities/core/ReadingTime.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
-#include "platform/Waiter.h"
 #include "screens/OptionsDlg.h"
 
 namespace ovelle {
@@ -56,27 +55,18 @@ constexpr const char* kHelpText =
 
 }  // namespace
 
-CReviewDlg::CReviewDlg(QWidget* parent) : CActivityDlg(parent, kTemplate, PlayForm::Review, -1) {
+CReviewDlg::CReviewDlg(QWidget* parent)
+    : CActivityDlg(parent, kTemplate, {.largeView = false, .pumpToSettle = true}, kHelpText) {
     SetControlName(kQuestion, "Question");
     SetControlName(kAnswer, "Answer");
     OnClicked(kPlay, [this] { OnPlay(); });
     OnClicked(kPause, [this] { OnPause(); });
     OnClicked(kNext, [this] { OnNext(); });
-    OnClicked(kPrevious, [this] { OnPrevious(); });
     OnClicked(kRestart, [this] { OnRestart(); });
-    OnClicked(kExample, [this] { OnExample(); });
-    OnClicked(kEdit, [this] { OnEdit(); });
-    OnClicked(kJournal, [this] { OnJournal(); });
     OnClicked(kOptions, [this] { OnOptions(); });
-    OnClicked(kHelp, [this] { OnHelp(); });
     OnClicked(kFaster, [this] { OnFaster(); });
     OnClicked(kSlower, [this] { OnSlower(); });
     OnClicked(kAnswerFirst, [this] { OnAnswerFirst(); });
-}
-
-std::int64_t CReviewDlg::ShownMs(std::uint32_t ms) {
-    // Added in 64 bits: a huge setting waits long instead of wrapping round to a moment.
-    return std::int64_t{ms} + kReadingExtraMs;
 }
 
 void CReviewDlg::ApplyFonts() {
@@ -90,8 +80,7 @@ void CReviewDlg::ShowOpeningTexts() {
 }
 
 void CReviewDlg::OnInitDialog() {
-    theBook.CreateFontsAndBrushes();
-    ApplyFonts();
+    RefreshLooks();
     TakeChapter();
     m_curIndex = -1;
     m_lastIndex = FactCount() - 1;
@@ -105,37 +94,26 @@ void CReviewDlg::PauseShow() {
     EnableControl(kPlay, true);
     CloseMediaWindow(m_mciWnd);
     m_running = 0;
-    m_timerFired = 1;
+    EndPause();
 }
 
-bool CReviewDlg::ReadingPause(Part part) {
-    const std::string& text = part == Part::Question ? m_fact->m_question : m_fact->m_answer;
-    const std::uint32_t ms = part == Part::Question
-                                 ? ReadingMs(theBook.m_qMsPerChar, theBook.m_qMinMs, text)
-                                 : ReadingMs(theBook.m_aMsPerChar, theBook.m_aMinMs, text);
-    m_timerFired = 0;
-    Svc().waiter->WaitUntil([this] { return m_timerFired != 0 || Closed(); }, ShownMs(ms));
-    m_timerFired = 1;
-    return !Closed();
+void CReviewDlg::StopMedia() {
+    PauseShow();
 }
 
-bool CReviewDlg::ShowPart(Part part, int id) {
-    // m_fact is read afresh at every step: Next or Previous during a wait moves it.
-    const std::string& text = part == Part::Question ? m_fact->m_question : m_fact->m_answer;
-    if (part == Part::Question && !ShowQuestionPicture()) {
+bool CReviewDlg::ShowPart(FactPart part, int id) {
+    if (part == FactPart::Question && !ShowQuestionPicture()) {
         return false;
     }
-    SetDlgItemText(id, text);
+    SetDlgItemText(id, PartText(*m_fact, part));
     if (!PumpMessages()) {
         return false;
     }
-    const MediaKind kind = MediaKindOf(text);
-    const bool plays = part == Part::Question ? kind == MediaKind::Sound || kind == MediaKind::Video
-                                              : kind == MediaKind::Sound;
-    if (plays && !PlayFile(text)) {
+    const std::string text = PartText(*m_fact, part);
+    if (PlaysWhenShown(text, part) && !PlayFile(text)) {
         return false;
     }
-    return m_running != 1 || ReadingPause(part);
+    return m_running != 1 || Pause(ShownMs(PartReadingMs(theBook, *m_fact, part)));
 }
 
 void CReviewDlg::ShowFact() {
@@ -147,13 +125,13 @@ void CReviewDlg::ShowFact() {
         return;
     }
     if (m_answerFirst == 0) {
-        if (ShowPart(Part::Question, kQuestion)) {
-            ShowPart(Part::Answer, kAnswer);
+        if (ShowPart(FactPart::Question, kQuestion)) {
+            ShowPart(FactPart::Answer, kAnswer);
         }
     } else {
         // Until the question comes, a picture window keeps the picture of the fact before.
-        if (ShowPart(Part::Answer, kQuestion)) {
-            ShowPart(Part::Question, kAnswer);
+        if (ShowPart(FactPart::Answer, kQuestion)) {
+            ShowPart(FactPart::Question, kAnswer);
         }
     }
 }
@@ -165,7 +143,7 @@ void CReviewDlg::NextFact() {
         return;
     }
     m_curIndex += 1;
-    m_fact = &FactAt(m_curIndex);
+    SetFact(m_curIndex);
     ShowFact();
 }
 
@@ -189,17 +167,6 @@ void CReviewDlg::OnNext() {
     NextFact();
 }
 
-void CReviewDlg::OnPrevious() {
-    PauseShow();
-    if (m_curIndex - 1 < 0) {
-        Svc().dialogs->Tell(kFirstFact);
-        return;
-    }
-    m_curIndex -= 1;
-    m_fact = &FactAt(m_curIndex);
-    ShowFact();
-}
-
 void CReviewDlg::OnRestart() {
     PauseShow();
     m_curIndex = -1;
@@ -210,45 +177,11 @@ void CReviewDlg::OnRestart() {
     FocusControl(kNext);
 }
 
-void CReviewDlg::OnExample() {
-    PauseShow();
-    ShowExample(true);
-}
-
-void CReviewDlg::OnEdit() {
-    PauseShow();
-    if (m_curIndex < 0) {
-        Svc().dialogs->Tell(kNoFactYet);
-        theBook.CreateFontsAndBrushes();
-        ApplyFonts();
-        return;
-    }
-    if (!EditFact()) {
-        return;
-    }
-    theBook.CreateFontsAndBrushes();
-    ApplyFonts();
-    if (PumpMessages()) {
-        ShowFact();
-    }
-}
-
-void CReviewDlg::OnJournal() {
-    PauseShow();
-    RunJournal();
-}
-
 void CReviewDlg::OnOptions() {
     PauseShow();
     COptionsDlg options(this);
     options.DoModal();
-    theBook.CreateFontsAndBrushes();
-    ApplyFonts();
-}
-
-void CReviewDlg::OnHelp() {
-    PauseShow();
-    Svc().dialogs->Tell(kHelpText);
+    RefreshLooks();
 }
 
 void CReviewDlg::OnFaster() {
@@ -261,11 +194,6 @@ void CReviewDlg::OnSlower() {
 
 void CReviewDlg::OnAnswerFirst() {
     m_answerFirst = GetCheck(kAnswerFirst) ? 1 : 0;
-}
-
-void CReviewDlg::OnOK() {
-    PauseShow();
-    CloseScreen();
 }
 
 }  // namespace ovelle

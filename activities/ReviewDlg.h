@@ -2,9 +2,8 @@
 // Review: the facts of one chapter as a timed slide show, question then answer, each shown for
 // its reading time; nothing is typed.
 
-#include <cstdint>
-
 #include "activities/ActivityDlg.h"
+#include "activities/core/FactPart.h"
 
 namespace ovelle {
 
@@ -23,42 +22,33 @@ public:
         kDone = IDOK,
     };
 
-    // A reading time of `ms` as the show waits it: the time itself and half a second more.
-    static std::int64_t ShownMs(std::uint32_t ms);
-
 protected:
     void OnInitDialog() override;
-    void OnOK() override;
     void ApplyFonts() override;
+    // The parts of the current fact, in the order the check box asks, with their sounds and,
+    // while the show runs, their reading times.
+    void ShowFact() override;
+    // PauseShow: every shared command stops the show.
+    void StopMedia() override;
 
 private:
-    enum class Part { Question, Answer };
-
     void OnPlay();
     void OnPause();
     void OnNext();
-    void OnPrevious();
     void OnRestart();
-    void OnExample();
-    void OnEdit();
-    void OnJournal();
     void OnOptions();
-    void OnHelp();
     void OnFaster();
     void OnSlower();
     void OnAnswerFirst();
 
     // Stops the show: Play enabled again, the playback window closed, a reading time ended.
     void PauseShow();
-    // Waits the reading time of the current fact's part; false when the screen closed.
-    bool ReadingPause(Part part);
-    // The parts of the current fact, in the order the check box asks, with their sounds and,
-    // while the show runs, their reading times.
-    void ShowFact();
     void NextFact();
     void ShowOpeningTexts();
-    // Shows `part` of the current fact in box `id` and plays its sound or video.
-    bool ShowPart(Part part, int id);
+    // Shows `part` of the current fact in box `id`, plays its sound or video and, while the
+    // show runs, waits its reading time. The fact is read afresh at every step: a click
+    // handled meanwhile (Next, Previous) may have moved to another.
+    bool ShowPart(FactPart part, int id);
 
     int m_running = 0;
     int m_answerFirst = 0;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "activities/core/LoadStore.h"
 #include "model/Book.h"
 #include "model/LoadStore.h"
 #include "platform/DialogService.h"

@@ -18,11 +18,11 @@ const DialogTemplate kTemplate{354, 136, kControls};
 
 }  // namespace
 
-CPictureDlg::CPictureDlg(QWidget* parent, MediaPath path, bool noLargeView, bool modeless)
+CPictureDlg::CPictureDlg(QWidget* parent, MediaPath path, PictureForm form, LargeView largeView)
     : Dialog(parent, kTemplate),
       m_path(std::move(path)),
-      m_noLargeView(noLargeView),
-      m_modal(!modeless) {}
+      m_noLargeView(largeView == LargeView::NotOffered),
+      m_modal(form == PictureForm::Modal) {}
 
 void CPictureDlg::OnInitDialog() {
     if (!m_modal) {
@@ -44,7 +44,7 @@ void CPictureDlg::Load() {
     // The picture shown before is released first, so two are never held at once.
     m_destRect = {};
     m_dibRect = {};
-    m_window = QImage();
+    m_painted = QImage();
     const std::optional<Picture> picture = LoadPicture(m_path);
     if (picture) {
         const int w = picture->width;
@@ -56,7 +56,7 @@ void CPictureDlg::Load() {
         const PictureFit fit = FitPicture(w, h, width(), height());
         m_destRect = fit.dest;
         m_dibRect = fit.source;
-        m_window = ToQImage(PaintPicture(*picture, fit, width(), height()));
+        m_painted = ToQImage(PaintPicture(*picture, fit, width(), height()));
     }
     update();
 }
@@ -70,11 +70,11 @@ void CPictureDlg::showEvent(QShowEvent* event) {
 
 void CPictureDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (m_window.isNull()) {
+    if (m_painted.isNull()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    painter.drawImage(0, 0, m_window);
+    painter.drawImage(0, 0, m_painted);
 }
 
 }  // namespace ovelle

@@ -14,12 +14,15 @@
 
 namespace ovelle {
 
+// Modal with Done, run with DoModal(); or modeless without Done, shown with ShowModeless().
+enum class PictureForm { Modal, Modeless };
+// Whether a picture too large for the window is also shown in the large picture window.
+enum class LargeView { Offered, NotOffered };
+
 class CPictureDlg : public Dialog {
     Q_OBJECT
 public:
-    // Modal when run with DoModal(); the modeless form (`modeless` true, no Done) is shown
-    // with ShowModeless().
-    CPictureDlg(QWidget* parent, MediaPath path, bool noLargeView, bool modeless);
+    CPictureDlg(QWidget* parent, MediaPath path, PictureForm form, LargeView largeView);
 
     // Shows another picture in the open window; the one shown before is released.
     void Reload(const MediaPath& path);
@@ -43,7 +46,7 @@ private:
     bool m_modal;
     PictureRect m_destRect;
     PictureRect m_dibRect;
-    QImage m_window;  // the whole window as painted, made once per load; null without a picture
+    QImage m_painted;  // the whole window as painted, made once per load; null without a picture
 };
 
 }  // namespace ovelle

@@ -5,46 +5,21 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "media/core/Bitmap.h"
-#include "media/core/DecodeBitmap.h"
-#include "media/core/PictureMessages.h"
+#include "media/core/ReadPicture.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 
 namespace ovelle {
 
-namespace {
-
-bool Tell(BitmapLoad result, const MediaPath& path) {
-    for (const PictureMessage& message : PictureLoadMessages(result, path.shown)) {
+std::optional<Picture> LoadPicture(const MediaPath& path) {
+    Svc().dialogs->SetWaitCursor(true);
+    PictureRead read = ReadPicture(path.file, path.shown);
+    Svc().dialogs->SetWaitCursor(false);
+    for (const PictureMessage& message : read.messages) {
         Svc().dialogs->Tell(message.text,
                             message.information ? MsgIcon::Information : MsgIcon::None);
     }
-    return result == BitmapLoad::Ok;
-}
-
-}  // namespace
-
-std::optional<Picture> LoadPicture(const MediaPath& path) {
-    // A name that would leave the multimedia directory is opened nowhere.
-    if (!path.file) {
-        Tell(BitmapLoad::CannotOpen, path);
-        return std::nullopt;
-    }
-    Svc().dialogs->SetWaitCursor(true);
-    const LoadedBitmap loaded = LoadBitmapFile(*path.file);
-    std::optional<Picture> picture;
-    if (loaded.result == BitmapLoad::Ok) {
-        picture = DecodeBitmap(loaded.dib);
-    }
-    Svc().dialogs->SetWaitCursor(false);
-    if (!Tell(loaded.result, path)) {
-        return std::nullopt;
-    }
-    if (!picture) {
-        Tell(BitmapLoad::CannotRead, path);
-    }
-    return picture;
+    return std::move(read.picture);
 }
 
 void PlacePictureWindow(QWidget& window) {

@@ -5,20 +5,17 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
-#include <QTextEdit>
 #include <cstdint>
 
 #include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
-#include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"
 #include "platform/Services.h"
 #include "platform/Waiter.h"
+#include "platform/qt/TextBox.h"
 
 namespace ovelle {
 
@@ -42,16 +39,6 @@ bool CanRead(const std::string& file) {
     return regular;
 }
 
-void SetReadOnly(QWidget* box, bool readOnly) {
-    if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        line->setReadOnly(readOnly);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
-        plain->setReadOnly(readOnly);
-    } else if (auto* rich = qobject_cast<QTextEdit*>(box)) {
-        rich->setReadOnly(readOnly);
-    }
-}
-
 // Centred across the screen, a caption's height and 10 pixels below its top; size unchanged.
 void Place(QWidget& window, const QWidget* screenWidget) {
     QScreen* screen = screenWidget ? screenWidget->screen() : nullptr;
@@ -71,12 +58,12 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     const auto screenAlive = [&] { return !hasScreen || !screen.isNull(); };
     MediaWindow ownHandle;
     MediaWindow& handle = host.mciWnd ? *host.mciWnd : ownHandle;
-    const QPointer<QWidget> typed(host.typedAnswer);
-    const bool lockTyping = host.form == PlayForm::Learn || host.form == PlayForm::CplTest;
+    const QPointer<QWidget> typed(host.lockWhilePlaying);
+    const bool lockTyping = host.lockWhilePlaying != nullptr;
 
     CloseMediaWindow(handle);
     if (lockTyping) {
-        SetReadOnly(typed, true);
+        SetBoxReadOnly(typed, true);
     }
     // Every form's window belongs to its screen, CPL Test's too: a window without a parent
     // would be blocked by the modal screens, so the user could neither use its play bar nor
@@ -86,7 +73,7 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
         Svc().dialogs->Tell("There is a problem with the multimedia file:\n\n" + shown +
                             "\n\nI cannot determine what is wrong with the file.");
         if (lockTyping) {
-            SetReadOnly(typed, false);
+            SetBoxReadOnly(typed, false);
         }
         return;
     }
@@ -109,27 +96,23 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
         const auto* playing = dynamic_cast<const PlaybackWindow*>(current);
         return !playing || playing->AtEnd();
     };
-    while (!over()) {
-        const std::int64_t before = Svc().clock->TickMs();
-        Svc().waiter->WaitUntil(over, kPollMs);
-        if (!over() && Svc().clock->TickMs() == before) {
-            break;  // the waiter was stopped: no time passes any more
-        }
+    while (Svc().waiter->Wait(over, kPollMs) == WaitEnd::TimedOut) {
     }
     if (lockTyping && screenAlive()) {
-        SetReadOnly(typed, false);
+        SetBoxReadOnly(typed, false);
     }
 }
 
-// The fact editor shows a picture modally; an activity's picture question opens the modeless
-// window that the screen keeps (and reloads for the next picture question).
+// A screen without a picture window of its own (the fact editor) shows a picture modally; an
+// activity's picture question opens the modeless window that the screen keeps (and reloads
+// for the next picture question).
 void ShowPicture(const MediaPath& path, const MediaHost& host) {
-    if (host.form == PlayForm::FactEditor || !host.pictureWnd) {
-        CPictureDlg picture(host.screen, path, false, false);
+    if (!host.pictureWnd) {
+        CPictureDlg picture(host.screen, path, PictureForm::Modal, LargeView::Offered);
         picture.DoModal();
         return;
     }
-    auto* window = new CPictureDlg(host.screen, path, host.form == PlayForm::Review, true);
+    auto* window = new CPictureDlg(host.screen, path, PictureForm::Modeless, host.largeView);
     // The keyboard stays with the screen: the user types the answer while looking at it.
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     *host.pictureWnd = window;

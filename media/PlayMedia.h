@@ -1,29 +1,30 @@
 #pragma once
 // Bringing a fact's multimedia file to the user: a sound or video plays to its end in a
-// playback window owned by the screen, a picture opens in a picture window. The fact editor
-// and the three activities each call it with what differs between them in a MediaHost.
+// playback window owned by the screen, a picture opens in a picture window. Each caller says
+// in a MediaHost what it owns and what it allows; nothing here asks which screen called.
 
 #include <QPointer>
 #include <QWidget>
 
+#include "media/PictureDlg.h"
 #include "media/core/MediaPath.h"
 
 namespace ovelle {
 
-class CPictureDlg;
-
 // The playback window a screen opened last; empty when there is none or it was closed.
 using MediaWindow = QPointer<QWidget>;
 
-enum class PlayForm { FactEditor, Learn, CplTest, Review };
-
-// What the calling screen owns.
+// What the calling screen owns and allows.
 struct MediaHost {
-    PlayForm form = PlayForm::FactEditor;
-    QWidget* screen = nullptr;                    // the calling screen
-    MediaWindow* mciWnd = nullptr;                // its playback window handle
-    QPointer<CPictureDlg>* pictureWnd = nullptr;  // its modeless picture window (activities)
-    QWidget* typedAnswer = nullptr;               // Learn, CPL Test: read-only while a clip plays
+    QWidget* screen = nullptr;      // the calling screen
+    MediaWindow* mciWnd = nullptr;  // its playback window handle
+    // A box the user types into, read-only while a clip plays; none: nothing is locked.
+    QWidget* lockWhilePlaying = nullptr;
+    // The modeless picture window a picture goes into, opened when there is none yet; without
+    // one a picture opens in a modal picture window.
+    QPointer<CPictureDlg>* pictureWnd = nullptr;
+    // Whether that modeless window offers the large view of a picture too large for it.
+    LargeView largeView = LargeView::Offered;
 };
 
 // Asks the screen's playback window to close, as its own close button would; harmless when

@@ -11,7 +11,6 @@
 #include "platform/PathParts.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
-#include "platform/TextFile.h"
 
 namespace ovelle {
 
@@ -52,18 +51,20 @@ bool CannotCreate(const std::string& fileName) {
     return fs::exists(path, ec) && access(path.c_str(), W_OK) != 0;
 }
 
-int Load(const std::string& fileName) {
+}  // namespace
+
+bool LoadBookWithBackup(const std::string& fileName) {
     ReadError error;
     switch (LoadBookFile(fileName, theBook, error)) {
         case LoadResult::CannotOpen:
             CannotOpen(fileName);
-            return 0;
+            return false;
         case LoadResult::BadFile:
             // The name stays remembered: the file is there, it is only not one of ours.
             Svc().dialogs->Tell("I cannot read the file:\n\n" + fileName +
                                 "\n\nIt is not a readable Ovelle learning file (" + error.what +
                                 ").");
-            return 0;
+            return false;
         case LoadResult::Ok:
             break;
     }
@@ -76,21 +77,8 @@ int Load(const std::string& fileName) {
     if (backup != SaveOutcome::Replaced && backup != SaveOutcome::WrittenInPlace) {
         Svc().dialogs->Tell("Unable to open the file for the automatic backup!");
     }
-
-    TextFileWriter cpl;
-    bool cplWritten =
-        cpl.Open(CompanionFileName(fileName, "txt"), TextFileWriter::Mode::CreateOrTruncate);
-    if (cplWritten) {
-        cplWritten = cpl.Write("CPL Chapter using Fontname: " + theBook.m_fontFace + "\n");
-        cplWritten = cpl.Close() && cplWritten;
-    }
-    if (!cplWritten) {
-        Svc().dialogs->Tell("Unable to open the file for the automatic CPL file!");
-    }
-    return 1;
+    return true;
 }
-
-}  // namespace
 
 bool SaveBookTo(const std::string& fileName, bool forgetWhenUnopenable) {
     if (CannotCreate(fileName)) {
@@ -145,16 +133,6 @@ FileDialogRequest LearningFileDialog(bool save) {
 bool HasLearningFileExtension(const std::string& path, bool ignoreCase) {
     const std::string extension = FileExtension(path);
     return (ignoreCase ? AsciiLower(extension) : extension) == "sdz";
-}
-
-int LoadStore(const std::string& fileName, const std::string& mode) {
-    if (mode == "Load") {
-        return Load(fileName);
-    }
-    if (mode == "Store") {
-        return SaveBookTo(fileName, true) ? 1 : 0;
-    }
-    return 0;
 }
 
 }  // namespace ovelle

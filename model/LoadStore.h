@@ -1,6 +1,7 @@
 #pragma once
-// Moving theBook between memory and its learning file. A load also rewrites the two companion
-// files beside the learning file: the automatic backup (".bak") and a fresh CPL file (".txt").
+// Moving theBook between memory and its learning file, and the automatic backup (".bak") a
+// load writes beside it. The whole opening of a book, CPL file included, is LoadStore in
+// activities/core.
 
 #include <string>
 
@@ -30,9 +31,9 @@ bool HasLearningFileExtension(const std::string& path, bool ignoreCase);
 // else which file could not be saved. The previous file stays whole on any failure.
 bool SaveBookTo(const std::string& fileName, bool forgetWhenUnopenable);
 
-// "Load" reads `fileName` into theBook and writes its backup and CPL file; "Store" writes
-// theBook to `fileName`. Failures are told to the user. 1 on success, 0 otherwise (and for
-// any other mode).
-int LoadStore(const std::string& fileName, const std::string& mode);
+// Reads `fileName` into theBook and writes its backup. Failures are told to the user; a file
+// that cannot be opened is forgotten as the last file used. False when nothing was loaded (a
+// backup that cannot be written is told, but the load stands).
+bool LoadBookWithBackup(const std::string& fileName);
 
 }  // namespace ovelle

@@ -298,8 +298,18 @@ bool SameText(std::string_view a, std::string_view b) {
 
 TextFinder::TextFinder(std::string_view typedUtf8)
     : m_utf8(NormalizedUtf8(typedUtf8)), m_ascii(IsAscii(m_utf8)) {
-    if (!m_ascii) {
-        m_windows = Utf8ToWindows1252(m_utf8);
+    if (m_ascii) {
+        return;
+    }
+    m_windows = Utf8ToWindows1252(m_utf8);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= m_utf8.size(); ++i) {
+        if (i == m_utf8.size() || static_cast<unsigned char>(m_utf8[i]) >= 0x80) {
+            if (i - start > m_asciiRun.size()) {
+                m_asciiRun = m_utf8.substr(start, i - start);
+            }
+            start = i + 1;
+        }
     }
 }
 
@@ -312,8 +322,11 @@ bool TextFinder::FoundIn(std::string_view stored) const {
     if (m_ascii) {
         return Holds(stored, m_utf8);
     }
-    // A byte hit counts only when the string is read in the form the hit was made in; the
-    // form is checked on hits alone, so most strings cost one scan.
+    // A string without the needle's ASCII part holds it in neither form: most strings cost one
+    // scan. A byte hit counts only when the string is read in the form the hit was made in.
+    if (!m_asciiRun.empty() && !Holds(stored, m_asciiRun)) {
+        return false;
+    }
     if (Holds(stored, m_utf8) && IsValidUtf8(stored)) {
         return true;
     }

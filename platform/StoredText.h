@@ -83,6 +83,7 @@ public:
 private:
     std::string m_utf8;                    // the typed text, form C
     std::optional<std::string> m_windows;  // its Windows-1252 bytes, when it has them
+    std::string m_asciiRun;                // its longest ASCII run: the same bytes in either form
     bool m_ascii = true;
 };
 

@@ -221,11 +221,9 @@ void CFactEditDlg::OnPreview(std::string CFactEditDlg::*member) {
     CloseMediaWindow(m_mciWnd);
     ReadEdits();
     MediaHost host;
-    host.form = PlayForm::FactEditor;
     host.screen = this;
     host.mciWnd = &m_mciWnd;
-    PlayMedia(MakeMediaPath(BookMediaDir(theBook.m_mediaDir, theBook.m_fileName), this->*member),
-              host);
+    PlayMedia(BookMediaPath(theBook, this->*member), host);
 }
 
 void CFactEditDlg::OnOptions() {

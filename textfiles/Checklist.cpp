@@ -36,13 +36,7 @@ std::string FormatChecklist(const MPT_Book& book, const std::string& dateText) {
 }
 
 TextFileResult WriteChecklist(const std::string& path, const std::string& text) {
-    TextFileOut out;
-    out.Write(text);
-    std::string why;
-    if (!out.Commit(path, why)) {
-        return TextFileResult::Failed("Unable to open file to contain the checklist file!", why);
-    }
-    return {};
+    return WriteWholeTextFile(path, text, "Unable to open file to contain the checklist file!");
 }
 
 std::string ChecklistFinishedMessage(const std::string& path) {

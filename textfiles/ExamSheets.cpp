@@ -6,6 +6,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/PathParts.h"
+#include "textfiles/SelectedFacts.h"
+#include "textfiles/TextFileFormat.h"
 #include "textfiles/TextFileOut.h"
 
 namespace ovelle {
@@ -16,7 +18,7 @@ class SheetWriter {
 public:
     SheetWriter(const MPT_Book& book, const ExamOptions& options, const std::string& dateText)
         : m_options(options) {
-        const std::string font = "Font Used in this Learning File: " + book.m_fontFace + "\n\n";
+        const std::string font = SheetFontHeader(book.m_fontFace);
         m_sheets.questions = font +
                              "Tip: On a formal test answer all questions. On a learning pre-test "
                              "\n"
@@ -105,15 +107,10 @@ ExamSheets FormatChapterExam(const MPT_Book& book, const MPT_Chapter& chapter,
 ExamSheets FormatChapterExam(const MPT_Book& book, const MPT_Chapter& chapter,
                              std::span<const std::size_t> indices, const ExamOptions& options,
                              const std::string& dateText) {
-    std::vector<std::size_t> sorted(indices.begin(), indices.end());
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     SheetWriter writer(book, options, dateText);
     writer.Chapter(chapter);
-    for (const std::size_t index : sorted) {
-        if (index < chapter.m_facts.size()) {
-            writer.Item(chapter.m_facts[index]);
-        }
+    for (const MPT_Fact* fact : SelectedFacts(chapter, indices)) {
+        writer.Item(*fact);
     }
     return writer.Take();
 }
@@ -121,7 +118,7 @@ ExamSheets FormatChapterExam(const MPT_Book& book, const MPT_Chapter& chapter,
 ExamSheetPaths ExamSheetPathsFor(const std::string& chosenPath) {
     const std::string directory = DirectoryPart(chosenPath);
     const std::string name = FileNamePart(chosenPath);
-    return {directory + "Q_" + name, directory + "A_" + name};
+    return {directory + kQuestionSheetPrefix + name, directory + kAnswerSheetPrefix + name};
 }
 
 TextFileResult WriteExamSheets(const ExamSheetPaths& paths, const ExamSheets& sheets) {
@@ -155,6 +152,10 @@ TextFileResult WriteExamSheets(const ExamSheetPaths& paths, const ExamSheets& sh
         return TextFileResult::Failed("Unable to open file to contain the exam answers!", why);
     }
     return TextFileResult::Failed("Unable to open file to contain the exam questions!", why);
+}
+
+std::string SheetFontHeader(const std::string& fontFace) {
+    return "Font Used in this Learning File: " + fontFace + "\n\n";
 }
 
 std::string BookExamFinishedMessage(const ExamSheetPaths& paths) {

@@ -28,6 +28,9 @@ struct ExamSheets {
     std::string answers;
 };
 
+// The first lines of the question, answer and study sheets: the font the book's texts need.
+std::string SheetFontHeader(const std::string& fontFace);
+
 // The date as the sheets give it, e.g. "Saturday, March 04, 2000  - 14:05" (local time).
 std::string SheetDateText(std::int64_t time);
 

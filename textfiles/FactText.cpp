@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "textfiles/SelectedFacts.h"
 #include "textfiles/TextFileOut.h"
 
 namespace ovelle {
@@ -85,26 +86,15 @@ std::string FormatFactText(const MPT_Chapter& chapter) {
 }
 
 std::string FormatFactText(const MPT_Chapter& chapter, std::span<const std::size_t> indices) {
-    std::vector<std::size_t> sorted(indices.begin(), indices.end());
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     std::string text = chapter.m_description + '\n';
-    for (const std::size_t index : sorted) {
-        if (index < chapter.m_facts.size()) {
-            text += FormatFactGroup(chapter.m_facts[index]);
-        }
+    for (const MPT_Fact* fact : SelectedFacts(chapter, indices)) {
+        text += FormatFactGroup(*fact);
     }
     return text;
 }
 
 TextFileResult WriteFactTextFile(const std::string& path, const std::string& text) {
-    TextFileOut out;
-    out.Write(text);
-    std::string why;
-    if (!out.Commit(path, why)) {
-        return TextFileResult::Failed(UnableToOpen(path), why);
-    }
-    return {};
+    return WriteWholeTextFile(path, text, UnableToOpen(path));
 }
 
 TextFileResult ImportChapterFile(const std::string& path, std::unique_ptr<MPT_Chapter>& chapter) {

@@ -5,6 +5,8 @@
 
 #include "platform/PathParts.h"
 #include "platform/StoredText.h"
+#include "textfiles/ExamSheets.h"
+#include "textfiles/TextFileFormat.h"
 #include "textfiles/TextFileOut.h"
 
 namespace ovelle {
@@ -60,15 +62,17 @@ std::optional<std::string> ReadUntil(SheetLines& lines, std::string_view start) 
 StudySheetPaths StudySheetPathsFor(const std::string& questionSheetPath) {
     const std::string directory = DirectoryPart(questionSheetPath);
     std::string name = FileNamePart(questionSheetPath);
-    if (name.starts_with("Q_")) {
-        name.erase(0, 2);
+    const std::string_view prefix = kQuestionSheetPrefix;
+    if (name.starts_with(prefix)) {
+        name.erase(0, prefix.size());
     }
-    return {questionSheetPath, directory + "A_" + name, directory + "S_" + name};
+    return {questionSheetPath, directory + kAnswerSheetPrefix + name,
+            directory + kStudySheetPrefix + name};
 }
 
 std::string FormatStudySheet(TextFileReader& questionFile, TextFileReader& answerFile,
                              const std::string& fontFace) {
-    std::string sheet = "Font Used in this Learning File: " + fontFace + "\n\n";
+    std::string sheet = SheetFontHeader(fontFace);
     sheet +=
         "Tip: Simply write by hand each correct answer 3 times to reinforce your knowledge.\n\n"
         "After you load this file into your word processor, be certain to format the\n"
@@ -141,13 +145,8 @@ TextFileResult CreateStudySheet(const StudySheetPaths& paths, const std::string&
     if (!answers.Open(paths.answers)) {
         return TextFileResult::Failed("Unable to open file to contain the exam answers!");
     }
-    TextFileOut out;
-    out.Write(FormatStudySheet(questions, answers, fontFace));
-    std::string why;
-    if (!out.Commit(paths.study, why)) {
-        return TextFileResult::Failed("Unable to open file to contain the study sheet!", why);
-    }
-    return {};
+    return WriteWholeTextFile(paths.study, FormatStudySheet(questions, answers, fontFace),
+                              "Unable to open file to contain the study sheet!");
 }
 
 std::string StudySheetFinishedMessage(const StudySheetPaths& paths) {

@@ -12,10 +12,6 @@ constexpr std::string_view kTestSection = "LAST_FILE_TEST";
 constexpr std::string_view kTestExtensionMessage =
     "The test file must have the '.txt' file extention!";
 
-std::string Key(std::string_view text) {
-    return std::string(text);
-}
-
 }  // namespace
 
 const TextFileFormat kChapterFactTextFormat = {
@@ -38,39 +34,39 @@ const TextFileFormat kExamNameFormat = {
 const TextFileFormat kQuestionSheetFormat = {
     .extensionMessage = kTestExtensionMessage,
     .profileSection = kTestSection,
-    .requiredPrefix = "Q_",
+    .requiredPrefix = kQuestionSheetPrefix,
     .prefixMessage = "The test file must have the prefix 'Q_'!",
 };
 
 std::string RefusalOf(const TextFileFormat& format, const std::string& path) {
     if (AsciiLower(FileExtension(path)) != format.defaultExtension) {
-        return Key(format.extensionMessage);
+        return std::string(format.extensionMessage);
     }
     const std::string name = FileNamePart(path);
     if (format.maxNameChars != 0 && CharCount(name) > format.maxNameChars) {
-        return Key(format.nameLengthMessage);
+        return std::string(format.nameLengthMessage);
     }
     if (!name.starts_with(format.requiredPrefix)) {
-        return Key(format.prefixMessage);
+        return std::string(format.prefixMessage);
     }
     return {};
 }
 
 DialogStart DialogStartOf(const TextFileFormat& format, const Profile& profile) {
-    const std::string section = Key(format.profileSection);
+    const std::string section = std::string(format.profileSection);
     const std::string directory = profile.Get(section, "PATH");
     const std::string name = profile.Get(section, "FILE_NAME");
     if (!format.requiredPrefix.empty()) {
-        return {directory, Key(format.requiredPrefix) + name};
+        return {directory, std::string(format.requiredPrefix) + name};
     }
     if ((directory + name).empty()) {
-        return {"", "*." + Key(format.defaultExtension)};
+        return {"", "*." + std::string(format.defaultExtension)};
     }
     return {directory, name};
 }
 
 void RememberChoice(const TextFileFormat& format, const std::string& path, Profile& profile) {
-    const std::string section = Key(format.profileSection);
+    const std::string section = std::string(format.profileSection);
     std::string name = FileNamePart(path);
     if (name.starts_with(format.requiredPrefix)) {
         name.erase(0, format.requiredPrefix.size());

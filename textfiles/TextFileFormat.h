@@ -29,6 +29,11 @@ struct TextFileFormat {
 extern const TextFileFormat kChapterFactTextFormat;
 // Fact text files chosen from the fact list.
 extern const TextFileFormat kFactListFactTextFormat;
+// The exam sheets are named by these prefixes followed by the name the exam is made under.
+inline constexpr const char* kQuestionSheetPrefix = "Q_";
+inline constexpr const char* kAnswerSheetPrefix = "A_";
+inline constexpr const char* kStudySheetPrefix = "S_";
+
 // The name an exam is made under; the sheets are "Q_" and "A_" followed by it.
 extern const TextFileFormat kExamNameFormat;
 // The filled-in question sheet a study sheet is made from.

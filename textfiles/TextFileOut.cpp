@@ -17,4 +17,15 @@ bool TextFileOut::Commit(const std::string& path, std::string& why) const {
     return WriteFileAtomically(path, std::span(data, m_disk.size()), why);
 }
 
+TextFileResult WriteWholeTextFile(const std::string& path, std::string_view text,
+                                  const std::string& failure) {
+    TextFileOut out;
+    out.Write(text);
+    std::string why;
+    if (!out.Commit(path, why)) {
+        return TextFileResult::Failed(failure, why);
+    }
+    return {};
+}
+
 }  // namespace ovelle

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "textfiles/TextFileResult.h"
+
 namespace ovelle {
 
 class TextFileOut {
@@ -20,5 +22,10 @@ public:
 private:
     std::string m_disk;
 };
+
+// Writes `text` as the whole file at `path`, atomically; on failure the result carries
+// `failure` (the program's message) and the system's reason.
+TextFileResult WriteWholeTextFile(const std::string& path, std::string_view text,
+                                  const std::string& failure);
 
 }  // namespace ovelle

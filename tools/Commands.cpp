@@ -7,6 +7,7 @@
 #include "model/BookStats.h"
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
+#include "tools/CommandTable.h"
 #include "tools/MediaCommands.h"
 #include "tools/TextCommands.h"
 #include "tools/ToolIo.h"
@@ -15,41 +16,15 @@ namespace ovelle {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: ovelle-tool COMMAND ARGUMENTS\n"
-    "  new FILE.sdz            write an empty book\n"
-    "  check FILE.sdz          exit 0 when FILE is a readable learning file\n"
-    "  dump FILE.sdz           print the book as JSON\n"
-    "  build IN.json OUT.sdz   write the learning file that the JSON describes\n"
-    "  stats FILE.sdz          the figures of the learning file information screen\n"
-    "  export BOOK.sdz CHAPTER OUT.txt\n"
-    "                          write a chapter (counted from 1) as a fact text file\n"
-    "  import BOOK.sdz IN.txt [--after CHAPTER]\n"
-    "                          add a chapter from a fact text file (at the end, or after\n"
-    "                          CHAPTER) and save the book\n"
-    "  exam BOOK.sdz DIR/NAME.txt [--no-number] [--swap] [--chapter N] [--date TEXT]\n"
-    "                          write the question sheet DIR/Q_NAME.txt and the answer sheet\n"
-    "                          DIR/A_NAME.txt, of the whole book or of chapter N\n"
-    "  study DIR/Q_NAME.txt [--book BOOK.sdz]\n"
-    "                          check a filled-in question sheet against DIR/A_NAME.txt and\n"
-    "                          write the study sheet DIR/S_NAME.txt\n"
-    "  checklist BOOK.sdz [--date TEXT]\n"
-    "                          write the chapter checklist beside the book\n"
-    "  search BOOK.sdz TEXT    the chapters whose questions or answers hold TEXT\n"
-    "  picture IN.bmp OUT.png [--window W H]\n"
-    "                          the bitmap as a PNG, at its own size or as a W by H picture\n"
-    "                          window shows it\n"
-    "  media FILE.sdz          every multimedia file the book names: chapter, fact, field,\n"
-    "                          name, kind and ok, missing, unreadable or refused\n";
-
 constexpr const char* kPrefix = kToolPrefix;
 
-int New(const std::string& path, std::ostream& err) {
+int New(const ToolArgs& args, std::ostream&, std::ostream& err) {
     const MPT_Book book;
-    return Save(path, book, err) ? kToolOk : kToolFailed;
+    return Save(args.operands[0], book, err) ? kToolOk : kToolFailed;
 }
 
-int Check(const std::string& path, std::ostream& out, std::ostream& err) {
+int Check(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    const std::string& path = args.operands[0];
     MPT_Book book;
     if (!Load(path, book, err)) {
         return kToolFailed;
@@ -63,7 +38,8 @@ int Check(const std::string& path, std::ostream& out, std::ostream& err) {
     return Finish(out, err);
 }
 
-int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
+int Dump(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    const std::string& path = args.operands[0];
     MPT_Book book;
     if (!Load(path, book, err)) {
         return kToolFailed;
@@ -72,7 +48,9 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
     return Finish(out, err);
 }
 
-int Build(const std::string& jsonPath, const std::string& bookPath, std::ostream& err) {
+int Build(const ToolArgs& args, std::ostream&, std::ostream& err) {
+    const std::string& jsonPath = args.operands[0];
+    const std::string& bookPath = args.operands[1];
     std::ifstream in(jsonPath, std::ios::binary);
     if (!in) {
         err << kPrefix << "cannot open " << jsonPath << "\n";
@@ -91,7 +69,8 @@ int Build(const std::string& jsonPath, const std::string& bookPath, std::ostream
     return Save(bookPath, book, err) ? kToolOk : kToolFailed;
 }
 
-int Stats(const std::string& path, std::ostream& out, std::ostream& err) {
+int Stats(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    const std::string& path = args.operands[0];
     MPT_Book book;
     if (!Load(path, book, err)) {
         return kToolFailed;
@@ -106,7 +85,8 @@ int Stats(const std::string& path, std::ostream& out, std::ostream& err) {
     return Finish(out, err);
 }
 
-int Media(const std::string& path, std::ostream& out, std::ostream& err) {
+int Media(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    const std::string& path = args.operands[0];
     MPT_Book book;
     if (!Load(path, book, err)) {
         return kToolFailed;
@@ -116,57 +96,79 @@ int Media(const std::string& path, std::ostream& out, std::ostream& err) {
     return written != kToolOk ? written : (allOk ? kToolOk : kToolFailed);
 }
 
-int Usage(std::ostream& err) {
-    err << kUsage;
-    return kToolUsage;
+const std::vector<ToolCommand>& Table() {
+    static const std::vector<ToolCommand> table = {
+        {"new", {"FILE.sdz"}, {}, "write an empty book", New},
+        {"check", {"FILE.sdz"}, {}, "exit 0 when FILE is a readable learning file", Check},
+        {"dump", {"FILE.sdz"}, {}, "print the book as JSON", Dump},
+        {"build",
+         {"IN.json", "OUT.sdz"},
+         {},
+         "write the learning file that the JSON describes (the form dump prints)",
+         Build},
+        {"stats", {"FILE.sdz"}, {}, "the figures of the learning file information screen", Stats},
+        {"export",
+         {"BOOK.sdz", "CHAPTER", "OUT.txt"},
+         {},
+         "write a chapter (counted from 1) as a fact text file",
+         Export},
+        {"import",
+         {"BOOK.sdz", "IN.txt"},
+         {{"--after", {"CHAPTER"}}},
+         "add a chapter from a fact text file (at the end, or after CHAPTER) and save the book",
+         Import},
+        {"exam",
+         {"BOOK.sdz", "DIR/NAME.txt"},
+         {{"--no-number", {}}, {"--swap", {}}, {"--chapter", {"N"}}, {"--date", {"TEXT"}}},
+         "write the question sheet DIR/Q_NAME.txt and the answer sheet DIR/A_NAME.txt, of the "
+         "whole book or of chapter N",
+         Exam},
+        {"study",
+         {"DIR/Q_NAME.txt"},
+         {{"--book", {"BOOK.sdz"}}},
+         "check a filled-in question sheet against DIR/A_NAME.txt and write the study sheet "
+         "DIR/S_NAME.txt",
+         Study},
+        {"checklist",
+         {"BOOK.sdz"},
+         {{"--date", {"TEXT"}}},
+         "write the chapter checklist beside the book",
+         Checklist},
+        {"search",
+         {"BOOK.sdz", "TEXT"},
+         {},
+         "the chapters whose questions or answers hold TEXT",
+         Search},
+        {"picture",
+         {"IN.bmp", "OUT.png"},
+         {{"--window", {"W", "H"}}},
+         "the bitmap as a PNG, at its own size or as a W by H picture window shows it",
+         PictureToPng},
+        {"media",
+         {"FILE.sdz"},
+         {},
+         "every multimedia file the book names: chapter, fact, field, name, kind and ok, "
+         "missing, unreadable or refused",
+         Media},
+    };
+    return table;
 }
 
 }  // namespace
 
+std::span<const ToolCommand> ToolCommands() {
+    return Table();
+}
+
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        return Usage(err);
-    }
-    const std::string& command = args[0];
-    const std::size_t operands = args.size() - 1;
     try {
-        if ((command == "help" || command == "--help" || command == "-h") && operands == 0) {
-            out << kUsage;
-            return Finish(out, err);
-        }
-        if (command == "new" && operands == 1) {
-            return New(args[1], err);
-        }
-        if (command == "check" && operands == 1) {
-            return Check(args[1], out, err);
-        }
-        if (command == "dump" && operands == 1) {
-            return Dump(args[1], out, err);
-        }
-        if (command == "build" && operands == 2) {
-            return Build(args[1], args[2], err);
-        }
-        if (command == "stats" && operands == 1) {
-            return Stats(args[1], out, err);
-        }
-        if (IsTextCommand(command)) {
-            return RunTextCommand(args, out, err);
-        }
-        if (command == "media" && operands == 1) {
-            return Media(args[1], out, err);
-        }
-        if (command == "picture") {
-            const std::vector<std::string> rest(args.begin() + 1, args.end());
-            if (const std::optional<int> code = RunPictureCommand(rest, err)) {
-                return *code;
-            }
-        }
+        return RunCommandTable(Table(), args, out, err);
     } catch (const std::exception& problem) {
         // Out of memory on a huge book, mostly; say so rather than abort.
-        err << kPrefix << command << " failed: " << problem.what() << "\n";
+        err << kPrefix << (args.empty() ? std::string() : args[0]) << " failed: " << problem.what()
+            << "\n";
         return kToolFailed;
     }
-    return Usage(err);
 }
 
 }  // namespace ovelle

@@ -7,18 +7,18 @@
 
 #include "media/core/Bitmap.h"
 #include "media/core/BookMediaDir.h"
-#include "media/core/DecodeBitmap.h"
 #include "media/core/FitPicture.h"
 #include "media/core/MediaPath.h"
-#include "media/core/PictureMessages.h"
+#include "media/core/ReadPicture.h"
 #include "tools/Commands.h"
 #include "tools/PngFile.h"
+#include "tools/ToolIo.h"
 
 namespace ovelle {
 
 namespace {
 
-constexpr const char* kPrefix = "ovelle-tool: ";
+constexpr const char* kPrefix = kToolPrefix;
 
 // A window side: a plain decimal number from 1 to 65535.
 std::optional<int> WindowSide(const std::string& text) {
@@ -75,35 +75,30 @@ std::string Printable(const std::string& name) {
 
 }  // namespace
 
-std::optional<int> RunPictureCommand(const std::vector<std::string>& operands, std::ostream& err) {
+int PictureToPng(const ToolArgs& args, std::ostream&, std::ostream& err) {
     std::optional<int> windowWidth;
     std::optional<int> windowHeight;
-    if (operands.size() == 5 && operands[2] == "--window") {
-        windowWidth = WindowSide(operands[3]);
-        windowHeight = WindowSide(operands[4]);
-        if (!windowWidth || !windowHeight ||
-            static_cast<std::uint64_t>(*windowWidth) * static_cast<std::uint64_t>(*windowHeight) >
-                kMaxBitmapPixels) {
-            return std::nullopt;
+    if (const auto found = args.values.find("--window"); found != args.values.end()) {
+        windowWidth = WindowSide(found->second.at(0));
+        windowHeight = WindowSide(found->second.at(1));
+        if (!windowWidth || !windowHeight) {
+            throw ToolUsageError("the window's sides are numbers from 1 to 65535");
         }
-    } else if (operands.size() != 2) {
-        return std::nullopt;
-    }
-    const std::string& in = operands[0];
-    const std::string& out = operands[1];
-    const LoadedBitmap loaded = LoadBitmapFile(in);
-    std::optional<Picture> picture;
-    if (loaded.result == BitmapLoad::Ok) {
-        picture = DecodeBitmap(loaded.dib);
-    }
-    if (!picture) {
-        const BitmapLoad result =
-            loaded.result == BitmapLoad::Ok ? BitmapLoad::CannotRead : loaded.result;
-        for (const PictureMessage& message : PictureLoadMessages(result, in)) {
-            err << kPrefix << message.text << "\n";
+        if (static_cast<std::uint64_t>(*windowWidth) * static_cast<std::uint64_t>(*windowHeight) >
+            kMaxBitmapPixels) {
+            throw ToolUsageError("the window has too many pixels");
         }
+    }
+    const std::string& in = args.operands[0];
+    const std::string& out = args.operands[1];
+    PictureRead read = ReadPicture(in, in);
+    for (const PictureMessage& message : read.messages) {
+        err << kPrefix << message.text << "\n";
+    }
+    if (!read.picture) {
         return kToolFailed;
     }
+    std::optional<Picture> picture = std::move(read.picture);
     if (windowWidth) {
         const PictureFit fit =
             FitPicture(picture->width, picture->height, *windowWidth, *windowHeight);

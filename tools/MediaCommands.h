@@ -2,18 +2,16 @@
 // ovelle-tool's picture and media commands: a bitmap drawn as the picture window draws it,
 // and a check of every multimedia file a book names.
 
-#include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "model/Book.h"
+#include "tools/CommandTable.h"
 
 namespace ovelle {
 
-// picture IN.bmp OUT.png [--window W H]. None when the operands are not of that form (the
-// caller shows the usage); otherwise the exit code.
-std::optional<int> RunPictureCommand(const std::vector<std::string>& operands, std::ostream& err);
+// picture IN.bmp OUT.png [--window W H], a handler of the command table.
+int PictureToPng(const ToolArgs& args, std::ostream& out, std::ostream& err);
 
 // One line per multimedia name: chapter and fact (from 1), field, name, kind and "ok",
 // "missing", "unreadable" or "refused", tab-separated. True when every file is ok. A relative

@@ -1,8 +1,6 @@
 #include "tools/TextCommands.h"
 
-#include <map>
 #include <optional>
-#include <set>
 
 #include "platform/Clock.h"
 #include "platform/StoredText.h"
@@ -12,6 +10,7 @@
 #include "textfiles/FactText.h"
 #include "textfiles/StudySheet.h"
 #include "textfiles/TextFileFormat.h"
+#include "tools/CommandTable.h"
 #include "tools/Commands.h"
 #include "tools/ToolIo.h"
 
@@ -19,69 +18,9 @@ namespace ovelle {
 
 namespace {
 
-struct Arguments {
-    std::vector<std::string> operands;
-    std::set<std::string> flags;
-    std::map<std::string, std::string> values;
-
-    std::optional<std::string> Value(const std::string& name) const {
-        const auto found = values.find(name);
-        return found == values.end() ? std::nullopt : std::optional(found->second);
-    }
-};
-
-struct Syntax {
-    std::size_t operands;
-    std::set<std::string> flags;
-    std::set<std::string> values;  // options followed by a value
-    const char* usage;
-};
-
-const std::map<std::string, Syntax>& Syntaxes() {
-    static const std::map<std::string, Syntax> syntaxes = {
-        {"export", {3, {}, {}, "export BOOK.sdz CHAPTER OUT.txt"}},
-        {"import", {2, {}, {"--after"}, "import BOOK.sdz IN.txt [--after CHAPTER]"}},
-        {"exam",
-         {2,
-          {"--no-number", "--swap"},
-          {"--chapter", "--date"},
-          "exam BOOK.sdz DIR/NAME.txt [--no-number] [--swap] [--chapter N] [--date TEXT]"}},
-        {"study", {1, {}, {"--book"}, "study DIR/Q_NAME.txt [--book BOOK.sdz]"}},
-        {"checklist", {1, {}, {"--date"}, "checklist BOOK.sdz [--date TEXT]"}},
-        {"search", {2, {}, {}, "search BOOK.sdz TEXT"}},
-    };
-    return syntaxes;
-}
-
 int Refuse(std::ostream& err, const std::string& what) {
     err << kToolPrefix << what << "\n";
     return kToolFailed;
-}
-
-bool Parse(const std::vector<std::string>& args, const Syntax& syntax, Arguments& parsed,
-           std::string& error) {
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (!word.starts_with("--")) {
-            parsed.operands.push_back(word);
-        } else if (syntax.flags.contains(word) && !parsed.flags.contains(word)) {
-            parsed.flags.insert(word);
-        } else if (syntax.values.contains(word) && !parsed.values.contains(word)) {
-            if (i + 1 == args.size()) {
-                error = word + " needs a value";
-                return false;
-            }
-            parsed.values[word] = args[++i];
-        } else {
-            error = "unknown or repeated option " + word;
-            return false;
-        }
-    }
-    if (parsed.operands.size() != syntax.operands) {
-        error = "wrong number of arguments";
-        return false;
-    }
-    return true;
 }
 
 // The program's messages are for message boxes; on one line they read as a sentence.
@@ -138,11 +77,13 @@ std::optional<std::size_t> ChapterIndex(const std::string& text, const MPT_Book&
     return number - 1;
 }
 
-std::string DateText(const Arguments& args) {
+std::string DateText(const ToolArgs& args) {
     return args.Value("--date").value_or(SheetDateText(SystemClock().Now()));
 }
 
-int Export(const Arguments& args, std::ostream& err) {
+}  // namespace
+
+int Export(const ToolArgs& args, std::ostream&, std::ostream& err) {
     const std::string& bookPath = args.operands[0];
     const std::string& outPath = args.operands[2];
     if (RefuseName(err, kChapterFactTextFormat, outPath) != kToolOk) {
@@ -164,7 +105,7 @@ int Export(const Arguments& args, std::ostream& err) {
     return result.Ok() ? kToolOk : Report(err, result);
 }
 
-int Import(const Arguments& args, std::ostream& err) {
+int Import(const ToolArgs& args, std::ostream&, std::ostream& err) {
     const std::string& bookPath = args.operands[0];
     const std::string& inPath = args.operands[1];
     if (RefuseName(err, kChapterFactTextFormat, inPath) != kToolOk) {
@@ -190,7 +131,7 @@ int Import(const Arguments& args, std::ostream& err) {
     return Save(bookPath, book, err) ? kToolOk : kToolFailed;
 }
 
-int Exam(const Arguments& args, std::ostream& out, std::ostream& err) {
+int Exam(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     const std::string& namePath = args.operands[1];
     if (RefuseName(err, kExamNameFormat, namePath) != kToolOk) {
         return kToolFailed;
@@ -227,7 +168,7 @@ int Exam(const Arguments& args, std::ostream& out, std::ostream& err) {
     return Finish(out, err);
 }
 
-int Study(const Arguments& args, std::ostream& out, std::ostream& err) {
+int Study(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     const std::string& questionPath = args.operands[0];
     if (RefuseName(err, kQuestionSheetFormat, questionPath) != kToolOk) {
         return kToolFailed;
@@ -247,7 +188,7 @@ int Study(const Arguments& args, std::ostream& out, std::ostream& err) {
     return Finish(out, err);
 }
 
-int Checklist(const Arguments& args, std::ostream& out, std::ostream& err) {
+int Checklist(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     const std::string& bookPath = args.operands[0];
     MPT_Book book;
     if (!Load(bookPath, book, err)) {
@@ -267,7 +208,7 @@ int Checklist(const Arguments& args, std::ostream& out, std::ostream& err) {
 
 // Like grep: 0 when a chapter holds the text, 1 when none does, 2 when the search could not
 // be made. Descriptions print decoded, as the screen shows them.
-int Search(const Arguments& args, std::ostream& out, std::ostream& err) {
+int Search(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     MPT_Book book;
     if (!Load(args.operands[0], book, err)) {
         return kToolUsage;
@@ -285,38 +226,6 @@ int Search(const Arguments& args, std::ostream& out, std::ostream& err) {
         return kToolUsage;
     }
     return found.empty() ? kToolFailed : kToolOk;
-}
-
-}  // namespace
-
-bool IsTextCommand(const std::string& command) {
-    return Syntaxes().contains(command);
-}
-
-int RunTextCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const std::string& command = args.at(0);
-    const Syntax& syntax = Syntaxes().at(command);
-    Arguments parsed;
-    std::string error;
-    if (!Parse(args, syntax, parsed, error)) {
-        return Refuse(err, command + ": " + error + "\nusage: ovelle-tool " + syntax.usage);
-    }
-    if (command == "export") {
-        return Export(parsed, err);
-    }
-    if (command == "import") {
-        return Import(parsed, err);
-    }
-    if (command == "exam") {
-        return Exam(parsed, out, err);
-    }
-    if (command == "study") {
-        return Study(parsed, out, err);
-    }
-    if (command == "checklist") {
-        return Checklist(parsed, out, err);
-    }
-    return Search(parsed, out, err);
 }
 
 }  // namespace ovelle

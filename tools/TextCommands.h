@@ -1,17 +1,20 @@
 #pragma once
 // The text file commands of ovelle-tool: export, import, exam, study, checklist and search,
-// on the same code as the program's buttons.
+// on the same code as the program's buttons. Handlers of the command table: a refusal of the
+// program's own checks or a file that cannot be read or written gives a message on `err` and
+// kToolFailed.
 
 #include <ostream>
-#include <string>
-#include <vector>
+
+#include "tools/CommandTable.h"
 
 namespace ovelle {
 
-bool IsTextCommand(const std::string& command);
-
-// `args` are the words after the program name, the command first. Bad arguments, unreadable
-// files and the refusals of the program's own checks give a message on `err` and kToolFailed.
-int RunTextCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int Export(const ToolArgs& args, std::ostream& out, std::ostream& err);
+int Import(const ToolArgs& args, std::ostream& out, std::ostream& err);
+int Exam(const ToolArgs& args, std::ostream& out, std::ostream& err);
+int Study(const ToolArgs& args, std::ostream& out, std::ostream& err);
+int Checklist(const ToolArgs& args, std::ostream& out, std::ostream& err);
+int Search(const ToolArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace ovelle

@@ -1,5 +1,6 @@
 #include "media/core/BookMediaDir.h"
 
+#include "model/Book.h"
 #include "platform/PathParts.h"
 
 namespace ovelle {
@@ -9,6 +10,10 @@ std::string BookMediaDir(const std::string& mediaDir, const std::string& bookFil
         return mediaDir;
     }
     return DirectoryPart(bookFile) + mediaDir;
+}
+
+MediaPath BookMediaPath(const MPT_Book& book, const std::string& storedName) {
+    return MakeMediaPath(BookMediaDir(book.m_mediaDir, book.m_fileName), storedName);
 }
 
 }  // namespace ovelle

@@ -5,10 +5,17 @@
 
 #include <string>
 
+#include "media/core/MediaPath.h"
+
 namespace ovelle {
+
+class MPT_Book;
 
 // `mediaDir` as stored in the book; `bookFile` the learning file's full path (may be empty
 // for a book not yet saved, when a relative directory stays as it is).
 std::string BookMediaDir(const std::string& mediaDir, const std::string& bookFile);
+
+// Where the program looks for the multimedia file `storedName` of a fact of `book`.
+MediaPath BookMediaPath(const MPT_Book& book, const std::string& storedName);
 
 }  // namespace ovelle

@@ -65,7 +65,7 @@ QtWaiter::QtWaiter(Clock& clock, std::function<void(std::int64_t)> advanceMs,
                    std::function<IdleTurn()> onIdle)
     : m_clock(&clock), m_advance(std::move(advanceMs)), m_onIdle(std::move(onIdle)) {}
 
-bool QtWaiter::WaitUntil(const std::function<bool()>& done, std::int64_t timeoutMs) {
+WaitEnd QtWaiter::Wait(const std::function<bool()>& done, std::int64_t timeoutMs) {
     DepthGuard depth(m_depth);
     return m_clock ? WaitVirtual(done, timeoutMs) : WaitReal(done, timeoutMs);
 }
@@ -74,31 +74,31 @@ void QtWaiter::HandlePending() {
     ProcessPending();
 }
 
-bool QtWaiter::WaitReal(const std::function<bool()>& done, std::int64_t timeoutMs) {
+WaitEnd QtWaiter::WaitReal(const std::function<bool()>& done, std::int64_t timeoutMs) {
     const std::int64_t deadline = timeoutMs >= 0 ? RealTickMs() + timeoutMs : -1;
     while (!m_aborted) {
         if (done())
-            return true;
+            return WaitEnd::Done;
         int slice = kSliceMs;
         if (deadline >= 0) {
             const std::int64_t left = deadline - RealTickMs();
             if (left <= 0)
-                return false;
+                return WaitEnd::TimedOut;
             slice = static_cast<int>(std::min<std::int64_t>(left, kSliceMs));
         }
         SleepForEvents(slice);
     }
-    return false;
+    return WaitEnd::Stopped;
 }
 
-bool QtWaiter::WaitVirtual(const std::function<bool()>& done, std::int64_t timeoutMs) {
+WaitEnd QtWaiter::WaitVirtual(const std::function<bool()>& done, std::int64_t timeoutMs) {
     const std::int64_t deadline = timeoutMs >= 0 ? m_clock->TickMs() + timeoutMs : -1;
     while (!m_aborted) {
         if (done())
-            return true;
+            return WaitEnd::Done;
         const std::int64_t now = m_clock->TickMs();
         if (deadline >= 0 && now >= deadline)
-            return false;
+            return WaitEnd::TimedOut;
         if (ProcessPending())
             continue;
         const IdleTurn turn = m_onIdle ? m_onIdle() : IdleTurn::Nothing;
@@ -119,7 +119,7 @@ bool QtWaiter::WaitVirtual(const std::function<bool()>& done, std::int64_t timeo
             SleepForEvents(kSliceMs);
         }
     }
-    return false;
+    return WaitEnd::Stopped;
 }
 
 }  // namespace ovelle

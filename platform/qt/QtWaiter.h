@@ -28,18 +28,18 @@ public:
     QtWaiter(Clock& clock, std::function<void(std::int64_t)> advanceMs,
              std::function<IdleTurn()> onIdle = {});
 
-    bool WaitUntil(const std::function<bool()>& done, std::int64_t timeoutMs) override;
+    WaitEnd Wait(const std::function<bool()>& done, std::int64_t timeoutMs) override;
     void HandlePending() override;
 
     int Depth() const { return m_depth; }  // waits running now, nested ones included
-    // Ends every running wait and makes later ones return at once (false): for a test that
-    // must stop a screen stuck in a wait.
+    // Ends every running wait and makes later ones return at once (WaitEnd::Stopped): for a
+    // test that must stop a screen stuck in a wait.
     void Abort() { m_aborted = true; }
     bool Aborted() const { return m_aborted; }
 
 private:
-    bool WaitReal(const std::function<bool()>& done, std::int64_t timeoutMs);
-    bool WaitVirtual(const std::function<bool()>& done, std::int64_t timeoutMs);
+    WaitEnd WaitReal(const std::function<bool()>& done, std::int64_t timeoutMs);
+    WaitEnd WaitVirtual(const std::function<bool()>& done, std::int64_t timeoutMs);
 
     Clock* m_clock = nullptr;  // virtual mode only
     std::function<void(std::int64_t)> m_advance;

@@ -18,7 +18,7 @@
 #include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
 #include "tests/activities/ActivityTest.h"
-#include "tests/media/BitmapBytes.h"
+#include "tests/support/core/BitmapBytes.h"
 #include "tests/support/media/FakePlayers.h"
 
 namespace ovelle {
@@ -70,12 +70,7 @@ private:
 
 class ActivityMediaTest : public test::ActivityTest {
 protected:
-    void Step(std::function<void(Dialog&)> step) { ThenAfterWaits(std::move(step)); }
-    void MakePicture(const std::string& name) {
-        test::DibFields layout;
-        layout.pixels.assign(24, 0x80);  // 3 × 2 pixels, rows padded to 12 bytes
-        test::WriteAllBytes(dir.File(name), test::MakeBitmapFile(layout));
-    }
+    void MakePicture(const std::string& name) { test::WriteSmallBitmap(dir.File(name)); }
     std::vector<std::string> Played() const {
         std::vector<std::string> out;
         for (const auto& play : players.Plays()) {
@@ -224,6 +219,29 @@ TEST_F(ActivityMediaTest, ReviewWaitsForTheClipAndThenItsReadingTime) {
     });
     CReviewDlg dlg(nullptr);
     Run(dlg);
+}
+
+// A Next that Review takes while it shows a sound question moves on; the rest of that showing
+// works on the new fact, so the skipped fact's sound never plays over the fact after it.
+TEST_F(ActivityMediaTest, AQuickNextInReviewNeverPlaysTheSkippedFactsSound) {
+    MakeMediaFile("bark.wav");
+    players.SetLength("bark.wav", 1400);
+    UseChapter({{"bark.wav", "Dog", ""}, {"What meows?", "Cat", ""}});
+    Step([](Dialog& d) {
+        // Review lets the screen take waiting clicks at every step of a fact: the first
+        // chance (with the boxes still empty) queues the second Next for the next chance,
+        // which comes once the sound question's name is in its box.
+        QTimer::singleShot(0, &d, [&d] {
+            QTimer::singleShot(0, &d, [&d] { Press(d, CReviewDlg::kNext); });
+        });
+        Press(d, CReviewDlg::kNext);
+        EXPECT_EQ(Text(d, CReviewDlg::kQuestion), "What meows?");
+        EXPECT_EQ(Text(d, CReviewDlg::kAnswer), "Cat");
+        Press(d, CReviewDlg::kDone);
+    });
+    CReviewDlg dlg(nullptr);
+    Run(dlg);
+    EXPECT_EQ(Played(), std::vector<std::string>{}) << "bark.wav was skipped before it played";
 }
 
 TEST_F(ActivityMediaTest, APictureExampleOpensTheModalPictureWindow) {

@@ -2,6 +2,7 @@
 // Fixture for the activity screens: theBook with one chapter of given facts, current, and a
 // multimedia directory in the test's own folder.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ protected:
         return theBook.m_chapters.at(static_cast<std::size_t>(theBook.m_curChapter))
             ->m_facts.at(static_cast<std::size_t>(index));
     }
+    // A step that sees the screen once every pause it led to has run out.
+    void Step(std::function<void(Dialog&)> step) { ThenAfterWaits(std::move(step)); }
+
     // Virtual milliseconds since the test began (or since the last Restart of the count).
     std::int64_t Elapsed() const { return clock.TickMs() - m_start; }
     void RestartElapsed() { m_start = clock.TickMs(); }

@@ -35,8 +35,6 @@ const std::vector<FactTexts> kCapitals = {
 
 class CplTestTest : public test::ActivityTest {
 protected:
-    // A step that sees the screen once every pause it led to has run out.
-    void Step(std::function<void(Dialog&)> step) { ThenAfterWaits(std::move(step)); }
     // Types `text` (none: leaves the box as it is) and presses Next.
     void Answer(std::optional<std::string> text) {
         Step([text](Dialog& d) {
@@ -433,7 +431,28 @@ TEST_F(CplTestTest, PreviousShowsMasteredFactsAndCountsBelowZero) {
     EXPECT_EQ(Fact(0).m_cplCount, -1);
 }
 
-TEST_F(CplTestTest, FixedOrderEndsAtTheLastFactEvenWithEarlierFactsOpen) {
+TEST_F(CplTestTest, FixedOrderEndsAtTheLastFactEvenWithAnEarlierFactOpen) {
+    UseChapter({kCapitals[0], kCapitals[1]});
+    Answer(std::nullopt);
+    Answer("Lyon");  // France wrong: it needs two right answers now
+    Step([](Dialog& d) { Press(d, D::kRandomOrder); });
+    Answer(std::nullopt);  // the right answer is in the box: France still needs one more
+    ExpectQuestion("Capital of Spain?");  // the random choice never repeats the fact shown
+    Step([](Dialog& d) { Press(d, D::kRandomOrder); });
+    Step([this](Dialog&) {
+        EXPECT_EQ(Fact(0).m_cplCount, 1) << "France is still open";
+        dialogs.ExpectMessage(kFinished, MsgButtons::Ok, MsgIcon::None, MsgAnswer::Ok);
+    });
+    Answer("Madrid");
+    ExpectCounters("1", "1");
+    ExpectQuestion("Capital of Spain?");
+    RunTest();
+    EXPECT_EQ(Fact(0).m_cplCount, 1);
+    EXPECT_EQ(Fact(1).m_cplCount, 0);
+    EXPECT_TRUE(dialogs.AllUsed());
+}
+
+TEST_F(CplTestTest, FixedOrderEndsAtTheLastFactAndNextChecksItAgain) {
     UseChapter({kCapitals[0], kCapitals[1]});
     Answer(std::nullopt);
     Answer("Paris");

@@ -18,7 +18,6 @@ using test::FactTexts;
 
 class LearnTest : public test::ActivityTest {
 protected:
-    void Step(std::function<void(Dialog&)> step) { ThenAfterWaits(std::move(step)); }
     int RunLearn() {
         Step([](Dialog& d) { Press(d, D::kDone); });
         CLearnDlg dlg(nullptr);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "activities/core/ReadingTime.h"
 #include "screens/OptionsDlg.h"
 #include "tests/activities/ActivityTest.h"
 
@@ -15,7 +16,6 @@ using test::FactTexts;
 
 class ReviewTest : public test::ActivityTest {
 protected:
-    void Step(std::function<void(Dialog&)> step) { ThenAfterWaits(std::move(step)); }
     int RunReview() {
         Step([](Dialog& d) { Press(d, D::kDone); });
         CReviewDlg dlg(nullptr);
@@ -64,21 +64,27 @@ TEST_F(ReviewTest, PlayShowsEachPartForItsReadingTime) {
     }
 }
 
+// The arithmetic is ReadingTime's (tabled there); here one press of each button applies it.
 TEST_F(ReviewTest, FasterAndSlowerChangeTheBooksSpeeds) {
-    UseChapter({{"Q", "A", ""}});
-    Step([](Dialog& d) { Press(d, D::kFaster); });
-    RunReview();
-    EXPECT_EQ(theBook.m_qMsPerChar, 67);
-    EXPECT_EQ(theBook.m_qMinMs, 1900);
-    EXPECT_EQ(theBook.m_aMsPerChar, 67);
-    EXPECT_EQ(theBook.m_aMinMs, 1900);
-    Step([](Dialog& d) {
-        Press(d, D::kSlower);
-        Press(d, D::kSlower);
-    });
-    RunReview();
-    EXPECT_EQ(theBook.m_qMsPerChar, 80);  // 67 × 1.1 = 73.7, 73 × 1.1 = 80.3, each truncated
-    EXPECT_EQ(theBook.m_qMinMs, 2094);    // 1900 × 1.05 = 1995, 1995 × 1.05 = 2094.75
+    struct Case {
+        int button;
+        void (*rule)(MPT_Book&);
+    };
+    for (const Case& c :
+         {Case{D::kFaster, MakeReadingFaster}, Case{D::kSlower, MakeReadingSlower}}) {
+        SCOPED_TRACE(c.button);
+        theBook.Reset();
+        UseChapter({{"Q", "A", ""}});
+        MPT_Book expected;
+        c.rule(expected);
+        ASSERT_NE(expected.m_qMsPerChar, theBook.m_qMsPerChar);
+        Step([&c](Dialog& d) { Press(d, c.button); });
+        RunReview();
+        EXPECT_EQ(theBook.m_qMsPerChar, expected.m_qMsPerChar);
+        EXPECT_EQ(theBook.m_qMinMs, expected.m_qMinMs);
+        EXPECT_EQ(theBook.m_aMsPerChar, expected.m_aMsPerChar);
+        EXPECT_EQ(theBook.m_aMinMs, expected.m_aMinMs);
+    }
 }
 
 TEST_F(ReviewTest, PauseInsideTheQuestionsReadingTimeShowsTheAnswerAndStops) {

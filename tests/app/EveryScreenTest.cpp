@@ -40,8 +40,8 @@
 #include "screens/OptionsDlg.h"
 #include "screens/SearchDlg.h"
 #include "screens/TestOptionsDlg.h"
-#include "tests/media/BitmapBytes.h"
 #include "tests/screens/EditingBook.h"
+#include "tests/support/core/BitmapBytes.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/qt/ScreenTest.h"
 
@@ -66,14 +66,13 @@ std::unique_ptr<Dialog> Open() {
 // The picture windows need a picture: a small bitmap in the book's multimedia directory.
 MediaPath SmallPicture() {
     const std::string file = theBook.m_mediaDir + "small.bmp";
-    test::DibFields layout;
-    layout.pixels.assign(24, 0x80);  // 3 by 2, rows padded to 12 bytes
-    test::WriteAllBytes(file, test::MakeBitmapFile(layout));
+    test::WriteSmallBitmap(file);
     return MediaPath{file, file};
 }
 
 std::unique_ptr<Dialog> OpenPicture() {
-    return std::make_unique<CPictureDlg>(nullptr, SmallPicture(), false, false);
+    return std::make_unique<CPictureDlg>(nullptr, SmallPicture(), PictureForm::Modal,
+                                         LargeView::Offered);
 }
 
 std::unique_ptr<Dialog> OpenLargePicture() {

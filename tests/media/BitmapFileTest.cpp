@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "media/core/Bitmap.h"
-#include "tests/media/BitmapBytes.h"
+#include "tests/support/core/BitmapBytes.h"
 #include "tests/support/core/TempDir.h"
 
 namespace ovelle {

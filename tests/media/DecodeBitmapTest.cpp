@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/media/BitmapBytes.h"
+#include "tests/support/core/BitmapBytes.h"
 
 namespace ovelle {
 namespace {

@@ -194,5 +194,17 @@ TEST_F(RealTimeWaiter, NestedWaitInsideAnEventOfTheOuterOne) {
     EXPECT_FALSE(innerResult);
 }
 
+// A wait says why it ended, so a caller need not guess it from the clock.
+TEST_F(RealTimeWaiter, SaysWhyAWaitEnded) {
+    EXPECT_EQ(waiter.Wait([] { return true; }, 1000), WaitEnd::Done);
+    EXPECT_EQ(waiter.Wait([] { return false; }, 5), WaitEnd::TimedOut);
+    WaitEnd inner = WaitEnd::Done;
+    QTimer::singleShot(5, [&] { waiter.Abort(); });
+    QTimer::singleShot(0, [&] { inner = waiter.Wait([] { return false; }, -1); });
+    EXPECT_EQ(waiter.Wait([] { return false; }, 60'000), WaitEnd::Stopped);
+    EXPECT_EQ(inner, WaitEnd::Stopped);
+    EXPECT_EQ(waiter.Wait([] { return true; }, 1000), WaitEnd::Stopped) << "stopped for good";
+}
+
 }  // namespace
 }  // namespace ovelle::test

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "media/LargePictureDlg.h"
-#include "tests/media/BitmapBytes.h"
+#include "tests/support/core/BitmapBytes.h"
 #include "tests/support/qt/ScreenTest.h"
 
 namespace ovelle {
@@ -118,7 +118,7 @@ protected:
 
 TEST_F(PictureDlgTest, SmallPictureUnscaledCentredOnBlack) {
     WriteAllBytes(dir.File("small.bmp"), Bitmap24(40, 20));
-    CPictureDlg dlg(nullptr, Path("small.bmp"), false, false);
+    CPictureDlg dlg(nullptr, Path("small.bmp"), PictureForm::Modal, LargeView::Offered);
     Then([](Dialog& d) {
         auto& picture = static_cast<CPictureDlg&>(d);
         EXPECT_TRUE(d.Control(IDOK)->isVisible());
@@ -134,7 +134,7 @@ TEST_F(PictureDlgTest, SmallPictureUnscaledCentredOnBlack) {
 // Too wide for both windows: the large one comes first, then the small one scales it down.
 TEST_F(PictureDlgTest, LargePictureOpensTheLargeWindowFirst) {
     WriteAllBytes(dir.File("wide.bmp"), Bitmap24(1500, 90));
-    CPictureDlg dlg(nullptr, Path("wide.bmp"), false, false);
+    CPictureDlg dlg(nullptr, Path("wide.bmp"), PictureForm::Modal, LargeView::Offered);
     int smallHeight = 0;
     Then([&](Dialog& d) {
         ASSERT_NE(dynamic_cast<CLargePictureDlg*>(&d), nullptr);
@@ -158,7 +158,7 @@ TEST_F(PictureDlgTest, LargePictureOpensTheLargeWindowFirst) {
 
 TEST_F(PictureDlgTest, NoLargeViewScalesInTheSmallWindowOnly) {
     WriteAllBytes(dir.File("tall.bmp"), Bitmap24(30, 900));
-    CPictureDlg dlg(nullptr, Path("tall.bmp"), true, false);
+    CPictureDlg dlg(nullptr, Path("tall.bmp"), PictureForm::Modal, LargeView::NotOffered);
     Then([](Dialog& d) {
         auto& picture = static_cast<CPictureDlg&>(d);
         ASSERT_NE(dynamic_cast<CPictureDlg*>(&d), nullptr);
@@ -190,7 +190,7 @@ TEST_F(PictureDlgTest, PicturesThatCannotBeShownLeaveABlackWindow) {
         for (const auto& [text, icon] : c.messages) {
             dialogs.ExpectMessage(text, MsgButtons::Ok, icon, MsgAnswer::Ok);
         }
-        CPictureDlg dlg(nullptr, Path(c.name), false, false);
+        CPictureDlg dlg(nullptr, Path(c.name), PictureForm::Modal, LargeView::Offered);
         Then([](Dialog& d) {
             auto& picture = static_cast<CPictureDlg&>(d);
             EXPECT_EQ(picture.DestRect(), PictureRect{});
@@ -215,7 +215,8 @@ TEST_F(PictureDlgTest, ModelessWindowReloads) {
     WriteAllBytes(dir.File("two.bmp"), Bitmap24(13, 70));
     WriteAllBytes(dir.File("huge.bmp"), Bitmap24(2000, 10));
     QWidget owner;
-    QPointer<CPictureDlg> window = new CPictureDlg(&owner, Path("one.bmp"), true, true);
+    QPointer<CPictureDlg> window =
+        new CPictureDlg(&owner, Path("one.bmp"), PictureForm::Modeless, LargeView::NotOffered);
     window->ShowModeless();
     ASSERT_TRUE(window->isVisible());
     EXPECT_FALSE(window->Control(IDOK)->isVisible());

@@ -17,6 +17,7 @@
 
 #include "media/PictureDlg.h"
 #include "media/core/MediaPath.h"
+#include "platform/qt/Looks.h"
 #include "tests/support/media/FakePlayers.h"
 #include "tests/support/qt/ScreenTest.h"
 
@@ -34,21 +35,22 @@ constexpr ControlSpec kHostControls[] = {
 };
 constexpr DialogTemplate kHostTemplate{220, 50, kHostControls};
 
-// A screen that plays what its two buttons name, in the form it is given, as the fact editor
-// and the activities do.
+// Whether a host locks its typed answer while a clip plays, as Learn and CPL Test do.
+enum class Typing { Free, Locked };
+
+// A screen that plays what its two buttons name, as the fact editor and the activities do.
 class HostDlg : public Dialog {
 public:
-    HostDlg(PlayForm form, std::string dir, std::string first, std::string second)
-        : Dialog(nullptr, kHostTemplate), m_form(form), m_dir(std::move(dir)) {
+    HostDlg(Typing typing, std::string dir, std::string first, std::string second)
+        : Dialog(nullptr, kHostTemplate), m_typing(typing), m_dir(std::move(dir)) {
         OnClicked(kPlayFirst, [this, first] { Play(first); });
         OnClicked(kPlaySecond, [this, second] { Play(second); });
     }
     void Play(const std::string& name) {
         MediaHost host;
-        host.form = m_form;
         host.screen = this;
         host.mciWnd = &m_mciWnd;
-        host.typedAnswer = Control(kTyped);
+        host.lockWhilePlaying = m_typing == Typing::Locked ? Control(kTyped) : nullptr;
         PlayMedia(MakeMediaPath(m_dir, name), host);
     }
     void OnOK() override {
@@ -60,7 +62,7 @@ public:
     MediaWindow m_mciWnd;
 
 private:
-    PlayForm m_form;
+    Typing m_typing;
     std::string m_dir;
 };
 
@@ -145,7 +147,7 @@ TEST_F(PlayMediaTest, NothingPlaysWithoutAReadableFile) {
 }
 
 TEST_F(PlayMediaTest, ASoundPlaysToItsEndInAWindowOfTheScreen) {
-    HostDlg host(PlayForm::FactEditor, mediaDir, "BARK.WAV", "clip.avi");
+    HostDlg host(Typing::Free, mediaDir, "BARK.WAV", "clip.avi");
     RunHost(host, {[&](Dialog& d) {
                 Press(d, kPlayFirst);  // returns when the clip is over
                 ASSERT_EQ(players.Plays().size(), 1u);
@@ -174,7 +176,7 @@ TEST_F(PlayMediaTest, ASoundPlaysToItsEndInAWindowOfTheScreen) {
 }
 
 TEST_F(PlayMediaTest, ASecondPlayDuringTheFirstReplacesItAndEndsBothWaits) {
-    HostDlg host(PlayForm::FactEditor, mediaDir, "BARK.WAV", "meow.wav");
+    HostDlg host(Typing::Free, mediaDir, "BARK.WAV", "meow.wav");
     QPointer<QWidget> firstWindow;
     std::int64_t secondEnd = 0;
     RunHost(host, {[&](Dialog& d) {
@@ -199,7 +201,7 @@ TEST_F(PlayMediaTest, ASecondPlayDuringTheFirstReplacesItAndEndsBothWaits) {
 
 TEST_F(PlayMediaTest, ClosingTheWindowEndsTheWaitAtOnce) {
     players.SetLength("BARK.WAV", 60'000);
-    HostDlg host(PlayForm::Learn, mediaDir, "BARK.WAV", "");
+    HostDlg host(Typing::Locked, mediaDir, "BARK.WAV", "");
     std::int64_t closedAt = 0;
     RunHost(host, {[&](Dialog& d) {
                        Press(d, kPlayFirst);
@@ -218,7 +220,7 @@ TEST_F(PlayMediaTest, ClosingTheWindowEndsTheWaitAtOnce) {
 
 TEST_F(PlayMediaTest, APlayerErrorIsShownAndEndsTheWait) {
     players.FailNext("Could not determine type of stream.");
-    HostDlg host(PlayForm::CplTest, mediaDir, "BARK.WAV", "");
+    HostDlg host(Typing::Locked, mediaDir, "BARK.WAV", "");
     RunHost(host, {[&](Dialog& d) {
                 dialogs.ExpectMessage("Could not determine type of stream.");
                 Press(d, kPlayFirst);
@@ -231,7 +233,7 @@ TEST_F(PlayMediaTest, APlayerErrorIsShownAndEndsTheWait) {
 }
 
 TEST_F(PlayMediaTest, AWindowThatCannotBeMadeIsReportedAndFreesTheTypedAnswer) {
-    HostDlg host(PlayForm::CplTest, mediaDir, "BARK.WAV", "meow.wav");
+    HostDlg host(Typing::Locked, mediaDir, "BARK.WAV", "meow.wav");
     RunHost(
         host, {[&](Dialog& d) {
             Press(d, kPlaySecond);
@@ -248,35 +250,39 @@ TEST_F(PlayMediaTest, AWindowThatCannotBeMadeIsReportedAndFreesTheTypedAnswer) {
         }});
 }
 
-// Learn and CPL Test keep the typed answer from taking keystrokes while a clip plays.
-TEST_F(PlayMediaTest, TheTypedAnswerIsReadOnlyWhileAClipPlaysInLearnAndCplTest) {
+// A host that asks for it (Learn, CPL Test) has its typed answer kept from taking keystrokes
+// while a clip plays, and grey as every read-only box is.
+TEST_F(PlayMediaTest, TheTypedAnswerIsReadOnlyWhileAClipPlaysWhenTheHostLocksIt) {
     struct Case {
-        PlayForm form;
+        Typing typing;
         bool locked;
     };
-    const Case cases[] = {{PlayForm::FactEditor, false},
-                          {PlayForm::Learn, true},
-                          {PlayForm::CplTest, true},
-                          {PlayForm::Review, false}};
+    const Case cases[] = {{Typing::Free, false}, {Typing::Locked, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(static_cast<int>(k.form));
-        HostDlg host(k.form, mediaDir, "BARK.WAV", "");
+        SCOPED_TRACE(static_cast<int>(k.typing));
+        HostDlg host(k.typing, mediaDir, "BARK.WAV", "");
         bool lockedDuring = !k.locked;
+        bool greyDuring = !k.locked;
         RunHost(host, {[&](Dialog& d) {
                            Press(d, kPlayFirst);
                            EXPECT_FALSE(Host(d).TypedReadOnly());
                            Type(d, kTyped, "typed after");
                            Press(d, IDOK);
                        },
-                       [&](Dialog& d) { lockedDuring = Host(d).TypedReadOnly(); }});
+                       [&](Dialog& d) {
+                           lockedDuring = Host(d).TypedReadOnly();
+                           greyDuring =
+                               d.Control(kTyped)->palette().color(QPalette::Base) == GreyColor();
+                       }});
         EXPECT_EQ(lockedDuring, k.locked);
+        EXPECT_EQ(greyDuring, k.locked);
         ASSERT_FALSE(players.Plays().empty());
         EXPECT_EQ(players.Plays().back().parent, &host);  // CPL Test's too: see PlayClip
     }
 }
 
 TEST_F(PlayMediaTest, ThePictureOfAPreviewIsModalAndAnActivitysStaysOpen) {
-    HostDlg host(PlayForm::FactEditor, mediaDir, "Tiny.BMP", "");
+    HostDlg host(Typing::Free, mediaDir, "Tiny.BMP", "");
     bool pictureShown = false;
     RunHost(host, {[&](Dialog& d) { Press(d, kPlayFirst); },  // returns when it is closed
                    [&](Dialog& picture) {
@@ -293,19 +299,19 @@ TEST_F(PlayMediaTest, ThePictureOfAPreviewIsModalAndAnActivitysStaysOpen) {
                    }});
     EXPECT_TRUE(pictureShown);
 
-    for (PlayForm form : {PlayForm::Learn, PlayForm::CplTest, PlayForm::Review}) {
-        SCOPED_TRACE(static_cast<int>(form));
+    for (LargeView largeView : {LargeView::Offered, LargeView::NotOffered}) {
+        SCOPED_TRACE(static_cast<int>(largeView));
         QWidget screen;
         QPointer<CPictureDlg> pictureWnd;
         MediaHost activity;
-        activity.form = form;
+        activity.largeView = largeView;
         activity.screen = &screen;
         activity.pictureWnd = &pictureWnd;
         PlayMedia(MakeMediaPath(mediaDir, "Tiny.BMP"), activity);
         ASSERT_FALSE(pictureWnd.isNull());
         EXPECT_TRUE(pictureWnd->isVisible());
         EXPECT_EQ(pictureWnd->parentWidget(), &screen);
-        EXPECT_EQ(pictureWnd->m_noLargeView, form == PlayForm::Review);
+        EXPECT_EQ(pictureWnd->m_noLargeView, largeView == LargeView::NotOffered);
         EXPECT_TRUE(pictureWnd->Control(IDOK)->isHidden());  // the modeless form has no Done
     }
     EXPECT_TRUE(players.Plays().empty());
@@ -337,18 +343,18 @@ public:
 
 TEST_F(PlayMediaTest, AScreenDestroyedDuringTheWaitIsNotTouchedAgain) {
     players.SetLength("BARK.WAV", 60'000);
-    for (PlayForm form : {PlayForm::Learn, PlayForm::CplTest}) {
-        SCOPED_TRACE(static_cast<int>(form));
-        HostDlg outer(PlayForm::FactEditor, mediaDir, "", "");
+    for (Typing typing : {Typing::Free, Typing::Locked}) {
+        SCOPED_TRACE(static_cast<int>(typing));
+        HostDlg outer(Typing::Free, mediaDir, "", "");
         auto* doomed = new DoomedScreen;
         std::int64_t deletedAt = 0;
         bool returned = false;
         RunHost(outer, {[&](Dialog& d) {
                             MediaHost host;
-                            host.form = form;
                             host.screen = doomed;
                             host.mciWnd = &doomed->m_mciWnd;
-                            host.typedAnswer = &doomed->m_typed;
+                            host.lockWhilePlaying =
+                                typing == Typing::Locked ? &doomed->m_typed : nullptr;
                             PlayMedia(MakeMediaPath(mediaDir, "BARK.WAV"), host);
                             returned = true;
                             EXPECT_EQ(clock.TickMs(), deletedAt);

@@ -152,32 +152,127 @@ TEST(ToolStats, FiguresOfTheInformationScreen) {
     }
 }
 
+// Without a command (or with one that does not exist) the whole usage goes to standard error;
+// a known command with the wrong arguments says what is wrong and gives its own usage line.
 TEST(ToolUsage, WrongUsagePrintsTheUsage) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"bogus"},
-        {"new"},
-        {"new", "a.sdz", "b.sdz"},
-        {"check"},
-        {"dump", "a", "b"},
-        {"build", "in.json"},
-        {"build", "in.json", "out.sdz", "extra"},
-        {"stats"},
-        {"NEW", "a.sdz"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string usage;  // the command's usage line; empty: the whole usage
     };
-    for (const auto& args : cases) {
-        const auto run = RunInProcess(args);
-        EXPECT_EQ(run.code, kToolUsage) << testing::PrintToString(args);
+    const Case cases[] = {
+        {{}, ""},
+        {{"bogus"}, ""},
+        {{"NEW", "a.sdz"}, ""},
+        {{"new"}, "new FILE.sdz"},
+        {{"new", "a.sdz", "b.sdz"}, "new FILE.sdz"},
+        {{"check"}, "check FILE.sdz"},
+        {{"dump", "a", "b"}, "dump FILE.sdz"},
+        {{"build", "in.json"}, "build IN.json OUT.sdz"},
+        {{"build", "in.json", "out.sdz", "extra"}, "build IN.json OUT.sdz"},
+        {{"stats"}, "stats FILE.sdz"},
+        {{"stats", "a.sdz", "--fast"}, "stats FILE.sdz"},
+    };
+    for (const Case& c : cases) {
+        const auto run = RunInProcess(c.args);
+        EXPECT_EQ(run.code, kToolUsage) << testing::PrintToString(c.args);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("usage: ovelle-tool ", 0), 0u) << run.err;
-        for (const char* command : {"new ", "check ", "dump ", "build ", "stats "}) {
-            EXPECT_NE(run.err.find(command), std::string::npos) << command;
+        if (c.usage.empty()) {
+            EXPECT_EQ(run.err.rfind("usage: ovelle-tool ", 0), 0u) << run.err;
+            for (const ToolCommand& command : ToolCommands()) {
+                EXPECT_NE(run.err.find(UsageLine(command)), std::string::npos) << command.name;
+            }
+        } else {
+            EXPECT_EQ(run.err.rfind("ovelle-tool: " + c.args.at(0) + ": ", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find("\nusage: ovelle-tool " + c.usage + "\n"), std::string::npos)
+                << run.err;
         }
     }
     const auto help = RunInProcess({"--help"});
     EXPECT_EQ(help.code, kToolOk);
     EXPECT_EQ(help.out.rfind("usage: ovelle-tool ", 0), 0u);
     EXPECT_EQ(help.err, "");
+}
+
+// Every command answers --help on standard output with its usage line, and exits 0.
+TEST(ToolUsage, EveryCommandAnswersHelp) {
+    ASSERT_GE(ToolCommands().size(), 13u);
+    for (const ToolCommand& command : ToolCommands()) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{command.name, "--help"},
+              std::vector<std::string>{command.name, "x", "-h"}}) {
+            const auto run = RunInProcess(args);
+            EXPECT_EQ(run.code, kToolOk) << command.name;
+            EXPECT_EQ(run.out.rfind("usage: ovelle-tool " + UsageLine(command) + "\n", 0), 0u)
+                << run.out;
+            EXPECT_EQ(run.err, "") << command.name;
+        }
+    }
+    EXPECT_EQ(UsageLine(ToolCommands()[0]), "new FILE.sdz");
+}
+
+// The manual page and the completion are printed from the same table, so each names every
+// command; the page is roff that man renders, the completion a script bash accepts.
+TEST(ToolUsage, ManualPageAndCompletionNameEveryCommand) {
+    const auto man = RunInProcess({"--man"});
+    const auto completion = RunInProcess({"--completion"});
+    ASSERT_EQ(man.code, kToolOk);
+    ASSERT_EQ(completion.code, kToolOk);
+    EXPECT_EQ(man.out.rfind(".TH OVELLE\\-TOOL 1 ", 0), 0u) << man.out;
+    for (const ToolCommand& command : ToolCommands()) {
+        EXPECT_NE(man.out.find(".TP\n\\fB" + std::string(command.name) + "\\fR"), std::string::npos)
+            << command.name;
+        EXPECT_NE(completion.out.find("        " + std::string(command.name) + ")\n"),
+                  std::string::npos)
+            << command.name;
+    }
+    // The file kinds the completion offers come from the operand names.
+    EXPECT_NE(completion.out.find("        export)\n            operands='sdz - txt'\n"),
+              std::string::npos)
+        << completion.out;
+    EXPECT_NE(completion.out.find("        picture)\n            operands='bmp png'\n"
+                                  "            options='--window:2'\n"),
+              std::string::npos)
+        << completion.out;
+}
+
+// The completion as bash runs it: the helpers of bash-completion are replaced by two that show
+// what it asked for, and each case completes one command line (the last word being typed).
+TEST(ToolUsage, TheCompletionOffersWhatEachWordCanBe) {
+    TempDir dir;
+    const std::string script = dir.File("completion.sh");
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << "_init_completion() { words=(\"${COMP_WORDS[@]}\"); cword=$COMP_CWORD; "
+               "cur=${words[cword]}; }\n"
+               "_filedir() { COMPREPLY=(\"files:$1\"); }\n"
+            << RunInProcess({"--completion"}).out
+            << "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMPREPLY=()\n"
+               "_ovelle_tool\n"
+               "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
+    }
+    struct Case {
+        std::vector<std::string> line;  // ovelle-tool and its words, the last one being typed
+        std::string offered;            // one offer a line
+    };
+    const Case cases[] = {
+        {{"ovelle-tool", "ex"}, "export\nexam\n"},
+        {{"ovelle-tool", "export", ""}, "files:sdz\n"},
+        {{"ovelle-tool", "export", "b.sdz", "1", ""}, "files:txt\n"},
+        {{"ovelle-tool", "export", "b.sdz", ""}, "\n"},  // a chapter number: nothing to offer
+        {{"ovelle-tool", "import", "b.sdz", "--"}, "--help\n--after\n"},
+        {{"ovelle-tool", "picture", "--window", "3", ""}, "\n"},
+        {{"ovelle-tool", "picture", "--window", "3", "4", ""}, "files:bmp\n"},
+        {{"ovelle-tool", "picture", "a.bmp", "--window", "3", "4", ""}, "files:png\n"},
+        {{"ovelle-tool", "build", "in.json", ""}, "files:sdz\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"/bin/bash", script};
+        words.insert(words.end(), c.line.begin(), c.line.end());
+        ASSERT_EQ(test::RunAndWait(words, dir.File("out"), dir.File("err")), 0);
+        EXPECT_EQ(test::TextOf(ReadAllBytes(dir.File("out"))), c.offered)
+            << testing::PrintToString(c.line);
+        EXPECT_EQ(test::TextOf(ReadAllBytes(dir.File("err"))), "");
+    }
 }
 
 // The real program, with its standard streams caught in files.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/BookFile.h"
-#include "tests/media/BitmapBytes.h"
+#include "tests/support/core/BitmapBytes.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/tools/ToolTestSupport.h"
 
@@ -171,7 +171,9 @@ TEST(ToolPicture, BadOperandsShowTheUsage) {
     for (const auto& call : calls) {
         const auto run = RunInProcess(call);
         EXPECT_EQ(run.code, kToolUsage) << call.size();
-        EXPECT_EQ(run.err.rfind("usage: ovelle-tool", 0), 0u);
+        EXPECT_EQ(run.err.rfind("ovelle-tool: " + call[0] + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("\nusage: ovelle-tool " + call[0] + " "), std::string::npos)
+            << run.err;
     }
 }
 

@@ -75,11 +75,12 @@ struct RefusalCase {
     const char* name;
     std::vector<std::string> args;  // "BOOK" and "DIR/" are replaced
     std::string message;            // part of what standard error says
+    int code = kToolFailed;         // kToolUsage for a command line of the wrong shape
 };
 
 class ToolRefusals : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(ToolRefusals, ExitOneWithAMessageAndWriteNothing) {
+TEST_P(ToolRefusals, ExitWithAMessageAndWriteNothing) {
     BookDir b;
     WriteText(b.dir.File("empty.txt"), "");
     WriteText(b.dir.File("Q_1.txt"), "Book Name: x\n");
@@ -96,7 +97,7 @@ TEST_P(ToolRefusals, ExitOneWithAMessageAndWriteNothing) {
         }
     }
     const auto run = RunInProcess(args);
-    EXPECT_EQ(run.code, kToolFailed);
+    EXPECT_EQ(run.code, GetParam().code);
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("ovelle-tool: "), 0u) << run.err;
     EXPECT_EQ(run.out, "");
@@ -119,7 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "The file to import must have the '.txt' file extention!"},
         RefusalCase{
             "ExportMissingBook", {"export", "DIR/none.sdz", "1", "DIR/o.txt"}, "cannot open"},
-        RefusalCase{"ExportTooFewArguments", {"export", "BOOK", "1"}, "usage: ovelle-tool export"},
+        RefusalCase{"ExportTooFewArguments",
+                    {"export", "BOOK", "1"},
+                    "usage: ovelle-tool export",
+                    kToolUsage},
         RefusalCase{"ImportEmpty",
                     {"import", "BOOK", "DIR/empty.txt"},
                     "There is nothing to import in the file: "},
@@ -129,10 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "out of range"},
         RefusalCase{"ImportAfterWithoutValue",
                     {"import", "BOOK", "DIR/Q_1.txt", "--after"},
-                    "--after needs a value"},
+                    "--after needs a value",
+                    kToolUsage},
         RefusalCase{"ImportUnknownOption",
                     {"import", "BOOK", "DIR/Q_1.txt", "--before", "1"},
-                    "unknown or repeated option --before"},
+                    "unknown or repeated option --before",
+                    kToolUsage},
         RefusalCase{"ExamNameTooLong",
                     {"exam", "BOOK", "DIR/1234567.txt"},
                     "The test file name can only be 6 characters (not 8!)"},
@@ -141,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "There are no facts in this chapter. I can't create the test!"},
         RefusalCase{"ExamRepeatedOption",
                     {"exam", "BOOK", "DIR/1.txt", "--swap", "--swap"},
-                    "repeated option --swap"},
+                    "repeated option --swap",
+                    kToolUsage},
         RefusalCase{"StudyLowerPrefix",
                     {"study", "DIR/q_1.txt"},
                     "The test file must have the prefix 'Q_'!"},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/core/TempDir.h"
+
 namespace ovelle::test {
 
 struct DibFields {
@@ -74,6 +76,13 @@ inline std::vector<std::uint8_t> MakeBitmapFile(const std::vector<std::uint8_t>&
 
 inline std::vector<std::uint8_t> MakeBitmapFile(const DibFields& layout) {
     return MakeBitmapFile(MakeDib(layout));
+}
+
+// A small bitmap of 3 by 2 grey pixels at `path`, for a test that only needs a picture there.
+inline void WriteSmallBitmap(const std::string& path) {
+    DibFields layout;
+    layout.pixels.assign(24, 0x80);  // 3 by 2, rows padded to 12 bytes
+    WriteAllBytes(path, MakeBitmapFile(layout));
 }
 
 }  // namespace ovelle::test

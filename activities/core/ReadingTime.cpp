@@ -1,4 +1,4 @@
-#include "activities/ReadingTime.h"
+#include "activities/core/ReadingTime.h"
 
 #include <cmath>
 #include <limits>
@@ -33,9 +33,21 @@ void ScaleAll(MPT_Book& book, double perChar, double minimum) {
 }  // namespace
 
 std::uint32_t ReadingMs(std::int32_t msPerChar, std::int32_t minMs, std::string_view text) {
-    const std::uint32_t product = static_cast<std::uint32_t>(msPerChar) * static_cast<std::uint32_t>(CharCount(text));
+    const std::uint32_t product =
+        static_cast<std::uint32_t>(msPerChar) * static_cast<std::uint32_t>(CharCount(text));
     const std::uint32_t minimum = static_cast<std::uint32_t>(minMs);
     return product < minimum ? minimum : product;
+}
+
+std::uint32_t PartReadingMs(const MPT_Book& book, const MPT_Fact& fact, FactPart part) {
+    return part == FactPart::Question
+               ? ReadingMs(book.m_qMsPerChar, book.m_qMinMs, PartText(fact, part))
+               : ReadingMs(book.m_aMsPerChar, book.m_aMinMs, PartText(fact, part));
+}
+
+std::int64_t ShownMs(std::uint32_t ms) {
+    // Added in 64 bits: a huge setting waits long instead of wrapping round to a moment.
+    return std::int64_t{ms} + kReadingExtraMs;
 }
 
 void MakeReadingFaster(MPT_Book& book) {

@@ -1,4 +1,4 @@
-#include "activities/ReadingTime.h"
+#include "activities/core/ReadingTime.h"
 
 #include <gtest/gtest.h>
 

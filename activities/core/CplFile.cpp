@@ -1,4 +1,4 @@
-#include "activities/CplFile.h"
+#include "activities/core/CplFile.h"
 
 #include "model/Book.h"
 #include "model/LoadStore.h"
@@ -8,6 +8,19 @@
 #include "textfiles/FactText.h"
 
 namespace ovelle {
+
+std::string CplFileHeader(const std::string& fontFace) {
+    return "CPL Chapter using Fontname: " + fontFace + "\n";
+}
+
+bool StartCplFile(const std::string& bookFile, const std::string& fontFace) {
+    TextFileWriter file;
+    if (!file.Open(CompanionFileName(bookFile, "txt"), TextFileWriter::Mode::CreateOrTruncate)) {
+        return false;
+    }
+    const bool written = file.Write(CplFileHeader(fontFace));
+    return file.Close() && written;
+}
 
 std::string RememberedCplFile() {
     const std::string book = Svc().profile->Get(kLastFileSection, kLastFileKey);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/core/LoadStore.h"
 #include "model/Archive.h"
 #include "model/Book.h"
 #include "model/BookCompare.h"

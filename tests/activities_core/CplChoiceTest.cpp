@@ -1,4 +1,4 @@
-#include "activities/CplChoice.h"
+#include "activities/core/CplChoice.h"
 
 #include <gtest/gtest.h>
 

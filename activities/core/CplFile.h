@@ -1,0 +1,36 @@
+#pragma once
+// The CPL file: the text file beside a learning file (its ".txt" companion) that opening the
+// book starts anew with one header line, and to which CPL Test appends every wrongly answered
+// fact in the fact text layout with an empty example, so that it can be printed or imported
+// as a chapter.
+
+#include <string>
+
+namespace ovelle {
+
+class MPT_Fact;
+
+// What the user is told when the CPL file cannot be started or appended to.
+inline constexpr const char* kCplFileFailed = "Unable to open the file for the automatic CPL file!";
+
+// The header line a fresh CPL file holds: the font the book's texts are in.
+std::string CplFileHeader(const std::string& fontFace);
+
+// Starts the CPL file of the learning file `bookFile` anew, holding only its header. False
+// when it could not be written whole.
+bool StartCplFile(const std::string& bookFile, const std::string& fontFace);
+
+// The CPL file of the remembered learning file; "" when no learning file is remembered.
+std::string RememberedCplFile();
+
+enum class CplAppend {
+    Written,
+    NoFile,      // no learning file is remembered: nothing to write to
+    CannotOpen,  // the file is not there or cannot be written
+};
+
+// Appends the fact's question and answer (question first, always) to the remembered CPL file,
+// which must exist already. Marks nothing: the caller keeps the fact's m_cplLogged.
+CplAppend AppendToCplFile(const MPT_Fact& fact);
+
+}  // namespace ovelle

@@ -1,0 +1,27 @@
+#include "media/core/ReadPicture.h"
+
+#include "media/core/Bitmap.h"
+#include "media/core/DecodeBitmap.h"
+
+namespace ovelle {
+
+PictureRead ReadPicture(const std::optional<std::string>& file, const std::string& shown) {
+    PictureRead read;
+    if (!file) {
+        read.messages = PictureLoadMessages(BitmapLoad::CannotOpen, shown);
+        return read;
+    }
+    const LoadedBitmap loaded = LoadBitmapFile(*file);
+    if (loaded.result != BitmapLoad::Ok) {
+        read.messages = PictureLoadMessages(loaded.result, shown);
+        return read;
+    }
+    read.picture = DecodeBitmap(loaded.dib);
+    if (!read.picture) {
+        // A bitmap that passed the checks and still cannot be drawn is one that cannot be read.
+        read.messages = PictureLoadMessages(BitmapLoad::CannotRead, shown);
+    }
+    return read;
+}
+
+}  // namespace ovelle
