@@ -14,19 +14,19 @@ std::string RememberedCplFile() {
     return book.empty() ? std::string() : CompanionFileName(book, "txt");
 }
 
-CplAppend AppendToCplFile(const MPT_Fact& fact) {
+CplAppend AppendToCplFile(const MPT_Fact& fact, std::string& why) {
     // Read again at every append: a save in between may have changed the remembered book.
     const std::string name = RememberedCplFile();
     if (name.empty()) {
         return CplAppend::NoFile;
     }
-    TextFileWriter file;
-    if (!file.Open(name, TextFileWriter::Mode::AppendExisting)) {
-        return CplAppend::CannotOpen;
-    }
+    bool opened = false;
     // A fact text group with an empty example, so the file imports as a chapter.
-    const bool written = file.Write(FormatFactGroup(fact.m_question, fact.m_answer, ""));
-    return file.Close() && written ? CplAppend::Written : CplAppend::CannotOpen;
+    if (AppendWholeText(name, FormatFactGroup(fact.m_question, fact.m_answer, ""), false, why,
+                        opened)) {
+        return CplAppend::Written;
+    }
+    return opened ? CplAppend::WriteFailed : CplAppend::CannotOpen;
 }
 
 }  // namespace ovelle

@@ -15,11 +15,13 @@ std::string RememberedCplFile();
 enum class CplAppend {
     Written,
     NoFile,      // no learning file is remembered: nothing to write to
-    CannotOpen,  // the file is not there or cannot be written
+    CannotOpen,   // the file is not there or cannot be opened for writing
+    WriteFailed,  // it opened, but the group did not reach it; the file is as it was
 };
 
 // Appends the fact's question and answer (question first, always) to the remembered CPL file,
-// which must exist already. Marks nothing: the caller keeps the fact's m_cplLogged.
-CplAppend AppendToCplFile(const MPT_Fact& fact);
+// which must exist already, whole or not at all. Marks nothing: the caller keeps the fact's
+// m_cplLogged. `why` gives the system's reason for a failure.
+CplAppend AppendToCplFile(const MPT_Fact& fact, std::string& why);
 
 }  // namespace ovelle
