@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -446,8 +447,15 @@ SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce,
     if (size > static_cast<std::uint64_t>(opened.st_size)) {
         // A full disk must fail here, before an old byte is overwritten. File systems that
         // cannot reserve room are written without.
-        if (fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP &&
-            errno != ENOSYS) {
+        // A file size limit of the process would stop the writes half-way just the same.
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            size > limit.rlim_cur) {
+            return failed(EFBIG, SaveOutcome::FailedUnchanged);
+        }
+        // The file keeps its length meanwhile: cut off here, it is the old file still.
+        if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+            errno != EOPNOTSUPP && errno != ENOSYS) {
             const int err = errno;
             if (ftruncate(fd, opened.st_size) != 0) {
                 return failed(err, SaveOutcome::FailedPartWritten);

@@ -215,9 +215,9 @@ BitmapCheck CheckBitmapHeader(const PackedBitmap& dib) {
     if (!FormIsDrawable(dib)) {
         return BitmapCheck::Unreadable;
     }
-    // A colour table may claim four billion entries.
+    // A colour table may claim four billion entries: no file that holds them is a picture.
     if (BitmapPixels(dib) > kMaxBitmapBytes - PixelBytesWanted(dib)) {
-        return BitmapCheck::TooLarge;
+        return BitmapCheck::Unreadable;
     }
     return BitmapCheck::Ok;
 }

@@ -64,7 +64,8 @@ enum class BitmapCheck {
 };
 
 // The checks that need only the headers: a known header size, a width and height in range, a
-// bit count and compression that belong together, and a size within kMaxBitmapBytes.
+// bit count and compression that belong together, and a size within kMaxBitmapBytes (a colour
+// table that would pass it makes the bitmap unreadable, a pixel count too large).
 BitmapCheck CheckBitmapHeader(const PackedBitmap& dib);
 
 // Whether the block is a bitmap that can be drawn: a known header size, a width and height
