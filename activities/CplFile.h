@@ -14,7 +14,7 @@ std::string RememberedCplFile();
 
 enum class CplAppend {
     Written,
-    NoFile,      // no learning file is remembered: nothing to write to
+    NoFile,       // no learning file is remembered: nothing to write to
     CannotOpen,   // the file is not there or cannot be opened for writing
     WriteFailed,  // it opened, but the group did not reach it; the file is as it was
 };

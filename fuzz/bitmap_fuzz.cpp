@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!dib) {
         return 0;
     }
-    if (dib->size() > size - 14 ||
-        std::memcmp(dib->data(), data + 14, dib->size()) != 0) {
+    if (dib->size() > size - 14 || std::memcmp(dib->data(), data + 14, dib->size()) != 0) {
         Wrong("the packed bitmap is not the start of the file after its header");
     }
     // The header rules answer on any block.

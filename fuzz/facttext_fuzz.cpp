@@ -129,9 +129,9 @@ fuzz::ReadFaults& Faults() {
 // was, however far it had got.
 void CheckBrokenImport(std::string_view bytes) {
     const MemoryFile file(bytes);
-    const std::uint64_t at =
-        (static_cast<unsigned char>(bytes.front()) * 257u + static_cast<unsigned char>(bytes.back())) %
-        bytes.size();
+    const std::uint64_t at = (static_cast<unsigned char>(bytes.front()) * 257u +
+                              static_cast<unsigned char>(bytes.back())) %
+                             bytes.size();
     const bool shrink = (bytes.size() & 1) != 0;
     Faults().Arm(file.Path(), at, shrink);
     ovelle::MPT_Chapter chapter;

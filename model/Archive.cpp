@@ -76,8 +76,7 @@ std::string TextTooLongWords(std::string_view field, std::uint32_t chapter, std:
         where = "chapter " + std::to_string(chapter) + ":";
     }
     return where + " " + FieldWords(field) + " is " + std::to_string(bytes) +
-           " bytes long, more than the " + std::to_string(kMaxStoredTextBytes) +
-           " a text may hold";
+           " bytes long, more than the " + std::to_string(kMaxStoredTextBytes) + " a text may hold";
 }
 
 std::string_view ClassName(ClassKind kind) {

@@ -26,8 +26,7 @@ inline constexpr std::uint64_t kMaxStoredTextBytes = std::uint64_t{64} << 20;
 // The first bytes a learning file has while it is rewritten in place: the length prefix of a
 // first text of 0xFFFFFFFF bytes, which no file holds. A file that still starts so was cut off
 // in the middle of a save.
-inline constexpr std::uint8_t kSaveInProgressStart[7] = {0xFF, 0xFF, 0xFF, 0xFF,
-                                                         0xFF, 0xFF, 0xFF};
+inline constexpr std::uint8_t kSaveInProgressStart[7] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 inline constexpr const char* kSaveCutOff = "a save of the file was cut off before it ended";
 
 // Which text of `book` is longer than kMaxStoredTextBytes, in words for the user ("fact 3 of

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/Book.h"
 #include "model/Archive.h"
+#include "model/Book.h"
 #include "model/BookFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/DialogService.h"
@@ -70,8 +70,7 @@ BackupOffer OpenBackupInstead(const std::string& fileName, const std::string& wh
         "I cannot read the file:\n\n" + fileName + "\n\n" +
         (cutOff ? std::string("A save of it was cut off before it ended.")
                 : "It is not a readable Ovelle learning file (" + what + ").") +
-        "\n\nIts automatic backup holds the book as it was when you last opened it:\n\n" +
-        backup +
+        "\n\nIts automatic backup holds the book as it was when you last opened it:\n\n" + backup +
         "\n\nWould you like to open the backup? The next save writes it to the file above.";
     if (!Svc().dialogs->AskYes(question, MsgIcon::Exclamation)) {
         theBook.Reset();
@@ -113,9 +112,9 @@ int Load(const std::string& fileName) {
     // holds what a later in-place save of the learning file replaces.
     // A book taken from the backup is already there as it is.
     std::string why;
-    const SaveOutcome backup = fromBackup ? SaveOutcome::Replaced
-                                          : SaveBookFileOrInPlace(
-                                                CompanionFileName(fileName, "bak"), theBook, why);
+    const SaveOutcome backup =
+        fromBackup ? SaveOutcome::Replaced
+                   : SaveBookFileOrInPlace(CompanionFileName(fileName, "bak"), theBook, why);
     if (backup != SaveOutcome::Replaced && backup != SaveOutcome::WrittenInPlace) {
         Svc().dialogs->Tell("Unable to open the file for the automatic backup!\n\n(" + why + ")");
     }
@@ -127,12 +126,12 @@ int Load(const std::string& fileName) {
     const SaveOutcome cpl = WriteFileAtomicallyOrInPlaceWith(
         CompanionFileName(fileName, "txt"),
         [&header](ByteSink& sink, std::string&) {
-            return sink.Write({reinterpret_cast<const std::uint8_t*>(header.data()), header.size()});
+            return sink.Write(
+                {reinterpret_cast<const std::uint8_t*>(header.data()), header.size()});
         },
         why);
     if (cpl != SaveOutcome::Replaced && cpl != SaveOutcome::WrittenInPlace) {
-        Svc().dialogs->Tell("Unable to open the file for the automatic CPL file!\n\n(" + why +
-                            ")");
+        Svc().dialogs->Tell("Unable to open the file for the automatic CPL file!\n\n(" + why + ")");
     }
     return 1;
 }

@@ -98,7 +98,8 @@ bool IsTemporarySuffix(std::string_view suffix) {
         return false;
     }
     for (const char c : suffix) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        const bool alnum =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!alnum) {
             return false;
         }
@@ -120,8 +121,8 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& namePrefi
             !IsTemporarySuffix(entryName.substr(namePrefix.size()))) {
             continue;
         }
-        const int fd = openat(dirfd(listing), entry->d_name,
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd =
+            openat(dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             continue;
         }
@@ -268,7 +269,8 @@ bool WriteAtomically(const std::string& path, const FileProducer& produce, std::
     if (name.size() > NAME_MAX - 8) {
         name.resize(NAME_MAX - 8);
     }
-    const std::string prefix = (slash == std::string::npos ? std::string() : dir) + "." + name + ".";
+    const std::string prefix =
+        (slash == std::string::npos ? std::string() : dir) + "." + name + ".";
     RemoveStaleTemporaries(dir, "." + name + ".");
 
     std::string tempPath;
@@ -347,8 +349,8 @@ bool WriteAtomically(const std::string& path, const FileProducer& produce, std::
 bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(offset + done));
+        const ssize_t n =
+            pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -380,7 +382,8 @@ public:
             return false;
         }
         const std::size_t hold = std::min(bytes.size(), m_heldSize - m_held.size());
-        m_held.insert(m_held.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(hold));
+        m_held.insert(m_held.end(), bytes.begin(),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(hold));
         const std::span<const std::uint8_t> rest = bytes.subspan(hold);
         if (!rest.empty() && !WriteAllAt(m_fd, rest, m_written + hold)) {
             m_error = errno != 0 ? errno : EIO;

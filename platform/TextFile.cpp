@@ -41,8 +41,8 @@ void AppendDiskText(std::string& disk, std::string_view text) {
     disk.append(text.substr(start));
 }
 
-bool AppendWholeText(const std::string& path, std::string_view text, bool create,
-                     std::string& why, bool& opened) {
+bool AppendWholeText(const std::string& path, std::string_view text, bool create, std::string& why,
+                     bool& opened) {
     opened = false;
     const int fd = OpenNonBlocking(path, O_WRONLY | O_APPEND | (create ? O_CREAT : 0));
     if (fd < 0) {

@@ -17,8 +17,8 @@ void AppendDiskText(std::string& disk, std::string_view text);
 // and when that fails part-way (a full disk) the file is cut back to its length before, so no
 // half record is ever left for the next append to follow. `create` makes a missing file. False
 // with `why` in the system's words, and `opened` telling whether the file had been opened.
-bool AppendWholeText(const std::string& path, std::string_view text, bool create,
-                     std::string& why, bool& opened);
+bool AppendWholeText(const std::string& path, std::string_view text, bool create, std::string& why,
+                     bool& opened);
 
 class TextFileWriter {
 public:

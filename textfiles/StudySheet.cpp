@@ -142,8 +142,8 @@ TextFileResult CreateStudySheet(const StudySheetPaths& paths, const std::string&
     }
     const std::string sheet = FormatStudySheet(questions, answers, fontFace);
     // A sheet compared against half a file would call right answers wrong: none is written.
-    for (const auto& [file, path] : {std::pair{&questions, &paths.questions},
-                                     std::pair{&answers, &paths.answers}}) {
+    for (const auto& [file, path] :
+         {std::pair{&questions, &paths.questions}, std::pair{&answers, &paths.answers}}) {
         if (file->Failed()) {
             return TextFileResult::Failed(
                 "Unable to read file:\n\n" + *path + "\n\nNo study sheet was written.",

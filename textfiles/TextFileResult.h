@@ -13,7 +13,9 @@ struct TextFileResult {
     bool Ok() const { return message.empty(); }
     // The message as the screens show it: the reason, when there is one, after the program's
     // own words, in brackets as ovelle-tool prints it.
-    std::string Shown() const { return detail.empty() ? message : message + "\n\n(" + detail + ")"; }
+    std::string Shown() const {
+        return detail.empty() ? message : message + "\n\n(" + detail + ")";
+    }
     static TextFileResult Failed(std::string message, std::string detail = {}) {
         return TextFileResult{std::move(message), std::move(detail)};
     }

@@ -116,8 +116,7 @@ std::optional<PackedBitmap> ReadBitmapFile(std::FILE* file) {
     if (CheckBitmapHeader(dib) != BitmapCheck::Ok) {
         return dib;
     }
-    const std::uint64_t wanted =
-        std::min(rest, BitmapPixels(dib) + PixelBytesWanted(dib));
+    const std::uint64_t wanted = std::min(rest, BitmapPixels(dib) + PixelBytesWanted(dib));
     try {
         dib.reserve(static_cast<std::size_t>(wanted));
     } catch (const std::bad_alloc&) {

@@ -28,7 +28,8 @@ enum : std::uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitFields = 3 };
 inline constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t{1} << 26;
 // The most a packed bitmap may take: the largest pixel array (that many pixels of 32 bits),
 // with room for its headers and a colour table. Checked before anything is allocated.
-inline constexpr std::uint64_t kMaxBitmapBytes = (std::uint64_t{1} << 28) + (std::uint64_t{1} << 20);
+inline constexpr std::uint64_t kMaxBitmapBytes =
+    (std::uint64_t{1} << 28) + (std::uint64_t{1} << 20);
 
 // Reads an open file from its current position (its start): none unless it begins with a
 // 14-byte file header starting with "BM" and all the rest that is wanted arrives, or when

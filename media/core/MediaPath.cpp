@@ -44,8 +44,7 @@ std::optional<std::string> RealPath(const std::string& path) {
 // Where `candidate` really is, when that is inside the real `mediaDir`; the candidate itself
 // when nothing is there at all (it opens nowhere either); none when it leads out of the
 // directory or cannot be followed (a loop, a link to nowhere that may yet be made).
-std::optional<std::string> InsideReally(const std::string& mediaDir,
-                                        const std::string& candidate) {
+std::optional<std::string> InsideReally(const std::string& mediaDir, const std::string& candidate) {
     const std::optional<std::string> real = RealPath(candidate);
     if (!real) {
         struct stat st {};

@@ -73,7 +73,8 @@ TEST_F(SaveCutOff, AnInPlaceSaveKilledAnywhereLeavesABookToOpen) {
     MPT_Book saved;
     FillBook(saved, 2000, 1200);  // a few save chunks long
     const Bytes savedBytes = BookBytes(saved);
-    const int chunks = static_cast<int>((savedBytes.size() + kSaveChunkBytes - 1) / kSaveChunkBytes);
+    const int chunks =
+        static_cast<int>((savedBytes.size() + kSaveChunkBytes - 1) / kSaveChunkBytes);
     ASSERT_GE(chunks, 2);
 
     enum class After { Loaded, Offered, Saved };
@@ -197,8 +198,9 @@ TEST_F(SaveCutOff, ATextClaiming2GbIsRefusedWithLittleMemory) {
     tooLong.m_chapters[0]->m_facts[0].m_answer.assign(kMaxStoredTextBytes + 1, 'x');
     std::string why;
     EXPECT_FALSE(SaveBookFile(dir.File("long.sdz"), tooLong, why));
-    EXPECT_EQ(why, "fact 1 of chapter 1: answer is 67108865 bytes long, more than the 67108864 a "
-                   "text may hold");
+    EXPECT_EQ(why,
+              "fact 1 of chapter 1: answer is 67108865 bytes long, more than the 67108864 a "
+              "text may hold");
     EXPECT_FALSE(test::FileExists(dir.File("long.sdz")));
 }
 

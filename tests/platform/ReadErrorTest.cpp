@@ -51,7 +51,7 @@ struct Place {
 };
 const std::string kText = "one\r\ntwo\r\nthree\r\n";
 const Place kPlaces[] = {
-    {"first byte", 0},  {"a line end", 3},    {"between CR and LF", 4},
+    {"first byte", 0},    {"a line end", 3},     {"between CR and LF", 4},
     {"inside a line", 6}, {"the last byte", 16},
 };
 

@@ -176,8 +176,9 @@ TEST_F(PictureDlgTest, PicturesThatCannotBeShownLeaveABlackWindow) {
     WriteAllBytes(dir.File("wide.bmp"), MakeBitmapFile(DibFields{.width = -5, .bits = 24}));
     // A good picture outside the multimedia folder, reached through a link inside it.
     test::TempDir elsewhere;
-    WriteAllBytes(elsewhere.File("secret.bmp"),
-                  MakeBitmapFile(DibFields{.bits = 24, .pixels = std::vector<std::uint8_t>(24, 0)}));
+    WriteAllBytes(
+        elsewhere.File("secret.bmp"),
+        MakeBitmapFile(DibFields{.bits = 24, .pixels = std::vector<std::uint8_t>(24, 0)}));
     ASSERT_EQ(symlink(elsewhere.File("secret.bmp").c_str(), dir.File("leave.bmp").c_str()), 0);
     struct Case {
         std::string name;
