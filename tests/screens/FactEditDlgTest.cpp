@@ -118,6 +118,42 @@ TEST_F(FactEditTest, ShowsTheCallersTextAndCancelsWithEscape) {
     EXPECT_EQ(result, IDCANCEL);
 }
 
+// The chooser starts where the book looks for its files: an empty or relative multimedia
+// folder from the book's own folder, not from wherever the program was started. Choosing a
+// file there keeps a relative folder as it is.
+TEST_F(FactEditTest, BrowseStartsInTheFolderTheBookLooksIn) {
+    struct Case {
+        std::string mediaDir;
+        std::string initialDir;
+    };
+    const std::string bookFolder = dir.Path() + "/";
+    const Case cases[] = {
+        {"", bookFolder},
+        {"Media/", media},
+        {media, media},
+    };
+    theBook.m_fileName = dir.File("Book.sdz");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mediaDir);
+        theBook.m_mediaDir = k.mediaDir;
+        RunEditor({[&k, this](Dialog& d) {
+            dialogs.ExpectFileDialog(false, std::nullopt);
+            Press(d, D::kAddQuestionMedia);
+            EXPECT_EQ(dialogs.LastFileRequest().initialDir, k.initialDir);
+            Close(d);
+        }});
+    }
+    theBook.m_mediaDir = "Media/";
+    RunEditor({[this](Dialog& d) {
+        dialogs.ExpectFileDialog(false, media + "Dog.BMP");
+        Press(d, D::kAddQuestionMedia);
+        EXPECT_TRUE(dialogs.AllUsed()) << "no question: the folder is the book's";
+        EXPECT_EQ(Text(d, D::kQuestion), "Dog.BMP");
+        Close(d);
+    }});
+    EXPECT_EQ(theBook.m_mediaDir, "Media/");
+}
+
 TEST_F(FactEditTest, AQuestionPictureFromTheBooksDirectory) {
     theBook.m_mediaDir = media;
     const int result = RunEditor({
@@ -374,7 +410,7 @@ TEST_F(FactEditTest, ARelativeMediaDirectoryIsTakenFromTheBooksFolder) {
     std::filesystem::create_directories(books + "media");
     test::WriteAllBytes(books + "media/said.wav", {1, 2, 3});
     theBook.m_fileName = books + "travels.sdz";
-    theBook.m_mediaDir = "media/";
+    theBook.m_mediaDir = "Media/";
     RunEditor({[](Dialog& d) {
                   Press(d, D::kPreviewAnswer);
                   Close(d);
@@ -382,7 +418,7 @@ TEST_F(FactEditTest, ARelativeMediaDirectoryIsTakenFromTheBooksFolder) {
               "q", "said.wav");
     ASSERT_EQ(players.Plays().size(), 1u);
     EXPECT_EQ(players.Plays()[0].file, books + "media/said.wav");
-    EXPECT_EQ(theBook.m_mediaDir, "media/");  // kept as the book stores it
+    EXPECT_EQ(theBook.m_mediaDir, "Media/");  // kept as the book stores it
 }
 
 TEST_F(FactEditTest, AnyOtherButtonStopsAPreviewedSound) {
