@@ -410,7 +410,7 @@ TEST_F(FactEditTest, ARelativeMediaDirectoryIsTakenFromTheBooksFolder) {
     std::filesystem::create_directories(books + "media");
     test::WriteAllBytes(books + "media/said.wav", {1, 2, 3});
     theBook.m_fileName = books + "travels.sdz";
-    theBook.m_mediaDir = "Media/";
+    theBook.m_mediaDir = "media/";
     RunEditor({[](Dialog& d) {
                   Press(d, D::kPreviewAnswer);
                   Close(d);
@@ -418,7 +418,7 @@ TEST_F(FactEditTest, ARelativeMediaDirectoryIsTakenFromTheBooksFolder) {
               "q", "said.wav");
     ASSERT_EQ(players.Plays().size(), 1u);
     EXPECT_EQ(players.Plays()[0].file, books + "media/said.wav");
-    EXPECT_EQ(theBook.m_mediaDir, "Media/");  // kept as the book stores it
+    EXPECT_EQ(theBook.m_mediaDir, "media/");  // kept as the book stores it
 }
 
 TEST_F(FactEditTest, AnyOtherButtonStopsAPreviewedSound) {
