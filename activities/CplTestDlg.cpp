@@ -80,6 +80,8 @@ constexpr const char* kFinished =
 constexpr const char* kAllDone =
     "Congratulations! You have completed all facts correctly. Press Restart to begin again.";
 constexpr const char* kNoFactYetIKnow = "You haven't selected a fact yet!";
+constexpr const char* kCplWriteFailed =
+    "Unable to write the fact to the automatic CPL file! The file is as it was before.";
 
 constexpr int kWrongMs = 10;
 constexpr int kRightMs = 1400;
@@ -172,14 +174,18 @@ void CCplTestDlg::LogToCplFile() {
     if (m_fact->m_cplLogged == 1) {
         return;
     }
-    switch (AppendToCplFile(*m_fact)) {
+    std::string why;
+    switch (AppendToCplFile(*m_fact, why)) {
         case CplAppend::Written:
             m_fact->m_cplLogged = 1;
             break;
         case CplAppend::NoFile:
             break;
         case CplAppend::CannotOpen:
-            Svc().dialogs->Tell(kCplFileFailed);
+            Svc().dialogs->Tell(std::string(kCplFileFailed) + "\n\n(" + why + ")");
+            break;
+        case CplAppend::WriteFailed:
+            Svc().dialogs->Tell(std::string(kCplWriteFailed) + "\n\n(" + why + ")");
             break;
     }
 }

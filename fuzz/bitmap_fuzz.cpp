@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -66,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!dib) {
         return 0;
     }
-    if (dib->size() != size - 14) {
-        Wrong("the packed bitmap is not the file after its header");
+    if (dib->size() > size - 14 || std::memcmp(dib->data(), data + 14, dib->size()) != 0) {
+        Wrong("the packed bitmap is not the start of the file after its header");
     }
     // The header rules answer on any block.
     (void)BitmapWidth(*dib);

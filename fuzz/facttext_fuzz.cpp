@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/ReadFaults.h"
 #include "platform/TextFile.h"
 #include "textfiles/FactText.h"
 #include "textfiles/StudySheet.h"
@@ -119,13 +120,81 @@ void CheckStudySheet(std::string_view bytes) {
     }
 }
 
+fuzz::ReadFaults& Faults() {
+    static fuzz::ReadFaults faults;
+    return faults;
+}
+
+// The file breaks at a place the input picks: the import must fail and leave the chapter as it
+// was, however far it had got.
+void CheckBrokenImport(std::string_view bytes) {
+    const MemoryFile file(bytes);
+    const std::uint64_t at = (static_cast<unsigned char>(bytes.front()) * 257u +
+                              static_cast<unsigned char>(bytes.back())) %
+                             bytes.size();
+    const bool shrink = (bytes.size() & 1) != 0;
+    Faults().Arm(file.Path(), at, shrink);
+    ovelle::MPT_Chapter chapter;
+    chapter.m_facts.emplace_back().m_question = "kept";
+    std::size_t added = 0;
+    const ovelle::TextFileResult result = ovelle::AppendFactTextFile(file.Path(), chapter, added);
+    Faults().Disarm();
+    if (result.Ok() || !result.message.starts_with("Unable to read file:")) {
+        Fail("a file that broke while it was read was imported");
+    }
+    if (added != 0 || chapter.m_facts.size() != 1 || chapter.m_facts[0].m_question != "kept") {
+        Fail("a failed import changed the chapter");
+    }
+}
+
+// The study sheet from sheets one of which breaks: either reading says so, or it never got
+// there and the sheet is the one the whole files give.
+void CheckBrokenStudySheet(std::string_view bytes) {
+    const std::size_t split = (bytes.size() - 1) * static_cast<unsigned char>(bytes[0]) / 255;
+    const std::string_view qBytes = bytes.substr(1, split);
+    const std::string_view aBytes = bytes.substr(1 + split);
+    std::string whole;
+    {
+        const MemoryFile questions(qBytes);
+        const MemoryFile answers(aBytes);
+        ovelle::TextFileReader q;
+        ovelle::TextFileReader a;
+        if (!q.Open(questions.Path()) || !a.Open(answers.Path())) {
+            Fail("cannot open a file in memory");
+        }
+        whole = ovelle::FormatStudySheet(q, a, "Arial");
+    }
+    const bool inAnswers = (bytes.size() & 2) != 0;
+    const std::string_view broken = inAnswers ? aBytes : qBytes;
+    if (broken.empty()) {
+        return;
+    }
+    const MemoryFile questions(qBytes);
+    const MemoryFile answers(aBytes);
+    Faults().Arm(inAnswers ? answers.Path() : questions.Path(),
+                 static_cast<unsigned char>(bytes.back()) % broken.size(), false);
+    ovelle::TextFileReader q;
+    ovelle::TextFileReader a;
+    if (!q.Open(questions.Path()) || !a.Open(answers.Path())) {
+        Fail("cannot open a file in memory");
+    }
+    const std::string sheet = ovelle::FormatStudySheet(q, a, "Arial");
+    Faults().Disarm();
+    if (!q.Failed() && !a.Failed() && sheet != whole) {
+        Fail("a read error changed the study sheet without being told");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    Faults();
     CheckFactText(bytes);
     if (!bytes.empty()) {
         CheckStudySheet(bytes);
+        CheckBrokenImport(bytes);
+        CheckBrokenStudySheet(bytes);
     }
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/ReadFaults.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -100,8 +101,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(file.data(), static_cast<std::streamsize>(file.size()));
     }
     ovelle::Profile profile(path);
-    const std::vector<std::string> before = ReadAll(profile);
     const auto& [section, key] = kKeys[target];
+
+    // A read error anywhere in the file: nothing of it is read, and it is not written over
+    // with what came before the error.
+    static fuzz::ReadFaults faults;
+    if (!file.empty()) {
+        faults.Arm(path, value.size() % file.size(), false);
+        const std::vector<std::string> none = ReadAll(profile);
+        for (std::size_t i = 0; i < kKeyCount; ++i) {
+            if (!none[i].empty()) {
+                Fail("a key was read from a file with a read error", i);
+            }
+        }
+        if (profile.Write(section, key, "v")) {
+            Fail("a key was written into a file with a read error", target);
+        }
+        profile.Delete(section, key);
+        faults.Disarm();
+        if (FileBytes(path) != file) {
+            Fail("a file with a read error was written over", target);
+        }
+    }
+
+    const std::vector<std::string> before = ReadAll(profile);
 
     if (value.find_first_of("\r\n") != std::string::npos) {
         if (profile.Write(section, key, value)) {

@@ -41,6 +41,44 @@ constexpr std::uint64_t kMinFactBytes = 2 + 3 + 4 + 1 + 4;
 
 enum ClassKind : std::uint8_t { kChapter = 0, kFact = 1, kOtherClass = 2 };
 
+struct TextTooLong {
+    std::string what;
+    std::uint64_t offset;
+};
+
+// "m_bookName" as the user reads it: "book name".
+std::string FieldWords(std::string_view field) {
+    if (field.starts_with("m_")) {
+        field.remove_prefix(2);
+    }
+    std::string words;
+    for (const char c : field) {
+        if (c >= 'A' && c <= 'Z') {
+            words += ' ';
+            words += static_cast<char>(c - 'A' + 'a');
+        } else if (c >= '0' && c <= '9' && !words.empty() && words.back() != ' ' &&
+                   !(words.back() >= '0' && words.back() <= '9')) {
+            words += ' ';
+            words += c;
+        } else {
+            words += c;
+        }
+    }
+    return words;
+}
+
+std::string TextTooLongWords(std::string_view field, std::uint32_t chapter, std::uint32_t fact,
+                             std::uint64_t bytes) {
+    std::string where = "the book's";
+    if (fact != 0) {
+        where = "fact " + std::to_string(fact) + " of chapter " + std::to_string(chapter) + ":";
+    } else if (chapter != 0) {
+        where = "chapter " + std::to_string(chapter) + ":";
+    }
+    return where + " " + FieldWords(field) + " is " + std::to_string(bytes) +
+           " bytes long, more than the " + std::to_string(kMaxStoredTextBytes) + " a text may hold";
+}
+
 std::string_view ClassName(ClassKind kind) {
     return kind == kChapter ? kChapterClass : kFactClass;
 }
@@ -233,6 +271,7 @@ public:
             Count(kMinChapterBytes, "the file is too short for its number of chapters");
         b.m_chapters.reserve(chapters);
         for (std::uint32_t i = 0; i < chapters; ++i) {
+            m_where = {i + 1, 0};
             Tag(kChapter);
             MPT_Chapter& chapter = *b.m_chapters.emplace_back(std::make_unique<MPT_Chapter>());
             Fields(chapter);
@@ -240,6 +279,7 @@ public:
                 Count(kMinFactBytes, "the file is too short for its number of facts");
             chapter.m_facts.reserve(facts);
             for (std::uint32_t f = 0; f < facts; ++f) {
+                m_where.fact = f + 1;
                 Tag(kFact);
                 Fields(chapter.m_facts.emplace_back());
             }
@@ -253,7 +293,7 @@ private:
             using Field = std::decay_t<decltype(field)>;
             auto& value = record.*field.member;
             if constexpr (Field::kForm == OnDisk::Text) {
-                value = String();
+                value = String(field.name);
             } else if constexpr (Field::kForm == OnDisk::Int32) {
                 value = Int();
             } else if constexpr (Field::kForm == OnDisk::Unsigned32) {
@@ -272,16 +312,28 @@ private:
 
     std::int32_t Int() { return static_cast<std::int32_t>(m_r.U32()); }
 
-    std::string String() {
+    // A text longer than any book holds is refused before memory is taken for it, even when
+    // the file is that long (a file of holes costs nothing on the disk).
+    void CheckLength(std::string_view field, std::uint64_t bytes, std::uint64_t at) const {
+        if (bytes > kMaxStoredTextBytes) {
+            throw TextTooLong{TextTooLongWords(field, m_where.chapter, m_where.fact, bytes), at};
+        }
+    }
+
+    std::string String(std::string_view field) {
         const std::uint64_t at = m_r.Offset();
         std::uint32_t n = m_r.U8();
         if (n == kByteLengthEscape) {
             const std::uint16_t word = m_r.U16();
             if (word == kWideMark) {
-                return WideString(at);
+                return WideString(field, at);
             }
             n = word == kWordLengthEscape ? m_r.U32() : word;
         }
+        if (at == 0 && n == 0xFFFFFFFF) {
+            ByteReader::Fail(kSaveCutOff, 0);
+        }
+        CheckLength(field, n, at);
         if (n > m_r.Left()) {
             ByteReader::Fail("a text runs past the end of the file", at);
         }
@@ -296,22 +348,27 @@ private:
     }
 
     // After the wide mark comes an ordinary length prefix counting UTF-16 code units.
-    std::string WideString(std::uint64_t at) {
+    std::string WideString(std::string_view field, std::uint64_t at) {
         std::uint32_t units = m_r.U8();
         if (units == kByteLengthEscape) {
             const std::uint16_t word = m_r.U16();
             units = word == kWordLengthEscape ? m_r.U32() : word;
         }
         const std::uint64_t bytes = 2 * static_cast<std::uint64_t>(units);
+        CheckLength(field, bytes, at);
         if (bytes > m_r.Left()) {
             ByteReader::Fail("a text runs past the end of the file", at);
         }
+        std::string text;
         if (const std::uint8_t* p = m_r.TakeInPlace(static_cast<std::size_t>(bytes))) {
-            return Utf16LeToUtf8(p, units);
+            text = Utf16LeToUtf8(p, units);
+        } else {
+            std::vector<std::uint8_t> gathered(static_cast<std::size_t>(bytes));
+            m_r.Copy(gathered.data(), gathered.size());
+            text = Utf16LeToUtf8(gathered.data(), units);
         }
-        std::vector<std::uint8_t> gathered(static_cast<std::size_t>(bytes));
-        m_r.Copy(gathered.data(), gathered.size());
-        return Utf16LeToUtf8(gathered.data(), units);
+        CheckLength(field, text.size(), at);  // as it is stored from now on
+        return text;
     }
 
     // A list count, checked against the bytes that could still hold that many entries.
@@ -416,6 +473,11 @@ private:
     }
 
     ByteReader& m_r;
+    // The record being read, for messages: chapter and fact numbers from 1, 0 for none.
+    struct Where {
+        std::uint32_t chapter = 0;
+        std::uint32_t fact = 0;
+    } m_where;
     std::uint32_t m_indexLimit;
     std::uint32_t m_nextIndex = 1;  // 0 stands for "no record"
     // Classes registered so far, by rising index.
@@ -425,6 +487,41 @@ private:
 };
 
 }  // namespace
+
+std::string FirstTextTooLong(const MPT_Book& book) {
+    std::string found;
+    auto check = [&found](const auto& record, std::uint32_t chapter, std::uint32_t fact) {
+        using Record = std::decay_t<decltype(record)>;
+        return AnyStoredField(StoredFieldsOf<Record>(), [&](const auto& field) {
+            using Field = std::decay_t<decltype(field)>;
+            if constexpr (Field::kForm == OnDisk::Text) {
+                const std::size_t n = (record.*field.member).size();
+                if (n > kMaxStoredTextBytes) {
+                    found = TextTooLongWords(field.name, chapter, fact, n);
+                    return true;
+                }
+            }
+            return false;
+        });
+    };
+    if (check(book, 0, 0)) {
+        return found;
+    }
+    std::uint32_t c = 0;
+    for (const auto& chapter : book.m_chapters) {
+        ++c;
+        if (check(*chapter, c, 0)) {
+            return found;
+        }
+        std::uint32_t f = 0;
+        for (const MPT_Fact& fact : chapter->m_facts) {
+            if (check(fact, c, ++f)) {
+                return found;
+            }
+        }
+    }
+    return found;
+}
 
 void WriteBook(const MPT_Book& book, std::vector<std::uint8_t>& out) {
     const std::size_t size = FileBytes(book);
@@ -456,6 +553,11 @@ bool ReadBookFrom(ByteReader& reader, MPT_Book& book, ReadError& error, std::uin
         ArchiveReader(reader, indexLimit).Book(book);
         return true;
     } catch (const ByteReadFailure& failure) {
+        book.Reset();
+        error.what = failure.what;
+        error.offset = failure.offset;
+        return false;
+    } catch (const TextTooLong& failure) {
         book.Reset();
         error.what = failure.what;
         error.offset = failure.offset;

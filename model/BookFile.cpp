@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "model/ArchiveDetail.h"
 #include "model/BookFileDetail.h"
@@ -102,6 +103,10 @@ LoadResult LoadBookFile(const std::string& path, MPT_Book& book, ReadError& erro
 
 bool SaveBookFileChunked(const std::string& path, const MPT_Book& book, std::string& why,
                          std::size_t chunkBytes) {
+    if (std::string tooLong = FirstTextTooLong(book); !tooLong.empty()) {
+        why = std::move(tooLong);
+        return false;
+    }
     try {
         return WriteFileAtomicallyWith(
             path,
@@ -121,13 +126,17 @@ bool SaveBookFile(const std::string& path, const MPT_Book& book, std::string& wh
 }
 
 SaveOutcome SaveBookFileOrInPlace(const std::string& path, const MPT_Book& book, std::string& why) {
+    if (std::string tooLong = FirstTextTooLong(book); !tooLong.empty()) {
+        why = std::move(tooLong);
+        return SaveOutcome::FailedUnchanged;
+    }
     try {
         return WriteFileAtomicallyOrInPlaceWith(
             path,
             [&book](ByteSink& sink, std::string&) {
                 return WriteBookTo(book, sink, kSaveChunkBytes);
             },
-            why);
+            why, kSaveInProgressStart);
     } catch (const std::bad_alloc&) {
         why = "there is not enough memory to write the book";
         return SaveOutcome::FailedUnchanged;

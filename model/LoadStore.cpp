@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "model/Archive.h"
 #include "model/Book.h"
 #include "model/BookFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"
 #include "platform/Profile.h"
@@ -51,15 +53,53 @@ bool CannotCreate(const std::string& fileName) {
     return fs::exists(path, ec) && access(path.c_str(), W_OK) != 0;
 }
 
+// Offers the automatic backup of a learning file that cannot be read, when the backup itself
+// can be: it holds the book as it was when it was last opened. With Taken, the backup is in
+// theBook; otherwise theBook is reset.
+enum class BackupOffer { NoBackup, Declined, Taken };
+BackupOffer OpenBackupInstead(const std::string& fileName, const std::string& what) {
+    const std::string backup = CompanionFileName(fileName, "bak");
+    ReadError backupError;
+    if (LoadBookFile(backup, theBook, backupError) != LoadResult::Ok) {
+        theBook.Reset();
+        return BackupOffer::NoBackup;
+    }
+    const bool cutOff = what == kSaveCutOff;
+    const std::string question =
+        "I cannot read the file:\n\n" + fileName + "\n\n" +
+        (cutOff ? std::string("A save of it was cut off before it ended.")
+                : "It is not a readable Ovelle learning file (" + what + ").") +
+        "\n\nIts automatic backup holds the book as it was when you last opened it:\n\n" + backup +
+        "\n\nWould you like to open the backup? The next save writes it to the file above.";
+    if (!Svc().dialogs->AskYes(question, MsgIcon::Exclamation)) {
+        theBook.Reset();
+        return BackupOffer::Declined;
+    }
+    return BackupOffer::Taken;
+}
+
 }  // namespace
 
 bool LoadBookWithBackup(const std::string& fileName) {
     ReadError error;
+    bool fromBackup = false;
     switch (LoadBookFile(fileName, theBook, error)) {
         case LoadResult::CannotOpen:
             CannotOpen(fileName);
             return false;
         case LoadResult::BadFile:
+            switch (OpenBackupInstead(fileName, error.what)) {
+                case BackupOffer::Taken:
+                    fromBackup = true;
+                    break;
+                case BackupOffer::Declined:
+                    return false;
+                case BackupOffer::NoBackup:
+                    break;
+            }
+            if (fromBackup) {
+                break;
+            }
             // The name stays remembered: the file is there, it is only not one of ours.
             Svc().dialogs->Tell("I cannot read the file:\n\n" + fileName +
                                 "\n\nIt is not a readable Ovelle learning file (" + error.what +
@@ -71,11 +111,13 @@ bool LoadBookWithBackup(const std::string& fileName) {
 
     // In a folder that refuses new files the backup is rewritten in place too, so that it
     // holds what a later in-place save of the learning file replaces.
+    // A book taken from the backup is already there as it is.
     std::string why;
     const SaveOutcome backup =
-        SaveBookFileOrInPlace(CompanionFileName(fileName, "bak"), theBook, why);
+        fromBackup ? SaveOutcome::Replaced
+                   : SaveBookFileOrInPlace(CompanionFileName(fileName, "bak"), theBook, why);
     if (backup != SaveOutcome::Replaced && backup != SaveOutcome::WrittenInPlace) {
-        Svc().dialogs->Tell("Unable to open the file for the automatic backup!");
+        Svc().dialogs->Tell("Unable to open the file for the automatic backup!\n\n(" + why + ")");
     }
     return true;
 }

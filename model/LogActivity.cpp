@@ -89,16 +89,15 @@ void LogActivity(const std::string& activity) {
         return;
     }
     const std::string path = ActivityLogName(Svc().dataDir, book.m_owner);
-    TextFileWriter log;
-    if (!OwnerNamesALogFile(book.m_owner) ||
-        !log.Open(path, TextFileWriter::Mode::CreateOrAppend)) {
+    if (!OwnerNamesALogFile(book.m_owner)) {
         Svc().dialogs->Tell(CannotOpenLog(path));
         return;
     }
-    const bool written = log.Write(LogLine(activity, minutes, book.m_activityEnd));
-    if (!log.Close() || !written) {
-        // A line that did not reach the disk is not saved, and the user hears so.
-        Svc().dialogs->Tell(CannotOpenLog(path));
+    // Whole or not at all: a line cut short by a full disk would run into the next one.
+    std::string why;
+    bool opened = false;
+    if (!AppendWholeText(path, LogLine(activity, minutes, book.m_activityEnd), true, why, opened)) {
+        Svc().dialogs->Tell(CannotOpenLog(path) + "\n\n(" + why + ")");
     }
 }
 

@@ -1,15 +1,23 @@
 #include "platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <random>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/FileFaults.h"
 
@@ -70,6 +78,64 @@ std::string ResolveLink(const std::string& path) {
     return path;
 }
 
+// Six characters as mkstemp makes them.
+std::string RandomSuffix() {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string suffix(6, 'X');
+    for (char& c : suffix) {
+        c = kChars[random() % (sizeof kChars - 1)];
+    }
+    return suffix;
+}
+
+// When this program started: a temporary file older than that cannot be one it is writing.
+const std::time_t kProgramStart = std::time(nullptr);
+
+bool IsTemporarySuffix(std::string_view suffix) {
+    if (suffix.size() != 6) {
+        return false;
+    }
+    for (const char c : suffix) {
+        const bool alnum =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes the temporary files of this file (`namePrefix` + six characters in `dir`) that a save
+// killed before it could rename or remove them left behind: only ordinary files older than
+// this program that no process holds locked, as every save holds its own.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& namePrefix) {
+    DIR* listing = opendir(dir.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view entryName = entry->d_name;
+        if (!entryName.starts_with(namePrefix) ||
+            !IsTemporarySuffix(entryName.substr(namePrefix.size()))) {
+            continue;
+        }
+        const int fd =
+            openat(dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < kProgramStart &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(dirfd(listing), entry->d_name, 0);
+        }
+        close(fd);
+    }
+    closedir(listing);
+}
+
 // A file's descriptor as a sink. The first failed write is kept: nothing after it reaches
 // the file, so the file can never hold the bytes around a gap.
 class FdSink final : public ByteSink {
@@ -124,7 +190,7 @@ public:
         if (m_fd >= 0) {
             close(m_fd);
         }
-        if (!m_kept) {
+        if (!m_kept && !m_path.empty()) {
             unlink(m_path.c_str());
         }
     }
@@ -140,6 +206,23 @@ public:
         return close(fd) == 0;
     }
     void Keep() { m_kept = true; }
+    // Gives an unnamed file (O_TMPFILE) a name beginning with `prefix`, locked as a named
+    // temporary file is; false with errno set when it cannot be had.
+    bool LinkAs(const std::string& prefix) {
+        flock(m_fd, LOCK_EX | LOCK_NB);
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = prefix + RandomSuffix();
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                m_path = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) {
+                return false;
+            }
+        }
+        return false;
+    }
 
 private:
     int m_fd;
@@ -186,14 +269,26 @@ bool WriteAtomically(const std::string& path, const FileProducer& produce, std::
     if (name.size() > NAME_MAX - 8) {
         name.resize(NAME_MAX - 8);
     }
-    std::string tempPath =
-        (slash == std::string::npos ? std::string() : dir) + "." + name + ".XXXXXX";
+    const std::string prefix =
+        (slash == std::string::npos ? std::string() : dir) + "." + name + ".";
+    RemoveStaleTemporaries(dir, "." + name + ".");
 
+    std::string tempPath;
     int fd = -1;
     if (const int injected = Injected(FileStep::CreateTemporary, target)) {
         errno = injected;
     } else {
-        fd = mkostemp(tempPath.data(), O_CLOEXEC);
+        // Unnamed until it is complete: a save killed on the way leaves nothing behind.
+        fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            // A file system without unnamed files: a named one, locked while it is written
+            // so that a later save can tell one left by a killed save from one in use.
+            tempPath = prefix + "XXXXXX";
+            fd = mkostemp(tempPath.data(), O_CLOEXEC);
+            if (fd >= 0) {
+                flock(fd, LOCK_EX | LOCK_NB);
+            }
+        }
     }
     if (fd < 0) {
         tempRefused = errno == EACCES || errno == EPERM;
@@ -226,16 +321,18 @@ bool WriteAtomically(const std::string& path, const FileProducer& produce, std::
     if (fsync(temp.Fd()) != 0) {
         return fail(errno);
     }
-    if (!temp.Close()) {
-        return fail(errno);
-    }
     if (const int injected = Injected(FileStep::Rename, target)) {
         return fail(injected);
+    }
+    if (temp.Path().empty() && !temp.LinkAs(prefix)) {
+        return fail(errno);
     }
     if (rename(temp.Path().c_str(), target.c_str()) != 0) {
         return fail(errno);
     }
     temp.Keep();
+    // The rename has put the file in place; a failed close cannot take that back.
+    temp.Close();
 
     // Make the rename itself durable. The new file is in place whatever happens here, so a
     // directory that cannot be synced (some file systems refuse) does not undo the save.
@@ -248,8 +345,74 @@ bool WriteAtomically(const std::string& path, const FileProducer& produce, std::
     return true;
 }
 
-// Rewrites the existing regular file `target` from its first byte.
-SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce, std::string& why) {
+// Writes `bytes` at `offset`, whole; false with errno set.
+bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The new contents going in place: their first `held` bytes are kept in memory, the rest
+// written behind them, so that the file keeps its unreadable start until everything else is
+// there.
+class HoldingSink final : public ByteSink {
+public:
+    HoldingSink(int fd, std::string path, std::size_t held)
+        : m_fd(fd), m_path(std::move(path)), m_heldSize(held) {}
+
+    bool Write(std::span<const std::uint8_t> bytes) override {
+        if (m_error != 0) {
+            return false;
+        }
+        if (const int injected = Injected(FileStep::Write, m_path)) {
+            m_error = injected;
+            return false;
+        }
+        const std::size_t hold = std::min(bytes.size(), m_heldSize - m_held.size());
+        m_held.insert(m_held.end(), bytes.begin(),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(hold));
+        const std::span<const std::uint8_t> rest = bytes.subspan(hold);
+        if (!rest.empty() && !WriteAllAt(m_fd, rest, m_written + hold)) {
+            m_error = errno != 0 ? errno : EIO;
+            return false;
+        }
+        m_written += bytes.size();
+        return true;
+    }
+
+    int Error() const { return m_error; }
+    std::uint64_t Written() const { return m_written; }
+    const std::vector<std::uint8_t>& Held() const { return m_held; }
+
+private:
+    int m_fd;
+    std::string m_path;
+    std::size_t m_heldSize;
+    std::vector<std::uint8_t> m_held;
+    int m_error = 0;
+    std::uint64_t m_written = 0;
+};
+
+// Rewrites the existing regular file `target` from its first byte. The file first gets
+// `unreadableStart` as its first bytes (made to reach the disk before anything else), then the
+// new contents after them, and the new first bytes last: cut off anywhere before that, the
+// file is one every reader refuses, never a mix of the new contents and the old that might
+// pass for a book.
+SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce,
+                         std::span<const std::uint8_t> unreadableStart, std::string& why) {
     auto failed = [&why](int err, SaveOutcome outcome) {
         why = std::strerror(err);
         return outcome;
@@ -265,6 +428,9 @@ SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce,
         return SaveOutcome::FailedUnchanged;
     }
     const std::uint64_t size = counter.Count();
+    // Contents shorter than the unreadable start are written straight.
+    const std::span<const std::uint8_t> marker =
+        size >= unreadableStart.size() ? unreadableStart : std::span<const std::uint8_t>();
 
     int fd = -1;
     if (const int injected = Injected(FileStep::OpenInPlace, target)) {
@@ -284,8 +450,15 @@ SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce,
     if (size > static_cast<std::uint64_t>(opened.st_size)) {
         // A full disk must fail here, before an old byte is overwritten. File systems that
         // cannot reserve room are written without.
-        if (fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP &&
-            errno != ENOSYS) {
+        // A file size limit of the process would stop the writes half-way just the same.
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            size > limit.rlim_cur) {
+            return failed(EFBIG, SaveOutcome::FailedUnchanged);
+        }
+        // The file keeps its length meanwhile: cut off here, it is the old file still.
+        if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+            errno != EOPNOTSUPP && errno != ENOSYS) {
             const int err = errno;
             if (ftruncate(fd, opened.st_size) != 0) {
                 return failed(err, SaveOutcome::FailedPartWritten);
@@ -293,7 +466,18 @@ SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce,
             return failed(err, SaveOutcome::FailedUnchanged);
         }
     }
-    FdSink sink(fd, target);
+    if (!marker.empty()) {
+        if (const int injected = Injected(FileStep::Write, target)) {
+            return failed(injected, SaveOutcome::FailedUnchanged);
+        }
+        if (!WriteAllAt(fd, marker, 0)) {
+            return failed(errno, SaveOutcome::FailedPartWritten);
+        }
+        if (fdatasync(fd) != 0) {
+            return failed(errno, SaveOutcome::FailedPartWritten);
+        }
+    }
+    HoldingSink sink(fd, target, marker.size());
     produceWhy.clear();
     const bool produced = produce(sink, produceWhy);
     if (sink.Error() != 0) {
@@ -309,7 +493,18 @@ SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce,
     if (const int injected = Injected(FileStep::Flush, target)) {
         return failed(injected, SaveOutcome::FailedPartWritten);
     }
-    if (fsync(fd) != 0 || !file.Close()) {
+    if (fsync(fd) != 0) {
+        return failed(errno, SaveOutcome::FailedPartWritten);
+    }
+    if (!marker.empty()) {
+        if (const int injected = Injected(FileStep::Write, target)) {
+            return failed(injected, SaveOutcome::FailedPartWritten);
+        }
+        if (!WriteAllAt(fd, sink.Held(), 0) || fsync(fd) != 0) {
+            return failed(errno, SaveOutcome::FailedPartWritten);
+        }
+    }
+    if (!file.Close()) {
         return failed(errno, SaveOutcome::FailedPartWritten);
     }
     why.clear();
@@ -325,7 +520,8 @@ bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produc
 }
 
 SaveOutcome WriteFileAtomicallyOrInPlaceWith(const std::string& path, const FileProducer& produce,
-                                             std::string& why) {
+                                             std::string& why,
+                                             std::span<const std::uint8_t> unreadableStart) {
     bool tempRefused = false;
     if (WriteAtomically(path, produce, why, tempRefused)) {
         return SaveOutcome::Replaced;
@@ -333,7 +529,7 @@ SaveOutcome WriteFileAtomicallyOrInPlaceWith(const std::string& path, const File
     if (!tempRefused) {
         return SaveOutcome::FailedUnchanged;
     }
-    return WriteInPlace(ResolveLink(path), produce, why);
+    return WriteInPlace(ResolveLink(path), produce, unreadableStart, why);
 }
 
 }  // namespace ovelle

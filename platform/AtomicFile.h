@@ -47,7 +47,12 @@ enum class SaveOutcome {
 // interrupted rewrite cannot be undone. The room for the new contents is reserved before the
 // first byte is written, so a full disk fails with the file unchanged. `produce` runs twice
 // then (once to learn the size) and must give the same bytes both times.
+// `unreadableStart`, when given, are first bytes that make the file one its readers refuse:
+// they are written (and synced) first and replaced by the real first bytes last, so a rewrite
+// cut off at any point leaves a file that is refused as damaged, never one that reads as a
+// mix of the old contents and the new.
 SaveOutcome WriteFileAtomicallyOrInPlaceWith(const std::string& path, const FileProducer& produce,
-                                             std::string& why);
+                                             std::string& why,
+                                             std::span<const std::uint8_t> unreadableStart = {});
 
 }  // namespace ovelle

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileFaults.h"
 #include "platform/UserDirs.h"
 
 namespace ovelle {
@@ -116,10 +117,7 @@ FileState ReadLines(const std::string& path, std::vector<Line>& lines) {
     std::string content;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const long n = ReadFileSome(fd, path, content.size(), buffer, sizeof buffer);
         if (n < 0) {
             close(fd);
             return FileState::Unreadable;
@@ -128,6 +126,11 @@ FileState ReadLines(const std::string& path, std::vector<Line>& lines) {
             break;
         }
         content.append(buffer, static_cast<std::size_t>(n));
+    }
+    // A file cut short while it was read would be written back without its last keys.
+    if (!ReadWhole(fd, st, content.size())) {
+        close(fd);
+        return FileState::Unreadable;
     }
     close(fd);
 

@@ -1,6 +1,9 @@
 #include "platform/Services.h"
 
+#include <unistd.h>
+
 #include <cassert>
+#include <cerrno>
 
 #include "platform/FileFaults.h"
 #include "platform/UserDirs.h"
@@ -36,6 +39,37 @@ void InstallServices(const Services& services) {
 
 FileFaults* InstalledFileFaults() {
     return TheServices().services.fileFaults;
+}
+
+long ReadFileSome(int fd, const std::string& path, std::uint64_t offset, void* to,
+                  std::size_t size) {
+    if (FileFaults* faults = InstalledFileFaults()) {
+        std::size_t allowed = size;
+        if (const int err = faults->FailRead(path, offset, allowed)) {
+            errno = err;
+            return -1;
+        }
+        if (allowed != 0 && allowed < size) {
+            size = allowed;
+        }
+    }
+    for (;;) {
+        const ssize_t n = read(fd, to, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        return static_cast<long>(n);
+    }
+}
+
+bool ReadWhole(int fd, const struct stat& before, std::uint64_t consumed) {
+    struct stat now {};
+    if (fstat(fd, &now) != 0) {
+        return false;
+    }
+    return now.st_size == before.st_size && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+           consumed == static_cast<std::uint64_t>(before.st_size);
 }
 
 std::string DefaultDataDir() {

@@ -4,6 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/FileFaults.h"
+
 namespace ovelle {
 
 namespace {
@@ -33,6 +39,56 @@ void AppendDiskText(std::string& disk, std::string_view text) {
         start = end + 1;
     }
     disk.append(text.substr(start));
+}
+
+bool AppendWholeText(const std::string& path, std::string_view text, bool create, std::string& why,
+                     bool& opened) {
+    opened = false;
+    const int fd = OpenNonBlocking(path, O_WRONLY | O_APPEND | (create ? O_CREAT : 0));
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    opened = true;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = std::strerror(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+        close(fd);
+        return false;
+    }
+    std::string disk;
+    AppendDiskText(disk, text);
+    int err = 0;
+    std::size_t done = 0;
+    if (FileFaults* faults = InstalledFileFaults()) {
+        err = faults->Fail(FileStep::Write, path);
+    }
+    // One call writes it all unless the disk fills; the next call then says why.
+    while (err == 0 && done < disk.size()) {
+        const ssize_t n = write(fd, disk.data() + done, disk.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (err != 0 && done != 0 && ftruncate(fd, st.st_size) != 0) {
+        why = std::string(std::strerror(err)) + "; the part written could not be removed";
+        close(fd);
+        return false;
+    }
+    if (close(fd) != 0 && err == 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        why = std::strerror(err);
+        return false;
+    }
+    why.clear();
+    return true;
 }
 
 TextFileWriter::~TextFileWriter() {
@@ -104,41 +160,87 @@ TextFileReader::~TextFileReader() {
 
 bool TextFileReader::Open(const std::string& path) {
     Close();
+    m_failed = false;
+    m_error.clear();
     const int fd = OpenNonBlocking(path, O_RDONLY);
     if (fd < 0) {
+        m_error = std::strerror(errno);
         return false;
     }
     // Only regular files are text files; a directory opens but cannot be read.
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_error = std::strerror(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
         close(fd);
         return false;
     }
-    m_file = fdopen(fd, "rb");
-    if (m_file == nullptr) {
-        close(fd);
-        return false;
-    }
+    m_fd = fd;
+    m_path = path;
+    m_size = static_cast<std::uint64_t>(st.st_size);
+    m_mtimeSec = st.st_mtim.tv_sec;
+    m_mtimeNsec = st.st_mtim.tv_nsec;
+    m_offset = 0;
+    m_buffer.resize(64 * 1024);
+    m_at = m_end = 0;
+    m_atEnd = false;
     return true;
 }
 
+void TextFileReader::Fail(std::string why) {
+    m_failed = true;
+    m_error = std::move(why);
+}
+
+bool TextFileReader::Fill() {
+    if (m_atEnd || m_failed || m_fd < 0) {
+        return false;
+    }
+    const long n = ReadFileSome(m_fd, m_path, m_offset, m_buffer.data(), m_buffer.size());
+    if (n < 0) {
+        Fail(std::strerror(errno));
+        return false;
+    }
+    if (n == 0) {
+        m_atEnd = true;
+        struct stat opened {};
+        opened.st_size = static_cast<off_t>(m_size);
+        opened.st_mtim.tv_sec = static_cast<time_t>(m_mtimeSec);
+        opened.st_mtim.tv_nsec = static_cast<long>(m_mtimeNsec);
+        if (!ReadWhole(m_fd, opened, m_offset)) {
+            Fail(kFileChangedWhileRead);
+        }
+        return false;
+    }
+    m_offset += static_cast<std::uint64_t>(n);
+    m_at = 0;
+    m_end = static_cast<std::size_t>(n);
+    return true;
+}
+
+int TextFileReader::Get() {
+    if (m_at == m_end && !Fill()) {
+        return -1;
+    }
+    return static_cast<unsigned char>(m_buffer[m_at++]);
+}
+
 std::optional<std::string> TextFileReader::ReadPiece() {
-    if (m_file == nullptr) {
+    if (m_fd < 0 || m_failed) {
         return std::nullopt;
     }
     std::string piece;
     while (piece.size() < kBufferSize - 1) {
-        int c = getc_unlocked(m_file);
-        if (c == EOF) {
-            break;  // end of file, or a read error, which ends the file just the same
+        int c = Get();
+        if (c < 0) {
+            break;
         }
         if (c == '\r') {
             // Look at the byte after the CR even when it lies beyond the current buffer.
-            const int next = getc_unlocked(m_file);
+            const int next = Get();
             if (next == '\n') {
                 c = '\n';
-            } else if (next != EOF) {
-                ungetc(next, m_file);
+            } else if (next >= 0) {
+                Unget();
             }
         }
         piece += static_cast<char>(c);
@@ -146,16 +248,17 @@ std::optional<std::string> TextFileReader::ReadPiece() {
             break;
         }
     }
-    if (piece.empty()) {
+    // What came before an error is not a piece of the file: it may end anywhere.
+    if (piece.empty() || m_failed) {
         return std::nullopt;
     }
     return piece;
 }
 
 void TextFileReader::Close() {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-        m_file = nullptr;
+    if (m_fd >= 0) {
+        close(m_fd);
+        m_fd = -1;
     }
 }
 

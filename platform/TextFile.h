@@ -2,6 +2,7 @@
 // Text files as the program has always written them: "\n" in memory, CR LF on disk; a CR LF
 // read back is one "\n"; lines come in pieces of at most 1022 bytes (a 1023-byte buffer).
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,6 +12,13 @@ namespace ovelle {
 
 // Appends `text` to `disk` as it is written to a text file: each "\n" as CR LF.
 void AppendDiskText(std::string& disk, std::string_view text);
+
+// Appends `text` (each "\n" as CR LF) to the file at `path` whole or not at all: in one write,
+// and when that fails part-way (a full disk) the file is cut back to its length before, so no
+// half record is ever left for the next append to follow. `create` makes a missing file. False
+// with `why` in the system's words, and `opened` telling whether the file had been opened.
+bool AppendWholeText(const std::string& path, std::string_view text, bool create, std::string& why,
+                     bool& opened);
 
 class TextFileWriter {
 public:
@@ -44,15 +52,39 @@ public:
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;
 
+    // False, with Error() saying why, when the file cannot be opened or is no regular file.
     bool Open(const std::string& path);
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_fd >= 0; }
     // The next piece as fgets gives it in text mode: up to and including "\n", or at most
-    // kBufferSize - 1 bytes; nullopt at the end of the file.
+    // kBufferSize - 1 bytes; nullopt at the end of the file, and from a read error on (a
+    // piece is never cut short by one). Failed() tells the two apart.
     std::optional<std::string> ReadPiece();
+    // True once reading met an error, or found at the end that the file had changed since it
+    // was opened (shrunk, grown or rewritten): what was read is then not the file.
+    bool Failed() const { return m_failed; }
+    // Why opening or reading failed, in the system's words.
+    const std::string& Error() const { return m_error; }
     void Close();
 
 private:
-    std::FILE* m_file = nullptr;
+    // Next byte, or -1 at the end or on an error.
+    int Get();
+    void Unget() { --m_at; }
+    bool Fill();
+    void Fail(std::string why);
+
+    int m_fd = -1;
+    std::string m_path;
+    std::uint64_t m_size = 0;  // at opening
+    std::int64_t m_mtimeSec = 0;
+    std::int64_t m_mtimeNsec = 0;
+    std::uint64_t m_offset = 0;  // of the end of the buffer in the file
+    std::string m_buffer;
+    std::size_t m_at = 0;
+    std::size_t m_end = 0;
+    bool m_atEnd = false;
+    bool m_failed = false;
+    std::string m_error;
 };
 
 }  // namespace ovelle

@@ -378,7 +378,7 @@ void CChapterListDlg::OnImport() {
     const TextFileResult result = ImportChapterFile(*path, chapter);
     if (!result.Ok()) {
         wait.End();
-        Svc().dialogs->Tell(result.message);
+        Svc().dialogs->Tell(result.Shown());
         return;
     }
     // Below the selected chapter; with none selected, at the end of the book, where the list
@@ -418,7 +418,7 @@ void CChapterListDlg::OnChecklist() {
     const TextFileResult result =
         WriteChecklist(path, FormatChecklist(theBook, SheetDateText(Svc().clock->Now())));
     wait.End();
-    Svc().dialogs->Tell(result.Ok() ? ChecklistFinishedMessage(path) : result.message);
+    Svc().dialogs->Tell(result.Ok() ? ChecklistFinishedMessage(path) : result.Shown());
 }
 
 void CChapterListDlg::OnJournal() {

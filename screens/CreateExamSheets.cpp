@@ -65,7 +65,7 @@ void Create(QWidget* parent, const MPT_Chapter* chapter, const std::vector<int>&
     const TextFileResult result = WriteExamSheets(paths, sheets);
     wait.End();
     if (!result.Ok()) {
-        dialogs.Tell(result.message);
+        dialogs.Tell(result.Shown());
         return;
     }
     dialogs.Tell(chapter == nullptr ? BookExamFinishedMessage(paths)

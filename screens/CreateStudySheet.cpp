@@ -25,7 +25,7 @@ void CreateStudySheet() {
     const StudySheetPaths paths = StudySheetPathsFor(*chosen);
     const TextFileResult result = CreateStudySheet(paths, theBook.m_fontFace);
     wait.End();
-    dialogs.Tell(result.Ok() ? StudySheetFinishedMessage(paths) : result.message);
+    dialogs.Tell(result.Ok() ? StudySheetFinishedMessage(paths) : result.Shown());
 }
 
 }  // namespace ovelle

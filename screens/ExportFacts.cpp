@@ -30,7 +30,7 @@ void ExportFacts(const TextFileFormat& format, const MPT_Chapter& chapter,
         indices != nullptr ? FormatFactText(chapter, *indices) : FormatFactText(chapter);
     const TextFileResult result = WriteFactTextFile(*path, text);
     wait.End();
-    dialogs.Tell(result.Ok() ? std::string("Finished export!") : result.message);
+    dialogs.Tell(result.Ok() ? std::string("Finished export!") : result.Shown());
 }
 
 }  // namespace ovelle

@@ -161,8 +161,11 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
         return;
     }
 
+    // Where the book's files are looked up: an empty or relative directory from the book's
+    // own folder, not from wherever the program was started.
+    const std::string bookMediaDir = BookMediaDir(theBook.m_mediaDir, theBook.m_fileName);
     FileDialogRequest request;
-    request.initialDir = theBook.m_mediaDir;
+    request.initialDir = bookMediaDir;
     if (field.soundOnly) {
         request.defaultExt = "wav";
         request.initialName = "*.wav";
@@ -203,8 +206,10 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
         return;
     }
 
-    // Byte for byte: letter case counts, and a book without a directory always asks.
-    if (theBook.m_mediaDir.empty() || directory != theBook.m_mediaDir) {
+    // Byte for byte: letter case counts, and a book without a directory always asks. A
+    // relative directory is the same as the folder it stands for.
+    if (theBook.m_mediaDir.empty() ||
+        (directory != theBook.m_mediaDir && directory != bookMediaDir)) {
         if (!Svc().dialogs->AskYes(kNotInMediaDir)) {
             return;
         }

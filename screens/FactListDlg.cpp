@@ -345,7 +345,7 @@ void CFactListDlg::OnImport() {
     const TextFileResult result = AppendFactTextFile(*path, *m_chapter, added);
     if (!result.Ok()) {
         wait.End();
-        Svc().dialogs->Tell(result.message);
+        Svc().dialogs->Tell(result.Shown());
         return;
     }
     ListBox& list = List(kList);

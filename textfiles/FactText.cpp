@@ -14,6 +14,10 @@ std::string UnableToOpen(const std::string& path) {
     return "Unable to open file:\n\n" + path;
 }
 
+std::string UnableToRead(const std::string& path) {
+    return "Unable to read file:\n\n" + path + "\n\nNothing was imported.";
+}
+
 }  // namespace
 
 std::string FormatFactGroup(const std::string& question, const std::string& answer,
@@ -65,15 +69,25 @@ void ReadFactGroups(TextLineReader& lines, MPT_Chapter& chapter) {
 TextFileResult ReadFactTextFile(const std::string& path, MPT_Chapter& chapter) {
     TextFileReader file;
     if (!file.Open(path)) {
-        return TextFileResult::Failed(UnableToOpen(path));
+        return TextFileResult::Failed(UnableToOpen(path), file.Error());
     }
     TextLineReader lines(file);
     std::optional<std::string> description = lines.Next();
     if (!description) {
+        if (file.Failed()) {
+            return TextFileResult::Failed(UnableToRead(path), file.Error());
+        }
         return TextFileResult::Failed("There is nothing to import in the file:\n\n" + path);
     }
-    chapter.m_description = std::move(*description);
-    ReadFactGroups(lines, chapter);
+    // Read into a chapter of its own: after a read error nothing may reach the caller's.
+    MPT_Chapter read;
+    read.m_description = std::move(*description);
+    ReadFactGroups(lines, read);
+    if (file.Failed()) {
+        return TextFileResult::Failed(UnableToRead(path), file.Error());
+    }
+    chapter.m_description = std::move(read.m_description);
+    MoveFacts(read, chapter);
     return {};
 }
 

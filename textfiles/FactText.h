@@ -39,8 +39,9 @@ private:
 void ReadFactGroups(TextLineReader& lines, MPT_Chapter& chapter);
 
 // Reads the fact text file at `path` into `chapter`: line 1 becomes its description, the facts
-// are appended. Fails with "Unable to open file:" or, for a file without even a first line,
-// "There is nothing to import in the file:" (each with the path).
+// are appended. Fails with "Unable to open file:", "Unable to read file:" (a read error, or a
+// file that changed while it was read: then the chapter is unchanged) or, for a file without
+// even a first line, "There is nothing to import in the file:" (each with the path).
 TextFileResult ReadFactTextFile(const std::string& path, MPT_Chapter& chapter);
 
 // The text of a fact text file: the description, then the facts at `indices` of the chapter

@@ -139,14 +139,25 @@ std::string FormatStudySheet(TextFileReader& questionFile, TextFileReader& answe
 TextFileResult CreateStudySheet(const StudySheetPaths& paths, const std::string& fontFace) {
     TextFileReader questions;
     if (!questions.Open(paths.questions)) {
-        return TextFileResult::Failed("Unable to open file to contain the exam questions!");
+        return TextFileResult::Failed("Unable to open file to contain the exam questions!",
+                                      questions.Error());
     }
     TextFileReader answers;
     if (!answers.Open(paths.answers)) {
-        return TextFileResult::Failed("Unable to open file to contain the exam answers!");
+        return TextFileResult::Failed("Unable to open file to contain the exam answers!",
+                                      answers.Error());
     }
-    return WriteWholeTextFile(paths.study, FormatStudySheet(questions, answers, fontFace),
-                              "Unable to open file to contain the study sheet!");
+    const std::string sheet = FormatStudySheet(questions, answers, fontFace);
+    // A sheet compared against half a file would call right answers wrong: none is written.
+    for (const auto& [file, path] :
+         {std::pair{&questions, &paths.questions}, std::pair{&answers, &paths.answers}}) {
+        if (file->Failed()) {
+            return TextFileResult::Failed(
+                "Unable to read file:\n\n" + *path + "\n\nNo study sheet was written.",
+                file->Error());
+        }
+    }
+    return WriteWholeTextFile(paths.study, sheet, "Unable to open file to contain the study sheet!");
 }
 
 std::string StudySheetFinishedMessage(const StudySheetPaths& paths) {

@@ -29,7 +29,8 @@ std::string FormatStudySheet(TextFileReader& questions, TextFileReader& answers,
                              const std::string& fontFace);
 
 // Reads both sheets and replaces the study sheet as a whole. Fails with "Unable to open file to
-// contain the exam questions!", "... exam answers!" or "... study sheet!".
+// contain the exam questions!", "... exam answers!" or "... study sheet!", or, when a sheet
+// cannot be read to its end, "Unable to read file:" with its path (nothing is written then).
 TextFileResult CreateStudySheet(const StudySheetPaths& paths, const std::string& fontFace);
 
 std::string StudySheetFinishedMessage(const StudySheetPaths& paths);

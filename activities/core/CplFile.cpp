@@ -2,6 +2,7 @@
 
 #include "model/Book.h"
 #include "model/LoadStore.h"
+#include "platform/AtomicFile.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
@@ -13,13 +14,19 @@ std::string CplFileHeader(const std::string& fontFace) {
     return "CPL Chapter using Fontname: " + fontFace + "\n";
 }
 
-bool StartCplFile(const std::string& bookFile, const std::string& fontFace) {
-    TextFileWriter file;
-    if (!file.Open(CompanionFileName(bookFile, "txt"), TextFileWriter::Mode::CreateOrTruncate)) {
-        return false;
-    }
-    const bool written = file.Write(CplFileHeader(fontFace));
-    return file.Close() && written;
+bool StartCplFile(const std::string& bookFile, const std::string& fontFace, std::string& why) {
+    // Started anew whole or not at all: on a full disk the CPL file keeps what it held rather
+    // than being left empty without its header line.
+    std::string header;
+    AppendDiskText(header, CplFileHeader(fontFace));
+    const SaveOutcome cpl = WriteFileAtomicallyOrInPlaceWith(
+        CompanionFileName(bookFile, "txt"),
+        [&header](ByteSink& sink, std::string&) {
+            return sink.Write(
+                {reinterpret_cast<const std::uint8_t*>(header.data()), header.size()});
+        },
+        why);
+    return cpl == SaveOutcome::Replaced || cpl == SaveOutcome::WrittenInPlace;
 }
 
 std::string RememberedCplFile() {
@@ -27,19 +34,19 @@ std::string RememberedCplFile() {
     return book.empty() ? std::string() : CompanionFileName(book, "txt");
 }
 
-CplAppend AppendToCplFile(const MPT_Fact& fact) {
+CplAppend AppendToCplFile(const MPT_Fact& fact, std::string& why) {
     // Read again at every append: a save in between may have changed the remembered book.
     const std::string name = RememberedCplFile();
     if (name.empty()) {
         return CplAppend::NoFile;
     }
-    TextFileWriter file;
-    if (!file.Open(name, TextFileWriter::Mode::AppendExisting)) {
-        return CplAppend::CannotOpen;
-    }
+    bool opened = false;
     // A fact text group with an empty example, so the file imports as a chapter.
-    const bool written = file.Write(FormatFactGroup(fact.m_question, fact.m_answer, ""));
-    return file.Close() && written ? CplAppend::Written : CplAppend::CannotOpen;
+    if (AppendWholeText(name, FormatFactGroup(fact.m_question, fact.m_answer, ""), false, why,
+                        opened)) {
+        return CplAppend::Written;
+    }
+    return opened ? CplAppend::WriteFailed : CplAppend::CannotOpen;
 }
 
 }  // namespace ovelle

@@ -16,21 +16,23 @@ inline constexpr const char* kCplFileFailed = "Unable to open the file for the a
 // The header line a fresh CPL file holds: the font the book's texts are in.
 std::string CplFileHeader(const std::string& fontFace);
 
-// Starts the CPL file of the learning file `bookFile` anew, holding only its header. False
-// when it could not be written whole.
-bool StartCplFile(const std::string& bookFile, const std::string& fontFace);
+// Starts the CPL file of the learning file `bookFile` anew, holding only its header, whole or
+// not at all. False, with the system's reason in `why`, when it could not be written.
+bool StartCplFile(const std::string& bookFile, const std::string& fontFace, std::string& why);
 
 // The CPL file of the remembered learning file; "" when no learning file is remembered.
 std::string RememberedCplFile();
 
 enum class CplAppend {
     Written,
-    NoFile,      // no learning file is remembered: nothing to write to
-    CannotOpen,  // the file is not there or cannot be written
+    NoFile,       // no learning file is remembered: nothing to write to
+    CannotOpen,   // the file is not there or cannot be opened for writing
+    WriteFailed,  // it opened, but the group did not reach it; the file is as it was
 };
 
 // Appends the fact's question and answer (question first, always) to the remembered CPL file,
-// which must exist already. Marks nothing: the caller keeps the fact's m_cplLogged.
-CplAppend AppendToCplFile(const MPT_Fact& fact);
+// which must exist already, whole or not at all. Marks nothing: the caller keeps the fact's
+// m_cplLogged. `why` gives the system's reason for a failure.
+CplAppend AppendToCplFile(const MPT_Fact& fact, std::string& why);
 
 }  // namespace ovelle

@@ -13,8 +13,9 @@ int LoadStore(const std::string& fileName, const std::string& mode) {
         if (!LoadBookWithBackup(fileName)) {
             return 0;
         }
-        if (!StartCplFile(fileName, theBook.m_fontFace)) {
-            Svc().dialogs->Tell(kCplFileFailed);
+        std::string why;
+        if (!StartCplFile(fileName, theBook.m_fontFace, why)) {
+            Svc().dialogs->Tell(std::string(kCplFileFailed) + "\n\n(" + why + ")");
         }
         return 1;
     }

@@ -59,34 +59,70 @@ bool FormIsDrawable(const PackedBitmap& dib) {
 
 }  // namespace
 
+namespace {
+
+// Reads up to `n` bytes at the end of `block`; false when the file ends first.
+bool ReadMore(std::FILE* file, PackedBitmap& block, std::size_t n) {
+    const std::size_t at = block.size();
+    block.resize(at + n);
+    const std::size_t got = n == 0 ? 0 : std::fread(block.data() + at, 1, n, file);
+    if (std::ferror(file)) {
+        throw std::system_error(errno ? errno : EIO, std::generic_category(), "read");
+    }
+    block.resize(at + got);
+    return got == n;
+}
+
+// The bytes of pixel data a checked header asks for: whole rows, or for run-length data the
+// most that runs of a picture this size can take (two bytes a pixel, an end of line a row
+// and the end of the picture); what lies beyond is never looked at.
+std::uint64_t PixelBytesWanted(const PackedBitmap& dib) {
+    const auto width = static_cast<std::uint64_t>(BitmapWidth(dib));
+    const auto height = static_cast<std::uint64_t>(BitmapHeight(dib));
+    const std::uint32_t compression = Compression(dib);
+    if (compression == kBiRle8 || compression == kBiRle4) {
+        return 2 * width * height + 2 * height + 2;
+    }
+    return (width * BitCount(dib) + 31) / 32 * 4 * height;
+}
+
+}  // namespace
+
 std::optional<PackedBitmap> ReadBitmapFile(std::FILE* file) {
     struct stat st {};
     if (fstat(fileno(file), &st) != 0) {
         throw std::system_error(errno, std::generic_category(), "fstat");
     }
     const auto length = static_cast<std::uint64_t>(st.st_size);
-    std::uint8_t fileHeader[kFileHeaderSize];
-    const std::size_t got = std::fread(fileHeader, 1, kFileHeaderSize, file);
-    if (std::ferror(file)) {
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), "read");
-    }
-    if (got != kFileHeaderSize || fileHeader[0] != 'B' || fileHeader[1] != 'M' ||
-        length < kFileHeaderSize) {
+    PackedBitmap fileHeader;
+    if (!ReadMore(file, fileHeader, kFileHeaderSize) || fileHeader[0] != 'B' ||
+        fileHeader[1] != 'M' || length < kFileHeaderSize) {
         return std::nullopt;
     }
+    const std::uint64_t rest = length - kFileHeaderSize;
+    // The headers first, and nothing more until they have been checked: the sizes they claim
+    // decide how much is read, never the size of the file.
     PackedBitmap dib;
+    if (!ReadMore(file, dib, static_cast<std::size_t>(std::min<std::uint64_t>(rest, 4)))) {
+        return std::nullopt;
+    }
+    if (dib.size() < 4 || !KnownHeaderSize(HeaderSize(dib))) {
+        return dib;  // refused by CheckBitmap as it is
+    }
+    const std::uint64_t head = HeaderSize(dib);
+    if (!ReadMore(file, dib, static_cast<std::size_t>(std::min(rest, head) - dib.size()))) {
+        return std::nullopt;
+    }
+    if (CheckBitmapHeader(dib) != BitmapCheck::Ok) {
+        return dib;
+    }
+    const std::uint64_t wanted = std::min(rest, BitmapPixels(dib) + PixelBytesWanted(dib));
     try {
-        dib.resize(length - kFileHeaderSize);
+        dib.reserve(static_cast<std::size_t>(wanted));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
-    } catch (const std::length_error&) {
-        return std::nullopt;
     }
-    const std::size_t rest = dib.empty() ? 0 : std::fread(dib.data(), 1, dib.size(), file);
-    if (std::ferror(file)) {
-        throw std::system_error(errno ? errno : EIO, std::generic_category(), "read");
-    }
-    if (rest != dib.size()) {
+    if (!ReadMore(file, dib, static_cast<std::size_t>(wanted - dib.size()))) {
         return std::nullopt;
     }
     return dib;
@@ -157,7 +193,7 @@ std::uint64_t BitmapPixels(const PackedBitmap& dib) {
     return start + ColorTableBytes(dib);
 }
 
-BitmapCheck CheckBitmap(const PackedBitmap& dib) {
+BitmapCheck CheckBitmapHeader(const PackedBitmap& dib) {
     const std::uint32_t headerSize = HeaderSize(dib);
     if (dib.size() < 4 || !KnownHeaderSize(headerSize) || dib.size() < headerSize) {
         return BitmapCheck::Unreadable;
@@ -178,6 +214,17 @@ BitmapCheck CheckBitmap(const PackedBitmap& dib) {
     if (!FormIsDrawable(dib)) {
         return BitmapCheck::Unreadable;
     }
+    // A colour table may claim four billion entries: no file that holds them is a picture.
+    if (BitmapPixels(dib) > kMaxBitmapBytes - PixelBytesWanted(dib)) {
+        return BitmapCheck::Unreadable;
+    }
+    return BitmapCheck::Ok;
+}
+
+BitmapCheck CheckBitmap(const PackedBitmap& dib) {
+    if (const BitmapCheck header = CheckBitmapHeader(dib); header != BitmapCheck::Ok) {
+        return header;
+    }
     const std::uint64_t start = BitmapPixels(dib);
     if (start > dib.size()) {
         return BitmapCheck::Unreadable;
@@ -187,10 +234,7 @@ BitmapCheck CheckBitmap(const PackedBitmap& dib) {
         // Runs are decoded against the end of the block; a short one leaves pixels black.
         return BitmapCheck::Ok;
     }
-    // Rows are padded to whole 32-bit words; width below 2^26 keeps this far from overflow.
-    const std::uint64_t rowBytes =
-        (static_cast<std::uint64_t>(width) * BitCount(dib) + 31) / 32 * 4;
-    if (rowBytes * static_cast<std::uint64_t>(height) > dib.size() - start) {
+    if (PixelBytesWanted(dib) > dib.size() - start) {
         return BitmapCheck::Unreadable;
     }
     return BitmapCheck::Ok;

@@ -26,10 +26,17 @@ enum : std::uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitFields = 3 };
 // More pixels than this are refused as too large: 256 MiB once decoded, while a compressed
 // file of a few bytes may claim any size.
 inline constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t{1} << 26;
+// The most a packed bitmap may take: the largest pixel array (that many pixels of 32 bits),
+// with room for its headers and a colour table. Checked before anything is allocated.
+inline constexpr std::uint64_t kMaxBitmapBytes =
+    (std::uint64_t{1} << 28) + (std::uint64_t{1} << 20);
 
 // Reads an open file from its current position (its start): none unless it begins with a
-// 14-byte file header starting with "BM" and all the rest arrives, or when there is no memory
-// for it. A read error of the file itself throws std::system_error.
+// 14-byte file header starting with "BM" and all the rest that is wanted arrives, or when
+// there is no memory for it. The headers are read and checked first; a bitmap they refuse is
+// returned as its headers alone (CheckBitmap refuses it again), and one they accept gets only
+// the colour table and the pixel bytes its header asks for, however long the file is. A read
+// error of the file itself throws std::system_error.
 std::optional<PackedBitmap> ReadBitmapFile(std::FILE* file);
 
 std::uint32_t HeaderSize(const PackedBitmap& dib);
@@ -56,6 +63,11 @@ enum class BitmapCheck {
     TooLarge,    // "DIB is too large": a width or height out of range, or too many pixels
     Unreadable,  // a header size, form or size the block cannot hold
 };
+
+// The checks that need only the headers: a known header size, a width and height in range, a
+// bit count and compression that belong together, and a size within kMaxBitmapBytes (a colour
+// table that would pass it makes the bitmap unreadable, a pixel count too large).
+BitmapCheck CheckBitmapHeader(const PackedBitmap& dib);
 
 // Whether the block is a bitmap that can be drawn: a known header size, a width and height
 // in range, a bit count and compression that belong together, and a colour table and pixel

@@ -6,7 +6,7 @@
 namespace ovelle {
 
 std::string BookMediaDir(const std::string& mediaDir, const std::string& bookFile) {
-    if (mediaDir.empty() || mediaDir.front() == '/') {
+    if (!mediaDir.empty() && mediaDir.front() == '/') {
         return mediaDir;
     }
     return DirectoryPart(bookFile) + mediaDir;

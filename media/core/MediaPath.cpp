@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/PathParts.h"
 
@@ -29,6 +31,38 @@ bool LeavesDirectory(const std::string& name) {
     return false;
 }
 
+std::optional<std::string> RealPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        return std::nullopt;
+    }
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+// Where `candidate` really is, when that is inside the real `mediaDir`; the candidate itself
+// when nothing is there at all (it opens nowhere either); none when it leads out of the
+// directory or cannot be followed (a loop, a link to nowhere that may yet be made).
+std::optional<std::string> InsideReally(const std::string& mediaDir, const std::string& candidate) {
+    const std::optional<std::string> real = RealPath(candidate);
+    if (!real) {
+        struct stat st {};
+        const bool nothingThere =
+            (errno == ENOENT || errno == ENOTDIR) && lstat(candidate.c_str(), &st) != 0;
+        return nothingThere ? std::optional<std::string>(candidate) : std::nullopt;
+    }
+    const std::optional<std::string> realDir = RealPath(mediaDir.empty() ? "." : mediaDir);
+    if (!realDir) {
+        return std::nullopt;
+    }
+    const std::string prefix = *realDir == "/" ? *realDir : *realDir + "/";
+    if (!real->starts_with(prefix)) {
+        return std::nullopt;
+    }
+    return real;
+}
+
 }  // namespace
 
 MediaPath MakeMediaPath(const std::string& mediaDir, const std::string& storedName) {
@@ -37,7 +71,7 @@ MediaPath MakeMediaPath(const std::string& mediaDir, const std::string& storedNa
     std::string name = storedName;
     std::replace(name.begin(), name.end(), '\\', '/');
     if (!LeavesDirectory(name)) {
-        path.file = mediaDir + name;
+        path.file = InsideReally(mediaDir, mediaDir + name);
     }
     return path;
 }

@@ -12,7 +12,10 @@ struct MediaPath {
     // The directory followed by the name as stored: what messages show.
     std::string shown;
     // The file to open: a backslash in the stored name is a directory separator. None when
-    // the name is absolute or has a ".." part, which would leave the directory, or holds a NUL.
+    // the name is absolute or has a ".." part, which would leave the directory, or holds a NUL,
+    // and when a symbolic link on the way leads out of the directory as it really is (or
+    // cannot be followed). A file that is there is named by its real path, with no link left
+    // to follow when it is opened.
     std::optional<std::string> file;
 };
 

@@ -12,6 +12,7 @@
 #include "screens/FactEditDlg.h"
 #include "tests/activities/ActivityTest.h"
 #include "tests/support/core/AccentedFacts.h"
+#include "tests/support/core/TinyTmpfs.h"
 
 namespace ovelle {
 namespace {
@@ -177,13 +178,51 @@ TEST_F(CplTestTest, AMissingCplFileIsReportedAndTriedAgain) {
     profile->Write(kLastFileSection, kLastFileKey, dir.File("Gone.sdz"));
     UseChapter(kCapitals);
     Answer(std::nullopt);
-    Step([this](Dialog&) { dialogs.ExpectMessage(kCannotOpenCpl).ExpectMessage(kCannotOpenCpl); });
+    Step([this](Dialog&) {
+        const std::string told = std::string(kCannotOpenCpl) + "\n\n(No such file or directory)";
+        dialogs.ExpectMessage(told).ExpectMessage(told);
+    });
     Answer("Lyon");
     Answer("Nice");
     ExpectQuestion("Capital of France?");
     RunTest();
     EXPECT_EQ(Fact(0).m_cplLogged, 0);
     EXPECT_FALSE(test::FileExists(dir.File("Gone.txt"))) << "the CPL file is never created here";
+}
+
+// On a disk that fills up: the group that does not fit is not left half written, the user is
+// told what failed and why, and the fact is written whole once there is room again.
+TEST_F(CplTestTest, AFullDiskLeavesNoHalfRecordAndTheFactIsWrittenLater) {
+    test::TinyTmpfs disk;
+    if (!disk.Active()) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    const std::string cpl = disk.File("Book.txt");
+    test::WriteAllBytes(cpl, test::BytesOf(kCplHeader));
+    profile->Write(kLastFileSection, kLastFileKey, disk.File("Book.sdz"));
+    // Longer than the room left in the header's page: a write in pieces would leave some.
+    const std::string longQuestion(6000, 'q');
+    UseChapter({{longQuestion, "Paris", ""}, kCapitals[1]});
+    disk.Fill();
+    Answer(std::nullopt);
+    Step([this](Dialog&) {
+        dialogs.ExpectMessage(
+            "Unable to write the fact to the automatic CPL file! The file is as it was "
+            "before.\n\n(No space left on device)");
+    });
+    Answer("Lyon");
+    Step([&disk, &cpl](Dialog&) {
+        EXPECT_EQ(test::TextOf(test::ReadAllBytes(cpl)), kCplHeader);
+        disk.Unfill();
+    });
+    // Enter on the shown answer; in fixed order the fact comes back, and is wrong again.
+    Answer(std::nullopt);
+    ExpectQuestion(longQuestion);
+    Answer("Nice");
+    RunTest();
+    EXPECT_EQ(test::TextOf(test::ReadAllBytes(cpl)),
+              kCplHeader + longQuestion + "\r\nParis\r\n\r\n");
+    EXPECT_EQ(Fact(0).m_cplLogged, 1);
 }
 
 TEST_F(CplTestTest, NoRememberedBookWritesNothingAndSaysNothing) {

@@ -238,8 +238,10 @@ TEST_F(LoadStoreTest, CompanionFilesThatCannotBeMadeAreToldButTheLoadSucceeds) {
         const char* written;
     };
     const Case cases[] = {
-        {"book.bak", "Unable to open the file for the automatic backup!", "book.txt"},
-        {"book.txt", "Unable to open the file for the automatic CPL file!", "book.bak"},
+        {"book.bak", "Unable to open the file for the automatic backup!\n\n(Is a directory)",
+         "book.txt"},
+        {"book.txt", "Unable to open the file for the automatic CPL file!\n\n(Is a directory)",
+         "book.bak"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blocked);

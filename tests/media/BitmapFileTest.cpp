@@ -1,6 +1,7 @@
 // Reading a bitmap file into a packed bitmap, the header rules, and loading by path.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "media/core/Bitmap.h"
 #include "tests/support/core/BitmapBytes.h"
+#include "tests/support/core/PeakMemory.h"
 #include "tests/support/core/TempDir.h"
 
 namespace ovelle {
@@ -148,6 +150,52 @@ TEST(LoadBitmapFile, SaysWhyAFileCannotBeShown) {
     }
     EXPECT_EQ(LoadBitmapFile(dir.Path()).result, BitmapLoad::CannotOpen);
     EXPECT_EQ(LoadBitmapFile(dir.File("good.bmp")).dib, MakeDib(good));
+}
+
+// The probe's files: 500 MB long (holes on the disk), claiming 60000 x 60000 pixels, or a small
+// picture followed by 500 MB nobody asked for. Only the headers, and then the bytes the header
+// asks for, are read: before, the whole file was read first, 561 MB of it.
+TEST(LoadBitmapFile, ReadsTheHeadersFirstAndThenOnlyWhatTheyAskFor) {
+    TempDir dir;
+    const std::uint64_t fileBytes = std::uint64_t{500} << 20;
+    struct Case {
+        const char* name;
+        DibFields layout;
+        BitmapLoad result;
+        std::size_t dibBytes;  // of a picture that loads
+    };
+    const Case cases[] = {
+        {"60000 x 60000", {.width = 60000, .height = 60000, .bits = 24}, BitmapLoad::TooLarge, 0},
+        {"8192 x 8193 at 32 bits: one row over the ceiling",
+         {.width = 8192, .height = 8193, .bits = 32},
+         BitmapLoad::TooLarge,
+         0},
+        {"a colour table of four billion entries",
+         {.bits = 8, .colorsUsed = 0xFFFFFFFF},
+         BitmapLoad::CannotRead,
+         0},
+        {"3 x 2 with 500 MB after it",
+         {.bits = 24, .pixels = std::vector<std::uint8_t>(24, 7)},
+         BitmapLoad::Ok,
+         40 + 24},
+        {"run-length 3 x 2 with 500 MB after it",
+         {.bits = 8, .compression = 1, .palette = std::vector<std::uint32_t>(256, 0)},
+         BitmapLoad::Ok,
+         40 + 1024 + 2 * 6 + 2 * 2 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("big.bmp");
+        WriteAllBytes(path, MakeBitmapFile(c.layout));
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(fileBytes)), 0);
+        ASSERT_TRUE(test::PeakMemory::Reset());
+        const std::uint64_t before = test::PeakMemory::Now();
+        const LoadedBitmap loaded = LoadBitmapFile(path);
+        const std::uint64_t peak = test::PeakMemory::Bytes();
+        EXPECT_EQ(loaded.result, c.result);
+        EXPECT_EQ(loaded.dib.size(), c.dibBytes);
+        EXPECT_LT(peak, before + (std::uint64_t{8} << 20)) << "peak " << peak;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace ovelle {
 namespace {
 
-TEST(BookMediaDir, ARelativeDirectoryIsTakenFromTheBooksFolder) {
+TEST(BookMediaDir, ARelativeOrEmptyDirectoryIsTakenFromTheBooksFolder) {
     struct Case {
         const char* mediaDir;
         const char* bookFile;
@@ -13,7 +13,8 @@ TEST(BookMediaDir, ARelativeDirectoryIsTakenFromTheBooksFolder) {
     };
     const Case cases[] = {
         {"/home/sam/media/", "/books/b.sdz", "/home/sam/media/"},  // full paths stay
-        {"", "/books/b.sdz", ""},                                  // none set: none
+        {"", "/books/b.sdz", "/books/"},  // none set: the book's own folder
+        {"", "", ""},                     // and for a book not yet saved, none
         {"media/", "/books/b.sdz", "/books/media/"},
         {"../shared/", "/books/b.sdz", "/books/../shared/"},
         {"media/", "", "media/"},  // a book not yet saved has no folder

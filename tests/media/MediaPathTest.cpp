@@ -1,9 +1,13 @@
 #include "media/core/MediaPath.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+
+#include "tests/support/core/TempDir.h"
 
 namespace ovelle {
 namespace {
@@ -39,6 +43,54 @@ TEST(MediaPath, StoredNamesStayInsideTheDirectory) {
         EXPECT_EQ(path.file, k.file) << k.name;
     }
     EXPECT_EQ(MakeMediaPath("/m/", std::string("a\0b.wav", 7)).file, std::nullopt);
+}
+
+// A multimedia folder with links of every kind in it, next to a folder it must not reach.
+TEST(MediaPath, SymbolicLinksMayNotLeadOutOfTheDirectory) {
+    test::TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string media = dir.File("media") + "/";
+    fs::create_directories(media + "sub");
+    fs::create_directories(dir.File("outside"));
+    test::WriteAllBytes(media + "in.bmp", test::BytesOf("BM"));
+    test::WriteAllBytes(media + "sub/deep.wav", test::BytesOf("RIFF"));
+    test::WriteAllBytes(dir.File("outside/secret.bmp"), test::BytesOf("BM"));
+    fs::create_symlink("in.bmp", media + "same.bmp");
+    fs::create_symlink("sub/deep.wav", media + "down.wav");
+    fs::create_symlink("../outside/secret.bmp", media + "leave.bmp");
+    fs::create_symlink(dir.File("outside/secret.bmp"), media + "absolute.bmp");
+    fs::create_symlink("sub", media + "folder");
+    fs::create_symlink("../outside", media + "away");
+    fs::create_symlink("loop2.bmp", media + "loop1.bmp");
+    fs::create_symlink("loop1.bmp", media + "loop2.bmp");
+    fs::create_symlink("../outside/none.bmp", media + "dangling.bmp");
+    // The multimedia folder itself reached through a link: inside is where it really is.
+    fs::create_symlink("media", dir.File("linked"));
+    const std::string real = fs::canonical(media).string() + "/";
+
+    struct Case {
+        const char* name;
+        std::string dir;
+        const char* stored;
+        std::optional<std::string> file;
+    };
+    const Case cases[] = {
+        {"plain file", media, "in.bmp", real + "in.bmp"},
+        {"inside to inside", media, "same.bmp", real + "in.bmp"},
+        {"inside to a sub-folder", media, "down.wav", real + "sub/deep.wav"},
+        {"inside to outside", media, "leave.bmp", std::nullopt},
+        {"absolute link to outside", media, "absolute.bmp", std::nullopt},
+        {"link to a folder inside", media, "folder\\deep.wav", real + "sub/deep.wav"},
+        {"link to a folder outside", media, "away\\secret.bmp", std::nullopt},
+        {"a loop", media, "loop1.bmp", std::nullopt},
+        {"a link to nothing yet", media, "dangling.bmp", std::nullopt},
+        {"missing file", media, "none.bmp", media + "none.bmp"},
+        {"folder named through a link", dir.File("linked") + "/", "in.bmp", real + "in.bmp"},
+        {"the folder itself", media, "sub", real + "sub"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(MakeMediaPath(k.dir, k.stored).file, k.file) << k.name;
+    }
 }
 
 TEST(MediaPath, KindByTheLastThreeCharacters) {

@@ -184,7 +184,7 @@ TEST_F(LogActivityTest, OtherFailuresAreReportedAndTheTimeStays) {
     InstallServices(services);
     Spent(120);
     dialogs.ExpectMessage("Time Invested:\n\n2 minutes.");
-    dialogs.ExpectMessage(CannotOpen(missing + "Maria.txt"));
+    dialogs.ExpectMessage(CannotOpen(missing + "Maria.txt") + "\n\n(No such file or directory)");
     LogActivity("Review");
     EXPECT_EQ(theBook.m_learnTime, 120);
     EXPECT_FALSE(std::filesystem::exists(missing));
@@ -195,13 +195,15 @@ TEST_F(LogActivityTest, AWriteThatFailsIsReported) {
     theBook.m_logging = 1;
     theBook.m_owner = "Maria";
     Spent(120);
-    dialogs.ExpectMessage(CannotOpen(dataDir + "Maria.txt"));
+    dialogs.ExpectMessage(CannotOpen(dataDir + "Maria.txt") + "\n\n(File too large)");
     {
         test::FileSizeLimit limit(10);
         ASSERT_TRUE(limit.Active());
         LogActivity("Edit");
     }
     EXPECT_TRUE(dialogs.AllUsed());
+    // No half line is left for the next one to follow.
+    EXPECT_EQ(ReadAllBytes(dataDir + "Maria.txt").size(), 0u);
 }
 
 TEST_F(LogActivityTest, ALongLineIsWrittenWhole) {

@@ -118,7 +118,7 @@ TEST_F(ChapterListTextFilesTest, AnExportThatCannotCreateItsFileSaysWhere) {
         ClickLine(d, D::kList, 2);
         dialogs.ExpectMessage(kExportQuestion, MsgAnswer::Yes)
             .ExpectFileDialog(true, path)
-            .ExpectMessage("Unable to open file:\n\n" + path);
+            .ExpectMessage("Unable to open file:\n\n" + path + "\n\n(No such file or directory)");
         Press(d, D::kExport);
         EXPECT_TRUE(dialogs.AllUsed());
     }});
@@ -203,7 +203,8 @@ TEST_F(ChapterListTextFilesTest, AnImportThatFindsNothingChangesNothing) {
         // A typed name of a file that is not there is remembered all the same.
         dialogs.ExpectMessage(kImportQuestion, MsgAnswer::Yes)
             .ExpectFileDialog(false, missing)
-            .ExpectMessage("Unable to open file:\n\n" + missing);
+            .ExpectMessage("Unable to open file:\n\n" + missing +
+                           "\n\n(No such file or directory)");
         Press(d, D::kImport);
         EXPECT_TRUE(dialogs.AllUsed());
         EXPECT_EQ(Remembered("FILE_NAME"), "missing.txt");
@@ -299,7 +300,8 @@ TEST_F(ChapterListExamTest, CancelAndRefusedNamesWriteNothing) {
 TEST_F(ChapterListExamTest, AnAnswerSheetThatCannotBeWrittenIsTold) {
     std::filesystem::create_directory(File("A_exam.txt"));
     CreateExam({}, File("exam.txt"), [this] {
-        dialogs.ExpectMessage("Unable to open file to contain the exam answers!");
+        dialogs.ExpectMessage(
+            "Unable to open file to contain the exam answers!\n\n(Is a directory)");
     });
     RunList({[this](Dialog&) { EXPECT_TRUE(dialogs.AllUsed()); }});
     EXPECT_FALSE(test::FileExists(File("Q_exam.txt")));
@@ -397,11 +399,14 @@ TEST_F(ChapterListStudySheetTest, RefusedAndMissingSheetsAreToldAndWriteNothing)
         Press(d, D::kStudySheet);
         dialogs.ExpectMessage(intro)
             .ExpectFileDialog(false, File("Q_cap.txt"))
-            .ExpectMessage("Unable to open file to contain the exam answers!");
+            .ExpectMessage(
+                "Unable to open file to contain the exam answers!\n\n(No such file or directory)");
         Press(d, D::kStudySheet);
         dialogs.ExpectMessage(intro)
             .ExpectFileDialog(false, File("Q_none.txt"))
-            .ExpectMessage("Unable to open file to contain the exam questions!");
+            .ExpectMessage(
+                "Unable to open file to contain the exam questions!\n\n(No such file or "
+                "directory)");
         Press(d, D::kStudySheet);
         EXPECT_TRUE(dialogs.AllUsed());
         // The next dialog proposes the last question sheet named.
@@ -447,7 +452,9 @@ TEST_F(ChapterListTextFilesTest, AChecklistThatCannotBeWrittenIsTold) {
     const std::string path = File("gone/Boo_.txt");
     RunList({[&](Dialog& d) {
         dialogs.ExpectMessage(ChecklistQuestion(path), MsgAnswer::Yes)
-            .ExpectMessage("Unable to open file to contain the checklist file!");
+            .ExpectMessage(
+                "Unable to open file to contain the checklist file!\n\n(No such file or "
+                "directory)");
         Press(d, D::kChecklist);
         EXPECT_TRUE(dialogs.AllUsed());
     }});

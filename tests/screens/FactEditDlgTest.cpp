@@ -175,6 +175,42 @@ TEST_F(FactEditTest, ShowsTheCallersTextAndCancelsWithEscape) {
     EXPECT_EQ(result, IDCANCEL);
 }
 
+// The chooser starts where the book looks for its files: an empty or relative multimedia
+// folder from the book's own folder, not from wherever the program was started. Choosing a
+// file there keeps a relative folder as it is.
+TEST_F(FactEditTest, BrowseStartsInTheFolderTheBookLooksIn) {
+    struct Case {
+        std::string mediaDir;
+        std::string initialDir;
+    };
+    const std::string bookFolder = dir.Path() + "/";
+    const Case cases[] = {
+        {"", bookFolder},
+        {"Media/", media},
+        {media, media},
+    };
+    theBook.m_fileName = dir.File("Book.sdz");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mediaDir);
+        theBook.m_mediaDir = k.mediaDir;
+        RunEditor({[&k, this](Dialog& d) {
+            dialogs.ExpectFileDialog(false, std::nullopt);
+            Press(d, D::kAddQuestionMedia);
+            EXPECT_EQ(dialogs.LastFileRequest().initialDir, k.initialDir);
+            Close(d);
+        }});
+    }
+    theBook.m_mediaDir = "Media/";
+    RunEditor({[this](Dialog& d) {
+        dialogs.ExpectFileDialog(false, media + "Dog.BMP");
+        Press(d, D::kAddQuestionMedia);
+        EXPECT_TRUE(dialogs.AllUsed()) << "no question: the folder is the book's";
+        EXPECT_EQ(Text(d, D::kQuestion), "Dog.BMP");
+        Close(d);
+    }});
+    EXPECT_EQ(theBook.m_mediaDir, "Media/");
+}
+
 TEST_F(FactEditTest, AQuestionPictureFromTheBooksDirectory) {
     theBook.m_mediaDir = media;
     const int result = RunEditor({

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -173,6 +175,24 @@ TEST_F(FactListTextFilesTest, ImportAppendsTheFileFactsAndSelectsTheLastLine) {
     }});
 }
 
+// A disk that fails half-way through the file: nothing is added, and the message says which
+// file and why, after the program's own words.
+TEST_F(FactListTextFilesTest, AnImportThatMeetsAReadErrorAddsNothingAndSaysWhy) {
+    const std::string path = File("more.txt");
+    WriteText(path, "Heading\nto go\naller\n\nto be\netre\n\n");
+    fileFaults.FailReadAt(20, EIO, "more.txt");
+    RunList({[&](Dialog& d) {
+        dialogs.ExpectMessage(kImportQuestion, MsgAnswer::Yes)
+            .ExpectFileDialog(false, path)
+            .ExpectMessage("Unable to read file:\n\n" + path +
+                           "\n\nNothing was imported.\n\n(Input/output error)");
+        Press(d, D::kImport);
+        EXPECT_TRUE(dialogs.AllUsed());
+        ExpectListMatchesChapter(d);
+    }});
+    EXPECT_EQ(Questions(Chapter()), (std::vector<std::string>{"France", "Spain", "Italy"}));
+}
+
 TEST_F(FactListTextFilesTest, AnImportWithoutFactsAddsNone) {
     const std::string heading = File("heading.txt");
     WriteText(heading, "only a heading\n");
@@ -190,7 +210,8 @@ TEST_F(FactListTextFilesTest, AnImportWithoutFactsAddsNone) {
         Press(d, D::kImport);
         dialogs.ExpectMessage(kImportQuestion, MsgAnswer::Yes)
             .ExpectFileDialog(false, File("gone.txt"))
-            .ExpectMessage("Unable to open file:\n\n" + File("gone.txt"));
+            .ExpectMessage("Unable to open file:\n\n" + File("gone.txt") +
+                           "\n\n(No such file or directory)");
         Press(d, D::kImport);
         EXPECT_EQ(Selected(d), std::vector<int>{0});
         // A heading alone: nothing added, nothing said, the last line selected.

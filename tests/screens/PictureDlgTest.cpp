@@ -4,6 +4,7 @@
 #include "media/PictureDlg.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QPointer>
@@ -173,6 +174,12 @@ TEST_F(PictureDlgTest, NoLargeViewScalesInTheSmallWindowOnly) {
 TEST_F(PictureDlgTest, PicturesThatCannotBeShownLeaveABlackWindow) {
     WriteAllBytes(dir.File("text.bmp"), test::BytesOf("just some text"));
     WriteAllBytes(dir.File("wide.bmp"), MakeBitmapFile(DibFields{.width = -5, .bits = 24}));
+    // A good picture outside the multimedia folder, reached through a link inside it.
+    test::TempDir elsewhere;
+    WriteAllBytes(
+        elsewhere.File("secret.bmp"),
+        MakeBitmapFile(DibFields{.bits = 24, .pixels = std::vector<std::uint8_t>(24, 0)}));
+    ASSERT_EQ(symlink(elsewhere.File("secret.bmp").c_str(), dir.File("leave.bmp").c_str()), 0);
     struct Case {
         std::string name;
         std::vector<std::pair<std::string, MsgIcon>> messages;
@@ -181,6 +188,7 @@ TEST_F(PictureDlgTest, PicturesThatCannotBeShownLeaveABlackWindow) {
         {"missing.bmp", {{"I cannot open:\n\n" + Shown("missing.bmp") + kNoReason, MsgIcon::None}}},
         {"../outside.bmp",
          {{"I cannot open:\n\n" + Shown("../outside.bmp") + kNoReason, MsgIcon::None}}},
+        {"leave.bmp", {{"I cannot open:\n\n" + Shown("leave.bmp") + kNoReason, MsgIcon::None}}},
         {"text.bmp", {{CannotRead("text.bmp"), MsgIcon::None}}},
         {"wide.bmp",
          {{"DIB is too large", MsgIcon::Information}, {CannotRead("wide.bmp"), MsgIcon::None}}},

@@ -116,6 +116,7 @@ TEST_F(PlayMediaTest, NothingPlaysWithoutAReadableFile) {
     // With a writer, a plain open for reading would succeed; without one it would hang.
     const int writer = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
+    ASSERT_EQ(symlink("../outside.wav", (mediaDir + "leave.wav").c_str()), 0);
     struct Case {
         MediaPath path;
         std::string message;  // empty: none
@@ -126,6 +127,8 @@ TEST_F(PlayMediaTest, NothingPlaysWithoutAReadableFile) {
         {MakeMediaPath(mediaDir, "missing.wav"), CannotOpen(mediaDir + "missing.wav")},
         {MakeMediaPath(mediaDir, "../outside.wav"), CannotOpen(mediaDir + "../outside.wav")},
         {MakeMediaPath(mediaDir, "..\\outside.wav"), CannotOpen(mediaDir + "..\\outside.wav")},
+        // A link inside the folder to the file outside it.
+        {MakeMediaPath(mediaDir, "leave.wav"), CannotOpen(mediaDir + "leave.wav")},
         {MakeMediaPath(mediaDir, "pipe.wav"), CannotOpen(pipe)},
         {MediaPath{"/dev/null", "/dev/null"}, CannotOpen("/dev/null")},
         {MakeMediaPath(mediaDir, "song.mp3"), ""},  // readable, of no kind that plays

@@ -234,5 +234,34 @@ TEST(ToolMedia, OneLinePerMultimediaName) {
     EXPECT_EQ(RunInProcess({"media", dir.File("none.sdz")}).code, kToolFailed);
 }
 
+TEST(ToolMedia, LinksOutOfTheFolderAreRefused) {
+    TempDir dir;
+    const std::string media = dir.File("Media") + "/";
+    std::filesystem::create_directory(media);
+    std::filesystem::create_directory(dir.File("outside"));
+    WriteAllBytes(media + "Dog.bmp", RgbOverWky());
+    WriteAllBytes(dir.File("outside/secret.bmp"), RgbOverWky());
+    std::filesystem::create_symlink("Dog.bmp", media + "same.bmp");
+    std::filesystem::create_symlink("../outside/secret.bmp", media + "leave.bmp");
+    std::filesystem::create_symlink("../outside", media + "away");
+    std::filesystem::create_symlink("loop.wav", media + "loop.wav");
+
+    MPT_Book book;
+    book.m_mediaDir = media;
+    book.m_chapters.push_back(std::make_unique<MPT_Chapter>());
+    AddFact(*book.m_chapters[0], "same.bmp", "loop.wav", "leave.bmp");
+    AddFact(*book.m_chapters[0], "away\\secret.bmp", "A secret");
+    std::string why;
+    ASSERT_TRUE(SaveBookFile(dir.File("book.sdz"), book, why)) << why;
+
+    const auto run = RunInProcess({"media", dir.File("book.sdz")});
+    EXPECT_EQ(run.code, kToolFailed) << run.err;
+    EXPECT_EQ(run.out,
+              "1\t1\tquestion\tsame.bmp\tpicture\tok\n"
+              "1\t1\tanswer\tloop.wav\tsound\trefused\n"
+              "1\t1\texample\tleave.bmp\tpicture\trefused\n"
+              "1\t2\tquestion\taway\\secret.bmp\tpicture\trefused\n");
+}
+
 }  // namespace
 }  // namespace ovelle

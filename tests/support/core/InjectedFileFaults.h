@@ -3,6 +3,10 @@
 // fails, on which files, with which errno. Running as root, a folder without write rights or
 // a read-only file would not stop a save, so this is how those cases are made.
 
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,9 +20,55 @@ public:
     void Add(FileStep step, int err, std::string pathEnd = "") {
         m_rules.push_back({step, err, std::move(pathEnd)});
     }
-    void Clear() { m_rules.clear(); }
+    // Reads of every file whose path ends in `pathEnd` stop at byte `at`, as on a disk with a
+    // bad sector there: the read that would pass it is cut short at it, the next one fails
+    // with `err` (every later one too).
+    void FailReadAt(std::uint64_t at, int err, std::string pathEnd = "") {
+        m_reads.push_back({at, err, std::move(pathEnd)});
+    }
+    // The file is cut to `at` bytes once reading reaches that point, as another program
+    // rewriting it would; reading goes on and meets the new end.
+    void ShrinkAt(std::uint64_t at, std::string pathEnd = "") {
+        m_reads.push_back({at, 0, std::move(pathEnd)});
+    }
+    // The process is killed (SIGKILL) when `step` is asked about for the `nth` time (from 1)
+    // on a path ending in `pathEnd`: a save cut off at that point, for a child process.
+    void KillAt(FileStep step, int nth, std::string pathEnd = "") {
+        m_kill = {step, nth, std::move(pathEnd)};
+        m_killArmed = true;
+    }
+    void Clear() {
+        m_rules.clear();
+        m_reads.clear();
+        m_killArmed = false;
+    }
+
+    int FailRead(const std::string& path, std::uint64_t offset, std::size_t& size) override {
+        for (ReadRule& rule : m_reads) {
+            if (!EndsWith(path, rule.pathEnd) || offset + size <= rule.at) {
+                continue;
+            }
+            if (rule.err == 0) {
+                if (!rule.done) {
+                    rule.done = true;
+                    truncate(path.c_str(), static_cast<off_t>(rule.at));
+                }
+                continue;
+            }
+            if (offset < rule.at) {
+                size = static_cast<std::size_t>(rule.at - offset);
+                continue;
+            }
+            return rule.err;
+        }
+        return 0;
+    }
 
     int Fail(FileStep step, const std::string& path) override {
+        if (m_killArmed && step == m_kill.step && EndsWith(path, m_kill.pathEnd) &&
+            --m_kill.nth == 0) {
+            std::raise(SIGKILL);
+        }
         for (const Rule& rule : m_rules) {
             if (rule.step == step && path.size() >= rule.pathEnd.size() &&
                 path.compare(path.size() - rule.pathEnd.size(), rule.pathEnd.size(),
@@ -30,6 +80,24 @@ public:
     }
 
 private:
+    static bool EndsWith(const std::string& path, const std::string& end) {
+        return path.size() >= end.size() &&
+               path.compare(path.size() - end.size(), end.size(), end) == 0;
+    }
+    struct ReadRule {
+        std::uint64_t at;
+        int err;  // 0: shrink there
+        std::string pathEnd;
+        bool done = false;
+    };
+    struct Kill {
+        FileStep step = FileStep::Write;
+        int nth = 0;
+        std::string pathEnd;
+    };
+    std::vector<ReadRule> m_reads;
+    Kill m_kill;
+    bool m_killArmed = false;
     struct Rule {
         FileStep step;
         int err;
