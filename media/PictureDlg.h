@@ -34,7 +34,8 @@ public:
 protected:
     void OnInitDialog() override;
     void OnCancel() override { OnOK(); }  // Esc is Done
-    void showEvent(QShowEvent* event) override;
+    // Its top edge one caption-bar height down.
+    int GapBelowCaption() const override { return 0; }
     void paintEvent(QPaintEvent* event) override;
 
 private:

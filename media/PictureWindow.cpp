@@ -1,10 +1,5 @@
 #include "media/PictureWindow.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
-
 #include "media/core/Bitmap.h"
 #include "media/core/DecodeBitmap.h"
 #include "media/core/PictureMessages.h"
@@ -45,14 +40,6 @@ std::optional<Picture> LoadPicture(const MediaPath& path) {
         Tell(BitmapLoad::CannotRead, path);
     }
     return picture;
-}
-
-void PlacePictureWindow(QWidget& window) {
-    QScreen* s = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    const QRect whole = s ? s->geometry() : QRect(0, 0, 1024, 768);
-    const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const int top = window.height() < whole.height() ? caption : 0;
-    window.move(whole.left() + whole.width() / 2 - window.width() / 2, whole.top() + top);
 }
 
 QImage ToQImage(const Picture& picture) {

@@ -4,11 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
-#include <QStyle>
 #include <QTextEdit>
 #include <cstdint>
 
@@ -19,6 +16,7 @@
 #include "platform/PathParts.h"
 #include "platform/Services.h"
 #include "platform/Waiter.h"
+#include "platform/qt/CenterOver.h"
 
 namespace ovelle {
 
@@ -52,15 +50,19 @@ void SetReadOnly(QWidget* box, bool readOnly) {
     }
 }
 
-// Centred across the screen, a caption's height and 10 pixels below its top; size unchanged.
-void Place(QWidget& window, const QWidget* screenWidget) {
-    QScreen* screen = screenWidget ? screenWidget->screen() : nullptr;
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
+// After a clip or a picture the keyboard is back where the learner types: the typed-answer box,
+// else the screen's own focus (its default control).
+void GiveKeyboardBack(const MediaHost& host) {
+    if (!host.screen) {
+        return;
     }
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-    const int caption = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    window.move(area.left() + area.width() / 2 - window.width() / 2, area.top() + caption + 10);
+    QWidget* screen = host.screen->window();
+    if (!screen->isActiveWindow()) {
+        screen->activateWindow();
+    }
+    if (host.typedAnswer) {
+        host.typedAnswer->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PlayClip(const std::string& file, const std::string& shown, const MediaHost& host) {
@@ -92,7 +94,9 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     }
     handle = window;
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
-    Place(*window, host.screen);
+    // The learner goes on typing while it plays; a click on its play bar still activates it.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    PlaceBelowCaption(*window, 10);
     window->show();
     window->Play();
 
@@ -116,8 +120,11 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
             break;  // the waiter was stopped: no time passes any more
         }
     }
-    if (lockTyping && screenAlive()) {
-        SetReadOnly(typed, false);
+    if (screenAlive()) {
+        if (lockTyping) {
+            SetReadOnly(typed, false);
+        }
+        GiveKeyboardBack(host);
     }
 }
 
@@ -134,6 +141,7 @@ void ShowPicture(const MediaPath& path, const MediaHost& host) {
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     *host.pictureWnd = window;
     window->ShowModeless();
+    GiveKeyboardBack(host);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include "platform/qt/CenterOver.h"
 
+#include <xcb/xcb.h>
+
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 
 namespace ovelle {
 
@@ -34,14 +41,73 @@ private:
     QPointer<QWidget> m_over;
 };
 
-}  // namespace
-
-void CenterOver(QWidget* dialog, QWidget* over) {
-    QScreen* screen = over ? over->screen() : nullptr;
+QRect UsableArea(const QWidget* widget) {
+    QScreen* screen = widget ? widget->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect();
-    const QRect target = over ? over->window()->frameGeometry() : avail;
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// The outermost window that holds `window` below the root (the window manager's frame, or the
+// window itself without one), in the server's pixels; empty when not on X or not mapped yet.
+QRect ServerFrame(const QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window.windowHandle() || !window.testAttribute(Qt::WA_WState_Created))
+        return {};
+    xcb_connection_t* connection = x11->connection();
+    auto frame = static_cast<xcb_window_t>(window.winId());
+    for (int depth = 0; depth < 8; ++depth) {
+        ReplyPtr<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr),
+            &std::free);
+        if (!tree)
+            return {};
+        if (tree->parent == tree->root || tree->parent == XCB_NONE)
+            break;
+        frame = tree->parent;
+    }
+    ReplyPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr),
+        &std::free);
+    if (!geometry)
+        return {};
+    const int border = geometry->border_width;
+    return QRect(geometry->x, geometry->y, geometry->width + 2 * border,
+                 geometry->height + 2 * border);
+}
+
+}  // namespace
+
+QRect PlacedFrame(const QWidget& window) {
+    const QRect server = ServerFrame(window);
+    if (!server.isValid())
+        return window.frameGeometry();
+    // Server pixels to Qt's: a screen keeps its origin, and the scale factor applies from it.
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const qreal ratio = window.devicePixelRatioF();
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    const auto toQt = [ratio](int v) { return static_cast<int>(std::lround(v / ratio)); };
+    return QRect(origin.x() + toQt(server.x() - origin.x()),
+                 origin.y() + toQt(server.y() - origin.y()), toQt(server.width()),
+                 toQt(server.height()));
+}
+
+void PlaceBelowCaption(QWidget& window, int gap) {
+    const QRect area = UsableArea(&window);
+    const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    int top = area.top() + caption + gap;
+    if (top + window.height() > area.bottom() + 1)
+        top = area.top();
+    window.move(area.left() + area.width() / 2 - window.width() / 2, top);
+}
+
+void CenterOver(QWidget* dialog, QWidget* over) {
+    const QRect avail = UsableArea(over ? over : dialog);
+    // Where the asking screen really is: Qt's record of it can be stale (see PlacedFrame).
+    const QRect target = over ? PlacedFrame(*over->window()) : avail;
     if (!target.isValid())
         return;
     // The window manager's frame is not known before the first showing; the client

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -22,6 +21,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/qt/CenterOver.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/Looks.h"
 #include "platform/qt/TextCodec.h"
@@ -646,14 +646,8 @@ void Dialog::OnDblClk(int listId, std::function<void()> handler) {
 
 void Dialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // Centred across the screen, one caption-bar height plus 10 pixels below its top.
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QRect whole = s ? s->geometry() : avail;
-    const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    move(avail.left() + avail.width() / 2 - width() / 2, whole.top() + titleBar + 10);
+    if (!event->spontaneous())
+        PlaceBelowCaption(*this, GapBelowCaption());
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {

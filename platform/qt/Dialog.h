@@ -118,6 +118,8 @@ protected:
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
 
+    // Placed as every screen is (PlaceBelowCaption), this many pixels under the caption height.
+    virtual int GapBelowCaption() const { return 10; }
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;  // Esc and the window's close go to OnCancel
