@@ -56,10 +56,7 @@ void GiveKeyboardBack(const MediaHost& host) {
     if (!host.screen) {
         return;
     }
-    QWidget* screen = host.screen->window();
-    if (!screen->isActiveWindow()) {
-        screen->activateWindow();
-    }
+    host.screen->window()->activateWindow();
     if (host.typedAnswer) {
         host.typedAnswer->setFocus(Qt::OtherFocusReason);
     }

@@ -160,7 +160,7 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
     }
 
     FileDialogRequest request;
-    request.initialDir = theBook.m_mediaDir;
+    request.initialDir = BookMediaDir(theBook.m_mediaDir, theBook.m_fileName);
     if (field.soundOnly) {
         request.defaultExt = "wav";
         request.initialName = "*.wav";

@@ -20,15 +20,19 @@ namespace {
 
 // Qt places a dialog from its size before its layout has settled (a message box sizes itself
 // only while it is being shown), which leaves it off-centre, worst at high scale factors; so
-// the place is worked out again each time the size is known.
+// the place is worked out again each time the program changes its size. Not when the window
+// system reports a size: under a window manager those reports arrive late, some of them from
+// before the dialog was laid out (its first, 100 x 30 native window), and a move made from one
+// of them would stand.
 class CenterFilter : public QObject {
 public:
     CenterFilter(QWidget* dialog, QWidget* over)
         : QObject(dialog), m_dialog(dialog), m_over(over) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_dialog && (event->type() == QEvent::Show ||
-                                    (event->type() == QEvent::Resize && m_dialog->isVisible()))) {
+        if (watched == m_dialog &&
+            (event->type() == QEvent::Show ||
+             (event->type() == QEvent::Resize && !event->spontaneous() && m_dialog->isVisible()))) {
             Center();
         }
         return false;

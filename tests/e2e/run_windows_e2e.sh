@@ -112,7 +112,7 @@ geometry() {
     /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
 }
 transient_for() { printf '%d' "$(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}')"; }
-key() { xdotool key --clearmodifiers "$1"; }
+key() { [ -n "${OVELLE_E2E_TRACE:-}" ] && echo "at $(date +%s.%N) key $1" >&2; xdotool key --clearmodifiers "$1"; }
 
 # Centre of $1 within 16 pixels of the centre of $2 (the left-edge fault is hundreds away).
 centred_over() {
@@ -192,7 +192,7 @@ case "$scale" in
   1) size=1280x1024 ;;
   *) size=2560x2048 ;;
 esac
-xvfb-run -a -s "-screen 0 ${size}x24" bash "$work/inside.sh" || true
+xvfb-run -a -s "-screen 0 ${size}x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true
 if [ -f "$work/why" ]; then
   cat "$work/why" >&2
   echo "--- program output" >&2
