@@ -174,6 +174,7 @@ void CCplTestDlg::OnInitDialog() {
     ShowOpeningTexts();
     m_randomOrder = 0;
     m_answerFirst = 0;
+    NameTheBoxes();
 }
 
 void CCplTestDlg::ShowFact() {

@@ -23,6 +23,7 @@ protected:
     void OnOK() override;
     void OnCancel() override { OnOK(); }
     int GapBelowCaption() const override { return 0; }
+    bool TopWhenTaller() const override { return true; }
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -36,6 +36,7 @@ protected:
     void OnCancel() override { OnOK(); }  // Esc is Done
     // Its top edge one caption-bar height down.
     int GapBelowCaption() const override { return 0; }
+    bool TopWhenTaller() const override { return true; }
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -58,10 +58,13 @@ using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 // The outermost window that holds `window` below the root (the window manager's frame, or the
 // window itself without one), in the server's pixels; empty when not on X or not mapped yet.
 QRect ServerFrame(const QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window.windowHandle() || !window.testAttribute(Qt::WA_WState_Created))
+    // Only the xcb platform has its windows on the server (offscreen answers to X11 too).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return {};
-    xcb_connection_t* connection = x11->connection();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window.windowHandle() || !window.testAttribute(Qt::WA_WState_Created))
+        return {};
     auto frame = static_cast<xcb_window_t>(window.winId());
     for (int depth = 0; depth < 8; ++depth) {
         ReplyPtr<xcb_query_tree_reply_t> tree(
@@ -99,12 +102,11 @@ QRect PlacedFrame(const QWidget& window) {
                  toQt(server.height()));
 }
 
-void PlaceBelowCaption(QWidget& window, int gap) {
+void PlaceBelowCaption(QWidget& window, int gap, bool topWhenTaller) {
     const QRect area = UsableArea(&window);
     const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    int top = area.top() + caption + gap;
-    if (top + window.height() > area.bottom() + 1)
-        top = area.top();
+    const bool taller = window.height() >= area.height();
+    const int top = topWhenTaller && taller ? area.top() : area.top() + caption + gap;
     window.move(area.left() + area.width() / 2 - window.width() / 2, top);
 }
 

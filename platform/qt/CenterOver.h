@@ -10,9 +10,9 @@ class QWidget;
 namespace ovelle {
 
 // Moves `window` (size unchanged) so that it is centred across the usable area of its screen
-// with its top edge one caption-bar height plus `gap` pixels below the top of that area, or at
-// the top when it would not fit there.
-void PlaceBelowCaption(QWidget& window, int gap);
+// with its top edge one caption-bar height plus `gap` pixels below the top of that area; at the
+// top instead when `topWhenTaller` and it is at least as high as that area.
+void PlaceBelowCaption(QWidget& window, int gap, bool topWhenTaller = false);
 
 // Moves `dialog` so that its centre is the centre of `over` (of the screen's available area
 // when `over` is null).

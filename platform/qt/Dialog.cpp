@@ -647,7 +647,7 @@ void Dialog::OnDblClk(int listId, std::function<void()> handler) {
 void Dialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        PlaceBelowCaption(*this, GapBelowCaption());
+        PlaceBelowCaption(*this, GapBelowCaption(), TopWhenTaller());
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {
