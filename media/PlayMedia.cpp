@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -56,7 +57,12 @@ void GiveKeyboardBack(const MediaHost& host) {
     if (!host.screen) {
         return;
     }
-    host.screen->window()->activateWindow();
+    // Only when it lost the keyboard: activating raises the screen, and with it the chain of
+    // modal screens above the picture window.
+    QWidget* screen = host.screen->window();
+    if (QApplication::activeWindow() != screen) {
+        screen->activateWindow();
+    }
     if (host.typedAnswer) {
         host.typedAnswer->setFocus(Qt::OtherFocusReason);
     }
