@@ -29,9 +29,9 @@ constexpr ControlSpec kControls[] = {
     {D::kCueLeft, Ctl::CueBox, "", 4, 4, 6, 12},
     {D::kDescription, Ctl::Edit, "", 16, 4, 324, 12, kReadOnly | kCenter},
     {D::kCueRight, Ctl::CueBox, "", 344, 4, 6, 12},
-    {-1, Ctl::Static, "Question", 4, 20, 100, 8},
+    {D::kQuestionLabel, Ctl::Static, "Question", 4, 20, 100, 8},
     {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 96, kReadOnly | kMultiLine | kVScroll},
-    {-1, Ctl::Static, "Your answer", 4, 130, 100, 8},
+    {D::kTypedLabel, Ctl::Static, "Your answer", 4, 130, 100, 8},
     {-1, Ctl::Static, "Facts Left", 4, kCheckY + 2, 40, 8},
     {D::kLeft, Ctl::Edit, "", 44, kCheckY, 32, 12, kReadOnly | kCenter},
     {-1, Ctl::Static, "Facts Mastered", 4, kCheckY + 18, 50, 8},
@@ -103,6 +103,17 @@ void CCplTestDlg::ApplyFonts() {
     ApplyFontsTo({kQuestion, kTyped}, {kDescription, kLeft, kMastered});
 }
 
+void CCplTestDlg::NameTheBoxes() {
+    // With the answer first, the top box shows the answer and the learner types the question.
+    const bool swapped = m_answerFirst == 1;
+    const char* shown = swapped ? "Answer" : "Question";
+    const char* typed = swapped ? "Your question" : "Your answer";
+    SetDlgItemText(kQuestionLabel, shown);
+    SetDlgItemText(kTypedLabel, typed);
+    SetControlName(kQuestion, shown);
+    SetControlName(kTyped, typed);
+}
+
 const std::string& CCplTestDlg::Expected() const {
     return m_answerFirst == 1 ? m_fact->m_question : m_fact->m_answer;
 }
@@ -136,6 +147,7 @@ void CCplTestDlg::OnInitDialog() {
     ShowOpeningTexts();
     m_randomOrder = 0;
     m_answerFirst = 0;
+    NameTheBoxes();
 }
 
 void CCplTestDlg::ShowFact() {
@@ -299,6 +311,7 @@ void CCplTestDlg::OnIKnow() {
 
 void CCplTestDlg::OnAnswerFirst() {
     m_answerFirst = GetCheck(kAnswerFirst) ? 1 : 0;
+    NameTheBoxes();
     if (m_curIndex >= 0) {
         ShowFact();
     }

@@ -22,6 +22,8 @@ public:
         kRandomOrder = 1044,
         kIKnow = 1045,
         kHint = 1041,
+        kQuestionLabel = 1046,  // "Question", or "Answer" when the answer comes first
+        kTypedLabel = 1047,     // "Your answer", or "Your question"
         kDone = IDOK,
     };
 
@@ -43,6 +45,8 @@ private:
     // "Success!..." when every fact was right the first time, else "Congratulations!...".
     void ShowPassEnd();
     void ShowOpeningTexts();
+    // The labels (and the boxes' names for screen readers) as the answer-first box says.
+    void NameTheBoxes();
     void ResetCounts();
     const std::string& Expected() const;
 

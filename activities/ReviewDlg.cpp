@@ -21,8 +21,9 @@ constexpr ControlSpec kControls[] = {
     {D::kCueLeft, Ctl::CueBox, "", 4, 4, 6, 12},
     {D::kDescription, Ctl::Edit, "", 16, 4, 324, 12, kReadOnly | kCenter},
     {D::kCueRight, Ctl::CueBox, "", 344, 4, 6, 12},
-    {D::kQuestion, Ctl::Edit, "", 4, 20, 345, 78, kReadOnly | kMultiLine | kVScroll},
-    {D::kAnswer, Ctl::Edit, "", 4, 102, 345, 70, kReadOnly | kMultiLine | kVScroll},
+    // The answer sits low, where a picture question's window leaves it in view.
+    {D::kQuestion, Ctl::Edit, "", 4, 20, 345, 114, kReadOnly | kMultiLine | kVScroll},
+    {D::kAnswer, Ctl::Edit, "", 4, 138, 345, 34, kReadOnly | kMultiLine | kVScroll},
     {D::kAnswerFirst, Ctl::Check, "Show Ans&wer before Question", 4, 176, 130, 12},
     {D::kPlay, Ctl::DefButton, "&Play", 4, kRow1, kButtonW, kButtonH},
     {D::kPause, Ctl::Button, "Pau&se", 48, kRow1, kButtonW, kButtonH},

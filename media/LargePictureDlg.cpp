@@ -1,7 +1,6 @@
 #include "media/LargePictureDlg.h"
 
 #include <QPainter>
-#include <QShowEvent>
 #include <utility>
 
 #include "media/PictureWindow.h"
@@ -31,13 +30,6 @@ void CLargePictureDlg::OnInitDialog() {
 void CLargePictureDlg::OnOK() {
     m_picture.reset();
     EndDialog(IDOK);
-}
-
-void CLargePictureDlg::showEvent(QShowEvent* event) {
-    Dialog::showEvent(event);
-    if (!event->spontaneous()) {
-        PlacePictureWindow(*this);
-    }
 }
 
 void CLargePictureDlg::paintEvent(QPaintEvent*) {

@@ -22,7 +22,8 @@ protected:
     void OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override { OnOK(); }
-    void showEvent(QShowEvent* event) override;
+    int GapBelowCaption() const override { return 0; }
+    bool TopWhenTaller() const override { return true; }
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,11 +1,11 @@
 #include "media/PictureDlg.h"
 
 #include <QPainter>
-#include <QShowEvent>
 #include <utility>
 
 #include "media/LargePictureDlg.h"
 #include "media/PictureWindow.h"
+#include "platform/qt/OwnedWindow.h"
 
 namespace ovelle {
 
@@ -27,6 +27,7 @@ CPictureDlg::CPictureDlg(QWidget* parent, MediaPath path, PictureForm form, Larg
 void CPictureDlg::OnInitDialog() {
     if (!m_modal) {
         Control(IDOK)->hide();
+        KeepAboveOwner(*this);
     }
     Load();
 }
@@ -34,9 +35,12 @@ void CPictureDlg::OnInitDialog() {
 void CPictureDlg::Reload(const MediaPath& path) {
     m_path = path;
     Load();
-    // A modeless window the user closed with Esc comes back with the new picture.
-    if (!m_modal && !isVisible()) {
-        show();
+    // A modeless window the user closed with Esc comes back with the new picture, in view.
+    if (!m_modal) {
+        if (!isVisible()) {
+            show();
+        }
+        raise();
     }
 }
 
@@ -59,13 +63,6 @@ void CPictureDlg::Load() {
         m_painted = ToQImage(PaintPicture(*picture, fit, width(), height()));
     }
     update();
-}
-
-void CPictureDlg::showEvent(QShowEvent* event) {
-    Dialog::showEvent(event);
-    if (!event->spontaneous()) {
-        PlacePictureWindow(*this);
-    }
 }
 
 void CPictureDlg::paintEvent(QPaintEvent*) {

@@ -37,7 +37,9 @@ public:
 protected:
     void OnInitDialog() override;
     void OnCancel() override { OnOK(); }  // Esc is Done
-    void showEvent(QShowEvent* event) override;
+    // Its top edge one caption-bar height down.
+    int GapBelowCaption() const override { return 0; }
+    bool TopWhenTaller() const override { return true; }
     void paintEvent(QPaintEvent* event) override;
 
 private:

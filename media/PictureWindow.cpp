@@ -1,10 +1,5 @@
 #include "media/PictureWindow.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
-
 #include "media/core/ReadPicture.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
@@ -20,14 +15,6 @@ std::optional<Picture> LoadPicture(const MediaPath& path) {
                             message.information ? MsgIcon::Information : MsgIcon::None);
     }
     return std::move(read.picture);
-}
-
-void PlacePictureWindow(QWidget& window) {
-    QScreen* s = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    const QRect whole = s ? s->geometry() : QRect(0, 0, 1024, 768);
-    const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const int top = window.height() < whole.height() ? caption : 0;
-    window.move(whole.left() + whole.width() / 2 - window.width() / 2, whole.top() + top);
 }
 
 QImage ToQImage(const Picture& picture) {

@@ -1,10 +1,9 @@
 #pragma once
-// What the two picture windows share: loading a bitmap with the program's messages, their
-// placement on the screen, and their pixels as a Qt image. The pixel work is the Qt-free
-// decoder's and painter's, so the windows and ovelle-tool draw the same pixels.
+// What the two picture windows share: loading a bitmap with the program's messages and their
+// pixels as a Qt image. The pixel work is the Qt-free decoder's and painter's, so the windows
+// and ovelle-tool draw the same pixels.
 
 #include <QImage>
-#include <QWidget>
 #include <optional>
 
 #include "media/core/MediaPath.h"
@@ -15,10 +14,6 @@ namespace ovelle {
 // Opens, reads, checks and decodes the bitmap. On failure the user has seen why ("I cannot
 // open:", "DIB is too large" then the read message, or the read message) and there is none.
 std::optional<Picture> LoadPicture(const MediaPath& path);
-
-// Centred across the screen; its top edge one caption-bar height down when it is less high
-// than the screen, else at the top.
-void PlacePictureWindow(QWidget& window);
 
 QImage ToQImage(const Picture& picture);
 

@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
+#include <QApplication>
 #include <cstdint>
 
 #include "media/PictureDlg.h"
@@ -15,6 +13,7 @@
 #include "platform/PathParts.h"
 #include "platform/Services.h"
 #include "platform/Waiter.h"
+#include "platform/qt/CenterOver.h"
 #include "platform/qt/TextBox.h"
 
 namespace ovelle {
@@ -39,15 +38,21 @@ bool CanRead(const std::string& file) {
     return regular;
 }
 
-// Centred across the screen, a caption's height and 10 pixels below its top; size unchanged.
-void Place(QWidget& window, const QWidget* screenWidget) {
-    QScreen* screen = screenWidget ? screenWidget->screen() : nullptr;
-    if (!screen) {
-        screen = QGuiApplication::primaryScreen();
+// After a clip or a picture the keyboard is back where the learner types: the typed-answer box,
+// else the screen's own focus (its default control).
+void GiveKeyboardBack(const MediaHost& host) {
+    if (!host.screen) {
+        return;
     }
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
-    const int caption = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    window.move(area.left() + area.width() / 2 - window.width() / 2, area.top() + caption + 10);
+    // Only when it lost the keyboard: activating raises the screen, and with it the chain of
+    // modal screens above the picture window.
+    QWidget* screen = host.screen->window();
+    if (QApplication::activeWindow() != screen) {
+        screen->activateWindow();
+    }
+    if (host.lockWhilePlaying) {
+        host.lockWhilePlaying->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PlayClip(const std::string& file, const std::string& shown, const MediaHost& host) {
@@ -79,7 +84,9 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     }
     handle = window;
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
-    Place(*window, host.screen);
+    // The learner goes on typing while it plays; a click on its play bar still activates it.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    PlaceBelowCaption(*window, 10);
     window->show();
     window->Play();
 
@@ -98,8 +105,11 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     };
     while (Svc().waiter->Wait(over, kPollMs) == WaitEnd::TimedOut) {
     }
-    if (lockTyping && screenAlive()) {
-        SetBoxReadOnly(typed, false);
+    if (screenAlive()) {
+        if (lockTyping) {
+            SetBoxReadOnly(typed, false);
+        }
+        GiveKeyboardBack(host);
     }
 }
 
@@ -117,6 +127,7 @@ void ShowPicture(const MediaPath& path, const MediaHost& host) {
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     *host.pictureWnd = window;
     window->ShowModeless();
+    GiveKeyboardBack(host);
 }
 
 }  // namespace

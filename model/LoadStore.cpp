@@ -162,8 +162,17 @@ std::string CompanionFileName(const std::string& fileName, const std::string& ex
     return fileName + "." + extension;
 }
 
+std::string BookFolder() {
+    std::string file = theBook.m_fileName;
+    if (file.empty() && Svc().profile) {
+        file = Svc().profile->Get(kLastFileSection, kLastFileKey);
+    }
+    return DirectoryPart(file);
+}
+
 FileDialogRequest LearningFileDialog(bool save) {
     FileDialogRequest request;
+    request.initialDir = BookFolder();
     request.save = save;
     request.filter = "Ovelle (*.sdz)|*.sdz||";
     request.defaultExt = "sdz";

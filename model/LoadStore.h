@@ -22,6 +22,10 @@ std::string CompanionFileName(const std::string& fileName, const std::string& ex
 // The open or save dialog for learning files: "Ovelle (*.sdz)|*.sdz||", proposing "*.sdz".
 FileDialogRequest LearningFileDialog(bool save);
 
+// Where file dialogs start: the open book's folder, else the last book's, else "" (the
+// platform's choice).
+std::string BookFolder();
+
 // True when the text after the last dot of the file name in `path` is "sdz" (ignoring case
 // when asked; the welcome screen does, the chapter list's Save does not).
 bool HasLearningFileExtension(const std::string& path, bool ignoreCase);

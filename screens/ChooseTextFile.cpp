@@ -1,5 +1,6 @@
 #include "screens/ChooseTextFile.h"
 
+#include "model/LoadStore.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 #include "textfiles/TextFileFormat.h"
@@ -16,7 +17,8 @@ std::optional<std::string> ChooseTextFile(const TextFileFormat& format, FileDial
     request.save = kind == FileDialogKind::SaveAs;
     request.filter = std::string(format.filter);
     request.defaultExt = std::string(format.defaultExtension);
-    request.initialDir = start.directory;
+    // Until the user has chosen a folder for this kind of file, the book's.
+    request.initialDir = start.directory.empty() ? BookFolder() : start.directory;
     request.initialName = start.fileName;
     // An Open dialog takes a typed name of a file that does not exist; opening it then fails
     // with the operation's own message.

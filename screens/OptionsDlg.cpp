@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "media/core/BookMediaDir.h"
 #include "model/Book.h"
+#include "model/LoadStore.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"
 #include "platform/Services.h"
@@ -181,6 +183,10 @@ void COptionsDlg::OnChooseDirectory() {
         "Please choose any file in the directory where you keep the multimedia files for this "
         "book! ");
     FileDialogRequest request;
+    request.initialDir = BookMediaDir(theBook.m_mediaDir, theBook.m_fileName);
+    if (request.initialDir.empty()) {
+        request.initialDir = BookFolder();
+    }
     request.filter = "All Files (*.*)|*.*||";
     request.initialName = "*.*";
     const std::optional<std::string> chosen = Svc().dialogs->ChooseFile(request);

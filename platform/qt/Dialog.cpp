@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTextDocument>
@@ -19,6 +18,7 @@
 #include <utility>
 
 #include "platform/StoredText.h"
+#include "platform/qt/CenterOver.h"
 #include "platform/qt/DialogItems.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/Looks.h"
@@ -243,14 +243,8 @@ void Dialog::OnDblClk(int listId, std::function<void()> handler) {
 
 void Dialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // Centred across the screen, one caption-bar height plus 10 pixels below its top.
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QRect whole = s ? s->geometry() : avail;
-    const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    move(avail.left() + avail.width() / 2 - width() / 2, whole.top() + titleBar + 10);
+    if (!event->spontaneous())
+        PlaceBelowCaption(*this, GapBelowCaption(), TopWhenTaller());
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {

@@ -120,6 +120,10 @@ protected:
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
 
+    // Placed as every screen is (PlaceBelowCaption), this many pixels under the caption height,
+    // or at the top of the screen when taller than it and this says so.
+    virtual int GapBelowCaption() const { return 10; }
+    virtual bool TopWhenTaller() const { return false; }
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;  // Esc and the window's close go to OnCancel

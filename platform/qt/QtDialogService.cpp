@@ -5,8 +5,10 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "platform/qt/CenterOver.h"
 #include "platform/qt/FileFilter.h"
@@ -70,6 +72,20 @@ protected:
     }
 };
 
+// The detail list's size, type and date columns as wide as what they hold ("641 bytes", a whole
+// date and time), the name taking the rest; Qt's fixed widths cut them.
+void ShowColumnsWhole(QFileDialog& dialog) {
+    for (QTreeView* view : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setMinimumSectionSize(header->fontMetrics().averageCharWidth() * 6);
+        for (int column = 0; column < header->count(); ++column) {
+            header->setSectionResizeMode(
+                column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        }
+    }
+}
+
 bool HasWildcard(const std::string& name) {
     return name.find_first_of("*?") != std::string::npos;
 }
@@ -95,6 +111,9 @@ MsgAnswer QtDialogService::Message(const std::string& text, MsgButtons buttons, 
 std::optional<std::string> QtDialogService::ChooseFile(const FileDialogRequest& request) {
     ArrowWhileAsking arrow;
     QFileDialog dialog(DialogParent());
+    // Qt's own dialog, which the program places and whose columns it can size.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ShowColumnsWhole(dialog);
     CenterOverOnShow(&dialog, dialog.parentWidget());
     dialog.setWindowTitle(request.save ? QStringLiteral("Save As") : QStringLiteral("Open"));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,100 @@ TEST_F(ActivityMediaTest, APictureExampleOpensTheModalPictureWindow) {
     CReviewDlg dlg(nullptr);
     Run(dlg);
     EXPECT_TRUE(players.Plays().empty());
+}
+
+// The picture question's window opens at the top of the desktop, over the question; the boxes
+// the learner reads the answer in or types it into stay below it, on every screen and at any
+// scale (this test also runs at QT_SCALE_FACTOR=2).
+TEST_F(ActivityMediaTest, PictureWindowLeavesTheAnswerBoxesInView) {
+    struct Row {
+        const char* screen;
+        std::function<std::unique_ptr<Dialog>()> make;
+        int next;
+        std::vector<int> boxes;
+    };
+    const std::vector<Row> rows = {
+        {"Learn",
+         [] { return std::make_unique<CLearnDlg>(nullptr); },
+         CLearnDlg::kNext,
+         {CLearnDlg::kAnswer, CLearnDlg::kTyped}},
+        {"CPL Test",
+         [] { return std::make_unique<CCplTestDlg>(nullptr); },
+         CCplTestDlg::kNext,
+         {CCplTestDlg::kTyped}},
+        {"Review",
+         [] { return std::make_unique<CReviewDlg>(nullptr); },
+         CReviewDlg::kNext,
+         {CReviewDlg::kAnswer}},
+    };
+    MakePicture("dog.bmp");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.screen);
+        UseChapter({{"dog.bmp", "Dog", ""}, {"Q2", "A2", ""}});
+        int checked = 0;
+        const auto check = [&](Dialog& d) {
+            const auto windows = PictureWindows();
+            ASSERT_EQ(windows.size(), 1u);
+            const QRect picture = windows[0]->frameGeometry();
+            for (const int id : row.boxes) {
+                const QWidget* box = d.Control(id);
+                const QRect onDesktop(box->mapToGlobal(QPoint(0, 0)), box->size());
+                EXPECT_FALSE(onDesktop.intersects(picture))
+                    << "box " << id << " at " << onDesktop.y() << ".." << onDesktop.bottom()
+                    << ", picture window down to " << picture.bottom();
+                ++checked;
+            }
+        };
+        // Review shows the fact within the press (and takes waiting clicks meanwhile).
+        const bool review = std::string(row.screen) == "Review";
+        Step([&](Dialog& d) {
+            Press(d, row.next);
+            if (review) {
+                check(d);
+                Press(d, IDOK);
+            }
+        });
+        if (!review) {
+            Step([&](Dialog& d) {
+                check(d);
+                Press(d, IDOK);
+            });
+        }
+        const std::unique_ptr<Dialog> dlg = row.make();
+        Run(*dlg);
+        EXPECT_EQ(checked, static_cast<int>(row.boxes.size()));
+    }
+}
+
+// The keyboard stays where the learner types: a picture question's window and a clip's
+// playback window open without taking it, and it is back in the typed answer afterwards.
+TEST_F(ActivityMediaTest, TheTypedAnswerKeepsTheKeyboardThroughPicturesAndClips) {
+    MakePicture("dog.bmp");
+    MakeMediaFile("bark.wav");
+    players.SetLength("bark.wav", 500);
+    UseChapter({{"dog.bmp", "Dog", ""}, {"bark.wav", "Dog", ""}, {"Q3", "A3", ""}});
+    CLearnDlg dlg(nullptr);
+    std::vector<bool> typedHadKeyboard;
+    DuringClips during([&] {
+        typedHadKeyboard.push_back(QApplication::focusWidget() == dlg.Control(CLearnDlg::kTyped));
+    });
+    Step([](Dialog& d) { Press(d, CLearnDlg::kNext); });
+    Step([](Dialog& d) {
+        ASSERT_EQ(PictureWindows().size(), 1u);
+        EXPECT_EQ(QApplication::activeWindow(), &d) << "the picture took the keyboard";
+        EXPECT_EQ(QApplication::focusWidget(), d.Control(CLearnDlg::kTyped));
+        Press(d, CLearnDlg::kNext);
+    });
+    Step([this](Dialog& d) {
+        EXPECT_EQ(Played(), std::vector<std::string>{"bark.wav"});
+        // The window system hands over activation in its own time: at most a moment.
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }, 2000))
+            << "the playback window kept the keyboard";
+        EXPECT_EQ(QApplication::focusWidget(), d.Control(CLearnDlg::kTyped));
+        Press(d, CLearnDlg::kDone);
+    });
+    Run(dlg);
+    EXPECT_EQ(typedHadKeyboard, std::vector<bool>{true}) << "while the clip played";
 }
 
 }  // namespace

@@ -457,6 +457,35 @@ TEST_F(CplTestTest, AnswerFirstAsksForTheQuestion) {
     RunTest();
 }
 
+// With the answer first, the box on top shows the answer and the learner types the question:
+// the labels (and the names screen readers give the boxes) say so, and go back with the box.
+TEST_F(CplTestTest, TheLabelsFollowAnswerFirst) {
+    UseChapter({kCapitals[0], kCapitals[1]});
+    const auto labels = [](Dialog& d) {
+        return std::vector<std::string>{Text(d, D::kQuestionLabel), Text(d, D::kTypedLabel),
+                                        d.Control(D::kQuestion)->accessibleName().toStdString(),
+                                        d.Control(D::kTyped)->accessibleName().toStdString()};
+    };
+    const std::vector<std::string> questionFirst{"Question", "Your answer", "Question",
+                                                 "Your answer"};
+    const std::vector<std::string> answerFirst{"Answer", "Your question", "Answer",
+                                               "Your question"};
+    Step([&](Dialog& d) {
+        EXPECT_EQ(labels(d), questionFirst);
+        Press(d, D::kAnswerFirst);  // before any fact is shown
+        EXPECT_EQ(labels(d), answerFirst);
+        Press(d, D::kNext);
+    });
+    ExpectQuestion("Paris");
+    Step([&](Dialog& d) {
+        EXPECT_EQ(labels(d), answerFirst);
+        Press(d, D::kAnswerFirst);
+    });
+    ExpectQuestion("Capital of France?");
+    Step([&](Dialog& d) { EXPECT_EQ(labels(d), questionFirst); });
+    RunTest();
+}
+
 TEST_F(CplTestTest, PreviousShowsMasteredFactsAndCountsBelowZero) {
     UseChapter(kCapitals);
     Answer(std::nullopt);

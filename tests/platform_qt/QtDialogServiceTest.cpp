@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <vector>
 
@@ -189,6 +193,39 @@ TEST(QtDialogService, AMessageDuringAWaitShowsThePointer) {
 
 // Asks from a screen placed away from the desktop's centre, as a user's screen often is, and
 // looks at where each kind of dialog opens. Runs at scale 1 and 2 (ctest *_scale2).
+// The detail list shows each column whole: "641 bytes", the type, the whole date and time.
+TEST(QtDialogService, FileDialogColumnsAreNotCut) {
+    test::TempDir dir;
+    {
+        QFile file(QString::fromStdString(dir.File("notes.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(641, 'x'));
+    }
+    QtDialogService service;
+    FileDialogRequest request;
+    request.filter = "Text Files (*.txt)|*.txt||";
+    request.initialDir = dir.Path();
+    int checked = 0;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        auto* view = dialog.findChild<QTreeView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) == 1; }, 5000));
+        QTest::qWait(50);
+        const QModelIndex row = view->model()->index(0, 0, view->rootIndex());
+        for (int column = 1; column < view->header()->count(); ++column) {
+            const QString text = row.siblingAtColumn(column).data().toString();
+            const int needed = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+            EXPECT_GE(view->header()->sectionSize(column), needed)
+                << "column " << column << " holding " << text.toStdString();
+            ++checked;
+        }
+        dialog.reject();
+    });
+    service.ChooseFile(request);
+    EXPECT_EQ(checked, 3);
+}
+
 TEST(QtDialogService, DialogsOpenCentredOverTheScreenThatAsked) {
     QtDialogService service;
     QDialog asking;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "model/Book.h"
+#include "model/LoadStore.h"
 #include "tests/support/qt/ScreenTest.h"
 #include "textfiles/TextFileFormat.h"
 
@@ -100,6 +102,35 @@ TEST_F(ChooseTextFileTest, AnExamNameOfUpToSixCharactersIsTaken) {
         EXPECT_TRUE(dialogs.LastFileRequest().askBeforeReplace);
         EXPECT_EQ(Remembered(kTest, "PATH"), "/tests/");
         EXPECT_EQ(Remembered(kTest, "FILE_NAME"), name);
+    }
+}
+
+// Until a folder is remembered for a kind of file, its dialogs start in the open book's folder
+// (else the last book's), not wherever the program was started; a remembered folder wins.
+TEST_F(ChooseTextFileTest, DialogsStartInTheBooksFolder) {
+    struct Case {
+        const char* bookFile;
+        const char* lastFile;
+        const char* remembered;
+        const char* startsIn;
+        const char* learningFilesStartIn;
+    };
+    const Case cases[] = {
+        {"/books/bio/cells.sdz", "/old/last.sdz", "", "/books/bio/", "/books/bio/"},
+        {"", "/old/last.sdz", "", "/old/", "/old/"},
+        {"/books/bio/cells.sdz", "", "/home/ann/lists/", "/home/ann/lists/", "/books/bio/"},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bookFile + std::string(" | ") + c.lastFile + " | " + c.remembered);
+        theBook.m_fileName = c.bookFile;
+        profile->Write(kLastFileSection, kLastFileKey, c.lastFile);
+        Remember(kImportExport, c.remembered, "");
+        dialogs.ExpectFileDialog(false, std::nullopt);
+        ChooseTextFile(kChapterFactTextFormat, K::Open);
+        EXPECT_EQ(dialogs.LastFileRequest().initialDir, c.startsIn);
+        EXPECT_EQ(LearningFileDialog(true).initialDir, c.learningFilesStartIn);
+        EXPECT_EQ(LearningFileDialog(false).initialDir, c.learningFilesStartIn);
     }
 }
 

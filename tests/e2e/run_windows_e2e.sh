@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# End to end, where the windows go on a real desktop (Xvfb with openbox), at a scale factor,
+# with the machine kept busy: Learn on a chapter of three picture questions. Read from the X
+# server after the window manager has placed and stacked the windows:
+# - the picture window belongs to Learn (WM_TRANSIENT_FOR) and stays above it after a click
+#   on the typed-answer box, after each Next (every picture in view) and after each message;
+# - the keyboard stays with Learn (the X input focus) after a picture and after a message;
+# - "This is the last fact!" (three times) and the Save As dialog of Create Exam are centred
+#   over the screen that asked.
+# Screenshots (BINARY_DIR/windows_*.png) are for people.
+#
+# usage: run_windows_e2e.sh SCALE PROGRAM TOOL BINARY_DIR
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+  echo "usage: $0 SCALE PROGRAM TOOL BINARY_DIR" >&2
+  exit 2
+fi
+scale=$1
+program=$(realpath "$2")
+tool=$(realpath "$3")
+mkdir -p "$4"
+bin=$(realpath "$4")
+
+for cmd in xvfb-run xdotool xprop xwininfo import openbox; do
+  if ! command -v "$cmd" >/dev/null; then
+    echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
+    exit 1
+  fi
+done
+
+work=$(realpath "$(mktemp -d)")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/config" "$work/data" "$work/home" "$work/books" "$work/media" "$work/runtime"
+chmod 700 "$work/runtime"
+book="$work/books/windows.sdz"
+
+# Three 4 x 2 pictures, 24 bits a pixel, rows of 12 bytes.
+for n in 1 2 3; do
+  {
+    printf 'BM\x4e\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00'
+    printf '\x28\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00'
+    printf '\x00\x00\x00\x00\x18\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+    printf '\x00\x00\x00\x00\x00\x00\x00\x00'
+    for _ in 1 2; do printf '\x00\x00\xff\x00\xff\x00\xff\x00\x00\xff\xff\xff'; done
+  } >"$work/media/p$n.bmp"
+done
+fact() {
+  printf '{"m_question": "%s", "m_answer": "%s", "m_example": "", "m_cplCount": 5, ' "$1" "$2"
+  printf '"m_cplLogged": 0, "m_reservedTime": 0}'
+}
+chapter() {
+  printf '{"m_description": "%s", "m_prompt": "", "m_uStatus": "", "m_indent": 0, ' "$1"
+  printf '"m_summary": 0, "m_mastered": 0, "m_reservedFlag": 0, "m_reservedText": "", '
+  printf '"m_facts": [%s]}' "$2"
+}
+chapters="[$(chapter Pictures "$(fact p1.bmp One), $(fact p2.bmp Two), $(fact p3.bmp Three)")]"
+"$tool" new "$work/empty.sdz"
+"$tool" dump "$work/empty.sdz" >"$work/empty.json"
+sed -e 's/^  "m_owner": "",/  "m_owner": "Wendy Windows",/' \
+    -e 's/^  "m_bookName": "",/  "m_bookName": "Windows",/' \
+    -e "s|^  \"m_mediaDir\": \"\",|  \"m_mediaDir\": \"$work/media/\",|" \
+    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
+    "$work/empty.json" >"$work/book.json"
+"$tool" build "$work/book.json" "$book"
+
+export OVELLE_INI="$work/config/Ovelle.ini"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
+export XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
+export PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin" SCALE="$scale"
+rm -f "$bin"/windows_scale"$scale"_*.png
+
+cat >"$work/inside.sh" <<'INSIDE'
+set -u
+fail() { echo "FAIL (scale $SCALE): $*" >"$WORK/why"; import -window root "$SHOTS/windows_scale${SCALE}_fail.png"; exit 1; }
+openbox >/dev/null 2>&1 &
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+# The machine is busy for the whole run, as a user's often is.
+yes >/dev/null &
+busy=$!
+"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
+pid=$!
+trap 'kill $busy 2>/dev/null; kill $pid 2>/dev/null' EXIT
+
+# The program's mapped windows, bottom to top as the window manager stacks them.
+stacked() {
+  local mine
+  mine=" $(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | tr '\n' ' ') "
+  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2 | tr ',' ' '); do
+    w=$((w))
+    case "$mine" in *" $w "*) echo "$w" ;; esac
+  done
+}
+top() { stacked | tail -1; }
+# Waits until the top window is another one than $1; prints it.
+new_top() {
+  local t
+  for _ in $(seq 100); do
+    t=$(top)
+    [ -n "$t" ] && [ "$t" != "$1" ] && { sleep 0.3; top; return; }
+    sleep 0.1
+  done
+  echo "$1"
+}
+# x y width height of a window's client area, from the server.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
+}
+transient_for() { printf '%d' "$(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}')"; }
+key() { [ -n "${OVELLE_E2E_TRACE:-}" ] && echo "at $(date +%s.%N) key $1" >&2; xdotool key --clearmodifiers "$1"; }
+
+# Centre of $1 within 16 pixels of the centre of $2 (the left-edge fault is hundreds away).
+centred_over() {
+  read -r x y w h <<<"$(geometry "$1")"
+  read -r X Y W H <<<"$(geometry "$2")"
+  local dx=$(( (2 * x + w) - (2 * X + W) )) dy=$(( (2 * y + h) - (2 * Y + H) ))
+  [ ${dx#-} -le 32 ] && [ ${dy#-} -le 32 ] ||
+    fail "$3 at $x,$y ${w}x$h is not centred over the screen at $X,$Y ${W}x$H"
+  echo "$3: centre off by $((dx / 2)),$((dy / 2)) px" >>"$WORK/figures"
+}
+# The picture window is mapped, belongs to Learn, is above it, and Learn has the keyboard.
+picture_above() {
+  local order
+  xwininfo -id "$picture" | grep -q 'Map State: IsViewable' || fail "$1: the picture window is not shown"
+  [ "$(transient_for "$picture")" = "$learn" ] || fail "$1: the picture window does not belong to Learn"
+  order=" $(stacked | tr '\n' ' ')"
+  case "$order" in *" $learn "*"$picture "*) ;; *) fail "$1: the picture window $picture is below Learn $learn ($order)" ;; esac
+  [ "$(xdotool getwindowfocus)" = "$learn" ] || fail "$1: the keyboard is not with Learn"
+}
+
+for _ in $(seq 300); do
+  [ -f "$WORK/books/windows.bak" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+  sleep 0.1
+done
+welcome=$(new_top "")
+key alt+l; info=$(new_top "$welcome")
+key alt+w; chapters=$(new_top "$info")
+key alt+l; learn=$(new_top "$chapters")
+[ "$learn" != "$chapters" ] || fail "Learn did not open"
+key Return; picture=$(new_top "$learn")
+[ "$picture" != "$learn" ] || fail "no picture window for the first picture question"
+picture_above "first picture"
+
+# A click on the typed-answer box, low on the screen, below the picture.
+read -r X Y W H <<<"$(geometry "$learn")"
+xdotool mousemove $((X + W / 2)) $((Y + H * 85 / 100)) click 1
+sleep 0.6
+picture_above "a click on the answer box"
+import -window root "$SHOTS/windows_scale${SCALE}_picture.png"
+key Return; sleep 0.8
+picture_above "second picture"
+key Return; sleep 0.8
+picture_above "third picture"
+
+# Next on the last fact, three times: the message over Learn, then Learn again with the
+# picture above it and the keyboard (Enter reaches Next again).
+for round in 1 2 3; do
+  key Return; box=$(new_top "$picture")
+  [ "$box" != "$picture" ] || fail "no message for Next on the last fact (round $round)"
+  [ "$(transient_for "$box")" = "$learn" ] || fail "the message does not belong to Learn"
+  centred_over "$box" "$learn" "\"This is the last fact!\" ($round)"
+  [ "$round" = 1 ] && import -window root "$SHOTS/windows_scale${SCALE}_message.png"
+  key Return; sleep 0.6
+  picture_above "after the message ($round)"
+done
+
+key alt+d; sleep 0.8
+[ "$(top)" = "$chapters" ] || fail "Done did not go back to the chapter list"
+# Create Exam, Continue: the Save As dialog over the chapter list.
+key alt+x; options=$(new_top "$chapters")
+key alt+c; save=$(new_top "$options")
+[ "$save" != "$options" ] || fail "no Save As dialog"
+centred_over "$save" "$chapters" "Save As"
+import -window root "$SHOTS/windows_scale${SCALE}_save.png"
+key Escape; sleep 0.5
+
+key alt+d; sleep 0.6   # chapter list
+key alt+d; sleep 0.6   # information screen: the book is saved
+key alt+d              # welcome: the end
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
+wait "$pid"; echo "$?" >"$WORK/rc"
+INSIDE
+
+case "$scale" in
+  1) size=1280x1024 ;;
+  *) size=2560x2048 ;;
+esac
+xvfb-run -a -s "-screen 0 ${size}x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true
+if [ -f "$work/why" ]; then
+  cat "$work/why" >&2
+  echo "--- program output" >&2
+  cat "$work/program.log" >&2
+  exit 1
+fi
+[ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || { echo "FAIL: exit code $(cat "$work/rc" 2>/dev/null)" >&2; exit 1; }
+cat "$work/figures"
+echo "e2e_windows_scale$scale: pictures above Learn, keyboard with Learn, messages and Save As centred"
