@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "media/PlayMedia.h"
 #include "media/PlaybackWindow.h"
@@ -37,6 +38,8 @@ constexpr int kGiveUpMs = 15000;  // a clip of a second that has not ended by th
 constexpr double kWholeShare = 0.95;
 // Sound is what is louder than this; the clips' tone is at -18 dBFS, silence is digital zero.
 constexpr const char* kSilence = "silencedetect=noise=-45dB:d=0.02";
+// Silence between paplay's control and the window's play in one recording.
+constexpr unsigned long kGapMs = 150;
 
 std::string Folder() {
     const char* dir = std::getenv("OVELLE_PLAYBACK_DIR");
@@ -56,8 +59,9 @@ std::optional<QString> RunTool(const QString& program, const QStringList& args) 
     return QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
 }
 
-// Seconds of sound in a recording: its length less the silences ffmpeg finds in it.
-std::optional<double> SoundSeconds(const QString& wav) {
+// The stretches of sound in a recording, in seconds each, in order: its length cut at the
+// silences ffmpeg finds in it.
+std::optional<std::vector<double>> SoundStretches(const QString& wav) {
     const auto found =
         RunTool(QStringLiteral("ffmpeg"),
                 {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-i"),
@@ -75,25 +79,27 @@ std::optional<double> SoundSeconds(const QString& wav) {
     const double total = lengthMatch.captured(1).toDouble() * 3600 +
                          lengthMatch.captured(2).toDouble() * 60 +
                          lengthMatch.captured(3).toDouble();
-    double silent = 0;
-    double start = 0;
-    bool inSilence = false;
+    std::vector<double> stretches;
+    double soundFrom = 0;
+    bool inSound = true;
     static const QRegularExpression mark(QStringLiteral("silence_(start|end): (-?[0-9.]+)"));
     for (auto it = mark.globalMatch(*found); it.hasNext();) {
         const auto match = it.next();
-        const double at = match.captured(2).toDouble();
-        if (match.captured(1) == QStringLiteral("start")) {
-            start = std::max(at, 0.0);
-            inSilence = true;
-        } else if (inSilence) {
-            silent += at - start;
-            inSilence = false;
+        const double at = std::max(match.captured(2).toDouble(), 0.0);
+        if (match.captured(1) == QStringLiteral("start") && inSound) {
+            if (at > soundFrom) {
+                stretches.push_back(at - soundFrom);
+            }
+            inSound = false;
+        } else if (match.captured(1) == QStringLiteral("end") && !inSound) {
+            soundFrom = at;
+            inSound = true;
         }
     }
-    if (inSilence) {
-        silent += total - start;  // silence to the end of the recording
+    if (inSound && total > soundFrom) {
+        stretches.push_back(total - soundFrom);  // sound to the end of the recording
     }
-    return total - silent;
+    return stretches;
 }
 
 // Records the null output while `play` runs. The recorder is started first and `play` only
@@ -184,13 +190,14 @@ TEST_P(RealPlayback, IsHeardWholeAndEnds) {
     ASSERT_TRUE(QFileInfo::exists(ControlFile(name))) << name << "'s sound was not taken out";
     const QString stem = QString::fromStdString(Folder() + name);
 
-    const QString heardControl = stem + QStringLiteral(".paplay.rec.wav");
-    ASSERT_TRUE(RecordWhile(heardControl, [&] {
-        RunTool(QStringLiteral("paplay"), {QStringLiteral("--device=silent"), ControlFile(name)});
-    }));
-    const QString heardWindow = stem + QStringLiteral(".window.rec.wav");
+    // One recording: paplay's control first, a moment of silence, then the window.
+    const QString heard = stem + QStringLiteral(".rec.wav");
     bool ended = false;
-    ASSERT_TRUE(RecordWhile(heardWindow, [&] { ended = PlayToEnd(name); }));
+    ASSERT_TRUE(RecordWhile(heard, [&] {
+        RunTool(QStringLiteral("paplay"), {QStringLiteral("--device=silent"), ControlFile(name)});
+        QThread::msleep(kGapMs);
+        ended = PlayToEnd(name);
+    }));
     ASSERT_TRUE(ended) << name << " left its window playing";
 
     auto* played = dynamic_cast<PlaybackWindow*>(window.data());
@@ -205,17 +212,23 @@ TEST_P(RealPlayback, IsHeardWholeAndEnds) {
     EXPECT_EQ(played->windowTitle(), QString::fromStdString(name) + QStringLiteral(" (stopped)"));
     CloseMediaWindow(window);
 
-    const auto control = SoundSeconds(heardControl);
-    const auto heard = SoundSeconds(heardWindow);
-    ASSERT_TRUE(control && heard);
-    std::printf("[ figures  ] %-18s paplay %.3f s, window %.3f s\n", name.c_str(), *control,
-                *heard);
-    ASSERT_GT(*control, 0.3) << "paplay's control recorded no sound for " << name;
-    EXPECT_GE(*heard, kWholeShare * *control) << name << ": the window let through " << *heard
-                                              << " s of the " << *control << " s paplay played";
+    const auto stretches = SoundStretches(heard);
+    ASSERT_TRUE(stretches);
+    ASSERT_GE(stretches->size(), 1u) << "nothing was recorded for " << name;
+    const double control = stretches->front();
+    double windowSound = 0;  // all that follows paplay's, gaps left out
+    for (std::size_t i = 1; i < stretches->size(); ++i) {
+        windowSound += (*stretches)[i];
+    }
+    std::printf("[ figures  ] %-18s paplay %.3f s, window %.3f s\n", name.c_str(), control,
+                windowSound);
+    ASSERT_GT(control, 0.3) << "paplay's control recorded no sound for " << name;
+    EXPECT_GE(windowSound, kWholeShare * control)
+        << name << ": the window let through " << windowSound << " s of the " << control
+        << " s paplay played";
     // Played at normal speed: not drawn out either (a small allowance for the recorder).
-    EXPECT_LE(*heard, *control * 1.05 + 0.03)
-        << name << ": " << *heard << " s against paplay's " << *control << " s";
+    EXPECT_LE(windowSound, control * 1.05 + 0.03)
+        << name << ": " << windowSound << " s against paplay's " << control << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RealPlayback,
