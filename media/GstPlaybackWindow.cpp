@@ -189,12 +189,10 @@ GstPlaybackWindow::GstPlaybackWindow(const std::string& file, const std::string&
     bar->addWidget(m_playPause);
     bar->addWidget(m_bar, 1);
     layout->addLayout(bar);
-    // A sound's window is its play bar and no taller: a fixed height leaves no strip of empty
-    // window below it, whatever height the window manager or the style would offer.
-    if (!video) {
-        setFixedHeight(sizeHint().height());
-    }
-    resize(kWidth, sizeHint().height());
+    // The window is its picture and play bar, at their own size: a window that cannot be
+    // resized gets no resize handle from the window manager, which otherwise draws a thin strip
+    // under the play bar that looks cut off.
+    setFixedSize(kWidth, sizeHint().height());
 
     connect(m_playPause, &QToolButton::clicked, this, [this] { OnPlayPause(); });
     connect(m_bar, &QSlider::sliderMoved, this, [this](int ms) { Seek(ms); });
