@@ -25,6 +25,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kVideoHeight = 240;
 constexpr int kPollMs = 20;
+constexpr gint64 kSinkBufferUs = 1000000;
 // Three seconds of a position that does not move while the pipeline says it plays.
 constexpr int kStillPollsToGiveUp = 3000 / kPollMs;
 
@@ -104,13 +105,20 @@ QByteArray Address(const std::string& file, GstPlayer& player) {
 // round or get wrong; the decoder then gives later blocks times that overlap earlier ones and
 // the audio sink drops what overlaps, a block (0.09 s) or more at the end of every clip.
 // A short clip of one take has no gaps, so its sample count is its time.
-void CountSamples(GstElement*, GstElement* element, gpointer) {
+// The audio sink keeps a second of sound with the sound server instead of 0.2 s: on a busy
+// machine the short buffer ran dry, and the sink then skipped the samples that came late, so
+// parts of the clip were never heard.
+void SetUpAudio(GstElement*, GstElement* element, gpointer) {
     const gchar* klass = gst_element_get_metadata(element, GST_ELEMENT_METADATA_KLASS);
-    if (!klass || !std::strstr(klass, "Decoder") || !std::strstr(klass, "Audio")) {
+    if (!klass || !std::strstr(klass, "Audio")) {
         return;
     }
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "tolerance")) {
+    GObjectClass* type = G_OBJECT_GET_CLASS(element);
+    if (std::strstr(klass, "Decoder") && g_object_class_find_property(type, "tolerance")) {
         g_object_set(element, "tolerance", static_cast<gint64>(3600) * GST_SECOND, nullptr);
+    }
+    if (std::strstr(klass, "Sink") && g_object_class_find_property(type, "buffer-time")) {
+        g_object_set(element, "buffer-time", static_cast<gint64>(kSinkBufferUs), nullptr);
     }
 }
 
@@ -205,7 +213,7 @@ GstPlaybackWindow::GstPlaybackWindow(const std::string& file, const std::string&
     }
     m_player->playbin.reset(GST_ELEMENT(gst_object_ref_sink(playbin)));
     const QByteArray uri = Address(file, *m_player);
-    g_signal_connect(playbin, "element-setup", G_CALLBACK(CountSamples), nullptr);
+    g_signal_connect(playbin, "element-setup", G_CALLBACK(SetUpAudio), nullptr);
     g_object_set(playbin, "uri", uri.constData(), "flags",
                  kPlayAudio | kPlaySoftVolume | (video ? kPlayVideo | kPlayNativeVideo : 0u),
                  nullptr);
