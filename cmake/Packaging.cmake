@@ -21,6 +21,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # ovelle-tool's completion script uses bash-completion's helpers.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-liberation2, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, "
-    "gstreamer1.0-plugins-bad, gstreamer1.0-libav")
+    "fonts-liberation2, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav")
 include(CPack)
