@@ -1,6 +1,6 @@
 #include "media/PlaybackWindow.h"
 
-#include "media/QtPlaybackWindow.h"
+#include "media/GstPlaybackWindow.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 
@@ -25,7 +25,7 @@ void PlaybackWindow::Fail(const std::string& message) {
 }
 
 PlayerFactory& Players() {
-    static QtPlayerFactory real;
+    static GstPlayerFactory real;
     return g_installed ? *g_installed : real;
 }
 

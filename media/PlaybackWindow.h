@@ -1,7 +1,7 @@
 #pragma once
 // The window a sound or video plays in: one file, its own play bar, a title with the file
 // name and the play mode, closed by the screen that owns it or by the user. The real one plays
-// through Qt Multimedia; screen tests install a factory that makes fake ones.
+// through GStreamer; screen tests install a factory that makes fake ones.
 
 #include <QWidget>
 #include <string>
@@ -29,7 +29,7 @@ private:
     bool m_failed = false;
 };
 
-// Makes playback windows. The program uses the Qt Multimedia one.
+// Makes playback windows. The program uses the GStreamer one.
 class PlayerFactory {
 public:
     virtual ~PlayerFactory() = default;
@@ -39,8 +39,8 @@ public:
                                    QWidget* parent) = 0;
 };
 
-// The factory PlayMedia uses: the one installed last, or the Qt Multimedia one when none is.
-// Installed once at start-up (tests: once per test; nullptr puts the Qt Multimedia one back).
+// The factory PlayMedia uses: the one installed last, or the GStreamer one when none is.
+// Installed once at start-up (tests: once per test; nullptr puts the GStreamer one back).
 PlayerFactory& Players();
 void InstallPlayerFactory(PlayerFactory* factory);
 

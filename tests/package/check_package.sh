@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built by CPack from the build folder, its contents
 # listed and checked (programs, desktop entry, learning file type, icon sizes, manual pages,
-# completion, sample, licence), its dependencies worked out from the binaries, unpacked into a
-# scratch root, and ovelle-tool from there checking the sample book installed beside it.
+# completion, sample and its media, licence), its dependencies worked out from the binaries
+# plus the GStreamer plugins the media need, unpacked into a scratch root, and ovelle-tool from
+# there checking the sample book and its media installed beside it; the installed media decode.
 #
 # usage: check_package.sh BINARY_DIR
 set -euo pipefail
@@ -20,7 +21,8 @@ fail() {
   exit 1
 }
 
-for cmd in cpack dpkg-deb desktop-file-validate xmllint update-mime-database identify man; do
+for cmd in cpack dpkg-deb desktop-file-validate xmllint update-mime-database identify man ffprobe \
+  gst-inspect-1.0 gst-launch-1.0; do
   command -v "$cmd" >/dev/null || fail "$cmd is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -45,6 +47,9 @@ expected=(
   /usr/share/man/man1/ovelle-tool.1.gz
   /usr/share/bash-completion/completions/ovelle-tool
   /usr/share/ovelle/sample.sdz
+  /usr/share/ovelle/media/triangle.bmp
+  /usr/share/ovelle/media/triangle.wav
+  /usr/share/ovelle/media/shapes.avi
   /usr/share/doc/ovelle/copyright
 )
 for s in "${sizes[@]}"; do
@@ -61,7 +66,8 @@ fi
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 sed 's/, */\n/g' <<<"$depends" | awk '{print $1}' >"$work/depends"
-for dep in libc6 libstdc++6 libqt6core6 libqt6widgets6 fonts-liberation2 gstreamer1.0-plugins-good; do
+for dep in libc6 libstdc++6 libqt6core6 libqt6widgets6 libgstreamer1.0-0 fonts-liberation2 \
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav; do
   grep -qxF "$dep" "$work/depends" || fail "Depends lacks $dep"
 done
 
@@ -116,4 +122,32 @@ for program in ovelle ovelle-tool; do
 done
 "$root/usr/bin/ovelle-tool" check "$root/usr/share/ovelle/sample.sdz" ||
   fail "the installed ovelle-tool does not accept the installed sample"
+"$root/usr/bin/ovelle-tool" media "$root/usr/share/ovelle/sample.sdz" >"$work/media.txt" ||
+  fail "ovelle-tool media on the installed sample"
+[ -s "$work/media.txt" ] || fail "ovelle-tool media lists nothing for the installed sample"
+if grep -v $'\tok$' "$work/media.txt"; then
+  fail "the installed sample names media the package does not hold"
+fi
+
+# Every GStreamer element the old Windows clips need, from the packages Depends names: the
+# player, the WAV and AVI readers, the decoders of each coding, and the sound output.
+for element in playbin appsink videoconvert capssetter fdsrc wavparse avidemux pulsesink \
+    alawdec mulawdec adpcmdec gsmdec jpegdec mpg123audiodec avdec_cinepak avdec_msvideo1 \
+    avdec_mpeg4; do
+  gst-inspect-1.0 --exists "$element" || fail "GStreamer element $element is missing"
+done
+# The installed sound decodes whole, read as the playback window reads a WAV (a stream):
+# every sample ffprobe counts comes out as 16-bit mono.
+wav="$root/usr/share/ovelle/media/triangle.wav"
+samples=$(ffprobe -v error -show_entries stream=duration_ts -of csv=p=0 "$wav")
+timeout 30 gst-launch-1.0 -q fdsrc fd=3 ! decodebin ! audioconvert ! \
+  audio/x-raw,format=S16LE,channels=1 ! filesink location="$work/triangle.raw" 3<"$wav" \
+  >"$work/play.log" 2>&1 || { cat "$work/play.log" >&2; fail "the installed triangle.wav does not decode"; }
+got=$(stat -c %s "$work/triangle.raw")
+[ "$got" -eq $((samples * 2)) ] ||
+  fail "triangle.wav decodes to $got bytes, not the $((samples * 2)) of its $samples samples"
+# The installed video plays to its end through playbin.
+timeout 30 gst-launch-1.0 -q playbin uri="file://$root/usr/share/ovelle/media/shapes.avi" \
+  audio-sink=fakesink video-sink=fakesink >"$work/play.log" 2>&1 ||
+  { cat "$work/play.log" >&2; fail "the installed shapes.avi does not play"; }
 echo "ok"

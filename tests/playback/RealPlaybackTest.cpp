@@ -1,15 +1,25 @@
 // Plays files of the kinds learning files made on Windows hold through the real playback
-// window, each to its end. run_playback.sh makes the files with Debian's encoders and starts a
-// sound server with a null output first; OVELLE_PLAYBACK_DIR names the folder of files.
+// window and listens to what comes out: the sound server's null output is recorded while the
+// window plays, and the sound recorded must last as long as the same clip played by paplay in
+// the same run. run_playback.sh makes the files with Debian's encoders and starts the sound
+// server first; OVELLE_PLAYBACK_DIR names the folder of files.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSlider>
+#include <QThread>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "media/PlayMedia.h"
 #include "media/PlaybackWindow.h"
@@ -22,11 +32,111 @@
 namespace ovelle {
 namespace {
 
-constexpr int kGiveUpMs = 15000;  // a clip of half a second that has not ended by then never will
+constexpr int kGiveUpMs = 15000;  // a clip of a second that has not ended by then never will
+// The share of paplay's sound the window must let through: a clip that loses its last ADPCM
+// block (0.09 s) or plays at a faster speed falls below it.
+constexpr double kWholeShare = 0.95;
+// Sound is what is louder than this; the clips' tone is at -18 dBFS, silence is digital zero.
+constexpr const char* kSilence = "silencedetect=noise=-45dB:d=0.02";
+// Silence between paplay's control and the window's play in one recording.
+constexpr unsigned long kGapMs = 150;
 
 std::string Folder() {
     const char* dir = std::getenv("OVELLE_PLAYBACK_DIR");
     return dir ? std::string(dir) + "/" : std::string();
+}
+
+// Runs a program to its end; its standard error, or nullopt when it failed.
+std::optional<QString> RunTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardError() + process.readAllStandardOutput());
+}
+
+// The stretches of sound in a recording, in seconds each, in order: its length cut at the
+// silences ffmpeg finds in it.
+std::optional<std::vector<double>> SoundStretches(const QString& wav) {
+    const auto found =
+        RunTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-i"),
+                 wav, QStringLiteral("-af"), QString::fromLatin1(kSilence), QStringLiteral("-f"),
+                 QStringLiteral("null"), QStringLiteral("-")});
+    if (!found) {
+        return std::nullopt;
+    }
+    static const QRegularExpression length(QStringLiteral("Duration: ([0-9]+):([0-9]+):([0-9.]+)"));
+    const auto lengthMatch = length.match(*found);
+    if (!lengthMatch.hasMatch()) {
+        ADD_FAILURE() << "no length for " << wav.toStdString() << ": " << found->toStdString();
+        return std::nullopt;
+    }
+    const double total = lengthMatch.captured(1).toDouble() * 3600 +
+                         lengthMatch.captured(2).toDouble() * 60 +
+                         lengthMatch.captured(3).toDouble();
+    std::vector<double> stretches;
+    double soundFrom = 0;
+    bool inSound = true;
+    static const QRegularExpression mark(QStringLiteral("silence_(start|end): (-?[0-9.]+)"));
+    for (auto it = mark.globalMatch(*found); it.hasNext();) {
+        const auto match = it.next();
+        const double at = std::max(match.captured(2).toDouble(), 0.0);
+        if (match.captured(1) == QStringLiteral("start") && inSound) {
+            if (at > soundFrom) {
+                stretches.push_back(at - soundFrom);
+            }
+            inSound = false;
+        } else if (match.captured(1) == QStringLiteral("end") && !inSound) {
+            soundFrom = at;
+            inSound = true;
+        }
+    }
+    if (inSound && total > soundFrom) {
+        stretches.push_back(total - soundFrom);  // sound to the end of the recording
+    }
+    return stretches;
+}
+
+// Records the null output while `play` runs. The recorder is started first and `play` only
+// once its data arrives, and it stops as soon as `play` returns: a player that reports the end
+// before its sound has been played loses that sound from the recording.
+bool RecordWhile(const QString& wav, const std::function<void()>& play) {
+    QFile::remove(wav);
+    QProcess recorder;
+    recorder.start(QStringLiteral("parecord"),
+                   {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=silent.monitor"),
+                    QStringLiteral("--file-format=wav"), QStringLiteral("--format=s16le"),
+                    QStringLiteral("--rate=44100"), QStringLiteral("--channels=1"), wav});
+    if (!recorder.waitForStarted(5000)) {
+        ADD_FAILURE() << "parecord did not start";
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(wav).size() < 4096) {  // header and some 40 ms of silence
+        if (waited.elapsed() > 5000 || recorder.state() != QProcess::Running) {
+            ADD_FAILURE() << "parecord records nothing: "
+                          << recorder.readAllStandardError().toStdString();
+            recorder.kill();
+            recorder.waitForFinished();
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    play();
+    recorder.terminate();  // parecord closes its file properly on SIGTERM
+    if (!recorder.waitForFinished(5000)) {
+        recorder.kill();
+        recorder.waitForFinished();
+        ADD_FAILURE() << "parecord did not stop";
+        return false;
+    }
+    return true;
 }
 
 class Playback : public ::testing::Test {
@@ -66,11 +176,30 @@ protected:
 
 class RealPlayback : public Playback, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(RealPlayback, PlaysToItsEnd) {
+// The control: paplay plays the clip's sound as ffmpeg decodes it (run_playback.sh writes it
+// beside the clip) through the same server, and leaves only when the server has played it.
+// ffmpeg rather than paplay's own decoder, which adds 0.02 s of ringing to GSM 6.10.
+QString ControlFile(const std::string& name) {
+    return QString::fromStdString(Folder() + name) + QStringLiteral(".sound.wav");
+}
+
+TEST_P(RealPlayback, IsHeardWholeAndEnds) {
     const std::string name = GetParam();
     ASSERT_FALSE(Folder().empty()) << "OVELLE_PLAYBACK_DIR is not set: run run_playback.sh";
     ASSERT_TRUE(std::filesystem::is_regular_file(Folder() + name)) << name << " was not made";
-    ASSERT_TRUE(PlayToEnd(name)) << name << " did not reach its end";
+    ASSERT_TRUE(QFileInfo::exists(ControlFile(name))) << name << "'s sound was not taken out";
+    const QString stem = QString::fromStdString(Folder() + name);
+
+    // One recording: paplay's control first, a moment of silence, then the window.
+    const QString heard = stem + QStringLiteral(".rec.wav");
+    bool ended = false;
+    ASSERT_TRUE(RecordWhile(heard, [&] {
+        RunTool(QStringLiteral("paplay"), {QStringLiteral("--device=silent"), ControlFile(name)});
+        QThread::msleep(kGapMs);
+        ended = PlayToEnd(name);
+    }));
+    ASSERT_TRUE(ended) << name << " left its window playing";
+
     auto* played = dynamic_cast<PlaybackWindow*>(window.data());
     ASSERT_NE(played, nullptr) << "the playback window is gone";
     EXPECT_TRUE(played->AtEnd());
@@ -80,9 +209,26 @@ TEST_P(RealPlayback, PlaysToItsEnd) {
     ASSERT_NE(bar, nullptr);
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_TRUE(played->windowTitle().startsWith(QString::fromStdString(name)))
-        << played->windowTitle().toStdString();
+    EXPECT_EQ(played->windowTitle(), QString::fromStdString(name) + QStringLiteral(" (stopped)"));
     CloseMediaWindow(window);
+
+    const auto stretches = SoundStretches(heard);
+    ASSERT_TRUE(stretches);
+    ASSERT_GE(stretches->size(), 1u) << "nothing was recorded for " << name;
+    const double control = stretches->front();
+    double windowSound = 0;  // all that follows paplay's, gaps left out
+    for (std::size_t i = 1; i < stretches->size(); ++i) {
+        windowSound += (*stretches)[i];
+    }
+    std::printf("[ figures  ] %-18s paplay %.3f s, window %.3f s\n", name.c_str(), control,
+                windowSound);
+    ASSERT_GT(control, 0.3) << "paplay's control recorded no sound for " << name;
+    EXPECT_GE(windowSound, kWholeShare * control)
+        << name << ": the window let through " << windowSound << " s of the " << control
+        << " s paplay played";
+    // Played at normal speed: not drawn out either (a small allowance for the recorder).
+    EXPECT_LE(windowSound, control * 1.05 + 0.03)
+        << name << ": " << windowSound << " s against paplay's " << control << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RealPlayback,
@@ -100,16 +246,29 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RealPlayback,
                              return name;
                          });
 
-TEST_F(Playback, AFileThePlayerCannotReadGivesItsErrorAndEndsTheWait) {
+// Files the player cannot read end the wait at once with the player's own words, never a
+// window left "(playing)": a file that is no sound at all, and a sound in a coding no decoder
+// knows.
+class Unplayable : public Playback, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Unplayable, GiveTheirErrorAndEndTheWait) {
     ASSERT_FALSE(Folder().empty());
     dialogs.ExpectMessageStartingWith("");  // the player's own words
-    ASSERT_TRUE(PlayToEnd("garbage.wav"));
+    ASSERT_TRUE(PlayToEnd(GetParam())) << GetParam() << " left its window playing";
     EXPECT_TRUE(dialogs.AllUsed());
     auto* played = dynamic_cast<PlaybackWindow*>(window.data());
     ASSERT_NE(played, nullptr);
     EXPECT_TRUE(played->Failed());
+    EXPECT_FALSE(played->windowTitle().endsWith(QStringLiteral("(playing)")));
     CloseMediaWindow(window);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, Unplayable, ::testing::Values("garbage.wav", "unknown_codec.wav"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param == std::string("garbage.wav")
+                                                    ? "NoSound"
+                                                    : "UnknownCoding");
+                         });
 
 }  // namespace
 }  // namespace ovelle
