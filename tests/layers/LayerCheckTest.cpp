@@ -42,8 +42,8 @@ TEST(LayerCheck, TheRepositoryKeepsItsLayers) {
 
 TEST(LayerCheck, EverySourceFolderHasARow) {
     const std::vector<LayerRule> rules = RepositoryTable();
-    for (const char* folder : {"app/", "activities/", "screens/", "textfiles/", "media/", "model/",
-                               "platform/", "platform/qt/", "tools/"}) {
+    for (const char* folder : {"app/", "activities/", "activities/core/", "screens/", "textfiles/",
+                               "media/", "model/", "platform/", "platform/qt/", "tools/"}) {
         const LayerRule* rule = RuleFor(std::string(folder) + "X.h", rules);
         ASSERT_NE(rule, nullptr) << folder;
         EXPECT_EQ(rule->folder, folder);
@@ -77,6 +77,12 @@ TEST(LayerCheck, FindsWhatGoesUpOrAcrossAndNothingElse) {
         {"media/bitmap/A.cpp", "\"media/PlayMedia.h\"", false},
         {"media/bitmap/A.cpp", "<QImage>", false},
         {"media/A.cpp", "\"media/bitmap/Bitmap.h\"", true},
+        {"activities/core/A.cpp", "<QWidget>", false},
+        {"activities/core/A.cpp", "\"activities/LearnDlg.h\"", false},
+        {"activities/core/A.cpp", "\"platform/StoredText.h\"", true},
+        {"activities/A.cpp", "\"activities/core/AnswerCheck.h\"", true},
+        {"tools/A.cpp", "\"activities/core/AnswerCheck.h\"", true},
+        {"screens/A.cpp", "\"activities/core/AnswerCheck.h\"", false},
         {"tools/A.cpp", "\"screens/ChapterListDlg.h\"", false},
         {"tools/A.cpp", "\"tests/support/core/TempDir.h\"", false},
         {"app/A.cpp", "\"activities/LearnDlg.h\"", true},
