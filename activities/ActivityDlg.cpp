@@ -1,11 +1,16 @@
 #include "activities/ActivityDlg.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 
+#include "activities/AnswerOptionsDlg.h"
+#include "activities/DifferenceView.h"
+#include "activities/core/AnswerDiff.h"
 #include "media/PictureDlg.h"
 #include "media/core/BookMediaDir.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
+#include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/Waiter.h"
 #include "screens/FactEditDlg.h"
@@ -18,6 +23,10 @@ CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, PlayForm
     : Dialog(parent, tmpl), m_form(form), m_typedAnswer(typedAnswer) {
     // The chapter's description has no label of its own on these screens.
     SetControlName(kDescription, "Chapter");
+    if (auto* difference = qobject_cast<QLabel*>(Control(kDifference))) {
+        difference->setTextFormat(Qt::RichText);
+        difference->setAccessibleName(QStringLiteral("Difference"));
+    }
 }
 
 CActivityDlg::~CActivityDlg() {
@@ -157,6 +166,41 @@ void CActivityDlg::SelectTyped() {
         box->setFocus();
         box->selectAll();
         box->ensureCursorVisible();
+    }
+}
+
+void CActivityDlg::TakeAnswerOptions() {
+    m_answerOptions = LoadAnswerOptions(*Svc().profile);
+    SetDlgItemText(kCheckingState, OptionsSummary(m_answerOptions));
+}
+
+void CActivityDlg::RunAnswerOptions() {
+    CAnswerOptionsDlg options(this);
+    options.DoModal();
+    if (m_closed) {
+        return;
+    }
+    TakeAnswerOptions();
+    FocusControl(m_typedAnswer);
+}
+
+void CActivityDlg::ShowDifference(const std::string& stored, const std::string& typed) {
+    auto* label = qobject_cast<QLabel*>(Control(kDifference));
+    if (!label) {
+        return;
+    }
+    const AnswerDifference diff = DiffAnswer(stored, typed, m_answerOptions);
+    label->setText(DifferenceHtml(diff));
+    const QString words = QString::fromStdString(DescribeDifference(diff));
+    label->setAccessibleDescription(words);
+    Control(m_typedAnswer)->setAccessibleDescription(words);
+}
+
+void CActivityDlg::ClearDifference() {
+    if (auto* label = qobject_cast<QLabel*>(Control(kDifference))) {
+        label->clear();
+        label->setAccessibleDescription(QString());
+        Control(m_typedAnswer)->setAccessibleDescription(QString());
     }
 }
 

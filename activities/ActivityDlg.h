@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "activities/core/AnswerCheck.h"
 #include "media/PlayMedia.h"
 #include "media/core/MediaPath.h"
 #include "platform/qt/Dialog.h"
@@ -34,6 +35,12 @@ public:
         kEdit = 120,
         kJournal = 115,
         kHelp = 112,
+    };
+    // Controls of the activities that check typed answers.
+    enum : int {
+        kChecking = 1050,       // button: the answer checking options
+        kCheckingState = 1051,  // label: which options are on, empty when none
+        kDifference = 1052,     // label: a wrong answer against the right one
     };
 
     ~CActivityDlg() override;
@@ -79,6 +86,15 @@ protected:
     // The box the user types into: focused, all selected, the caret in view.
     void SelectTyped();
 
+    // m_answerOptions := the options in Ovelle.ini, and 1051 says which are on.
+    void TakeAnswerOptions();
+    // The answer checking screen; then its options.
+    void RunAnswerOptions();
+    // The typed text against the stored answer in 1052, marked, and in words for a screen
+    // reader on 1052 and on the typed-answer box.
+    void ShowDifference(const std::string& stored, const std::string& typed);
+    void ClearDifference();
+
     virtual void ApplyFonts() = 0;
 
     MPT_Chapter* m_chapter = nullptr;
@@ -89,6 +105,7 @@ protected:
     MediaWindow m_mciWnd;
     QPointer<CPictureDlg> m_pictureWnd;
     int m_timerFired = 0;
+    AnswerOptions m_answerOptions;
 
 private:
     void OnCancel() override;  // Esc is Done

@@ -5,6 +5,7 @@
 
 #include "model/BookFile.h"
 #include "model/BookStats.h"
+#include "tools/AnswerCommand.h"
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
 #include "tools/MediaCommands.h"
@@ -40,7 +41,11 @@ constexpr const char* kUsage =
     "                          the bitmap as a PNG, at its own size or as a W by H picture\n"
     "                          window shows it\n"
     "  media FILE.sdz          every multimedia file the book names: chapter, fact, field,\n"
-    "                          name, kind and ok, missing, unreadable or refused\n";
+    "                          name, kind and ok, missing, unreadable or refused\n"
+    "  answer EXPECTED TYPED [--ignore-case] [--ignore-accents] [--ignore-spaces]\n"
+    "         [--alternatives]\n"
+    "                          \"right\" (exit 0), or \"wrong\" (exit 1) and the difference,\n"
+    "                          as Learn and CPL Test decide; both texts in UTF-8\n";
 
 constexpr const char* kPrefix = kToolPrefix;
 
@@ -154,6 +159,12 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         if (command == "media" && operands == 1) {
             return Media(args[1], out, err);
+        }
+        if (command == "answer" && operands >= 2) {
+            const std::vector<std::string> flags(args.begin() + 3, args.end());
+            if (const std::optional<AnswerOptions> options = AnswerOptionsFromFlags(flags)) {
+                return RunAnswer(args[1], args[2], *options, out, err);
+            }
         }
         if (command == "picture") {
             const std::vector<std::string> rest(args.begin() + 1, args.end());
