@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextCursor>
+#include <QTextFrame>
 #include <QTextTable>
 #include <set>
 #include <string>
@@ -61,11 +63,28 @@ std::string MarkedRuns(Dialog& d) {
     return runs;
 }
 
+// The difference's two rows as read across, "Answer: Rome | Typed: rom"; "" when none shows.
 std::string PlainDifference(Dialog& d) {
     auto* label = qobject_cast<QLabel*>(d.Control(CActivityDlg::kDifference));
     QTextDocument doc;
     doc.setHtml(label->text());
-    return doc.toPlainText().replace(QChar(0xA0), QLatin1Char(' ')).simplified().toStdString();
+    const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
+    auto* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.front());
+    if (!table) {
+        return doc.toPlainText().toStdString();
+    }
+    QStringList rows;
+    for (int r = 0; r < table->rows(); ++r) {
+        QString row;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            row += cursor.selectedText();
+        }
+        rows << row.replace(QChar(0xA0), QLatin1Char(' '));
+    }
+    return rows.join(QStringLiteral(" | ")).toStdString();
 }
 
 std::string Description(Dialog& d, int id) {
@@ -259,7 +278,7 @@ TEST_F(AnswerCheckingTest, CplTestCountsAndLogsByTheVerdict) {
         auto* box = qobject_cast<QPlainTextEdit*>(d.Control(CCplTestDlg::kTyped));
         EXPECT_EQ(box->textCursor().selectedText().toStdString(), "Rome");
         EXPECT_EQ(d.focusWidget(), box);
-        EXPECT_EQ(PlainDifference(d), "Answer: Rome Typed: rom");
+        EXPECT_EQ(PlainDifference(d), "Answer: Rome | Typed: rom");
         EXPECT_EQ(MarkedRuns(d), "u:e");  // the case is forgiven, the missing "e" is not
         const std::string words =
             "Right answer: “Rome”. You typed: “rom”. “e” missing at character 4.";
@@ -305,7 +324,7 @@ TEST_F(AnswerCheckingTest, TheDifferenceOfAListIsAgainstTheNearestItem) {
     TypeAndEnter("automobil");
     Step([](Dialog& d) {
         EXPECT_EQ(Text(d, CCplTestDlg::kTyped), "car; automobile");
-        EXPECT_EQ(PlainDifference(d), "Answer: automobile Typed: automobil");
+        EXPECT_EQ(PlainDifference(d), "Answer: automobile | Typed: automobil");
         EXPECT_EQ(MarkedRuns(d), "u:e");
     });
     dialogs.ExpectMessage(
