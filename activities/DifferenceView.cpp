@@ -27,7 +27,8 @@ QString DifferenceHtml(const AnswerDifference& diff) {
         answerRow += Cell(piece.answer, piece.differs, kAnswerMark);
         typedRow += Cell(piece.typed, piece.differs, kTypedMark);
     }
-    return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\"><tr>%1</tr><tr>%2</tr></table>")
+    return QStringLiteral(
+               "<table cellspacing=\"0\" cellpadding=\"0\"><tr>%1</tr><tr>%2</tr></table>")
         .arg(answerRow, typedRow);
 }
 

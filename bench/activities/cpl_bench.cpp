@@ -23,8 +23,8 @@
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Profile.h"
-#include "platform/StoredText.h"
 #include "platform/Services.h"
+#include "platform/StoredText.h"
 #include "platform/qt/QtWaiter.h"
 
 namespace ovelle {

@@ -9,11 +9,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
-#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextTable>
+#include <cerrno>
 #include <set>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "activities/CplTestDlg.h"
 #include "activities/LearnDlg.h"
 #include "model/LoadStore.h"
+#include "platform/FileFaults.h"
 #include "platform/Profile.h"
 #include "tests/activities/ActivityTest.h"
 
@@ -150,6 +152,24 @@ TEST_F(AnswerCheckingTest, TheOptionsScreenRemembersItsBoxesAcrossRestarts) {
     EXPECT_EQ(profile->Get(kAnswerSection, "IGNORE_SPACES"), "0");
 }
 
+TEST_F(AnswerCheckingTest, AnOptionsFileThatCannotBeWrittenIsSaidAndTheScreenStays) {
+    fileFaults.Add(FileStep::Write, ENOSPC, "Ovelle.ini");
+    dialogs.ExpectMessageStartingWith("I cannot save the answer checking options in Ovelle.ini:\n");
+    Then([](Dialog& d) {
+        Press(d, O::kIgnoreCase);
+        Press(d, O::kDone);
+    });
+    Then([](Dialog& d) {
+        EXPECT_TRUE(d.GetCheck(O::kIgnoreCase)) << "still on the screen, as the learner left it";
+        Press(d, O::kCancel);
+    });
+    CAnswerOptionsDlg options(nullptr);
+    EXPECT_EQ(Run(options), IDCANCEL);
+    EXPECT_TRUE(dialogs.AllUsed());
+    fileFaults.Clear();
+    EXPECT_EQ(LoadAnswerOptions(*profile), AnswerOptions{});
+}
+
 TEST_F(AnswerCheckingTest, ADamagedValueShowsAsAClearBox) {
     StoreOptions(true, true, true, true);
     ASSERT_TRUE(profile->Write(kAnswerSection, "IGNORE_ACCENTS", "yes please"));
@@ -204,10 +224,10 @@ TEST_F(AnswerCheckingTest, TheLongestSummaryFits) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text().toStdString(), "Ignoring case, accents, spaces; any of a ; list");
         const QRect room = label->contentsRect();
-        const QRect needed = QFontMetrics(label->font())
-                                 .boundingRect(QRect(0, 0, room.width(), 100000),
-                                               Qt::TextWordWrap | int(label->alignment()),
-                                               label->text());
+        const QRect needed =
+            QFontMetrics(label->font())
+                .boundingRect(QRect(0, 0, room.width(), 100000),
+                              Qt::TextWordWrap | int(label->alignment()), label->text());
         EXPECT_LE(needed.width(), room.width());
         EXPECT_LE(needed.height(), room.height());
     };
@@ -295,8 +315,9 @@ TEST_F(AnswerCheckingTest, CplTestCountsAndLogsByTheVerdict) {
     RunScreen<CCplTestDlg>();
     EXPECT_EQ(Fact(0).m_cplCount, 0);
     EXPECT_EQ(Fact(1).m_cplCount, 0);
-    EXPECT_EQ(test::ReadAllBytes(cpl),
-              test::BytesOf("CPL Chapter using Fontname: Arial\r\nCapital of Italy?\r\nRome\r\n\r\n"));
+    EXPECT_EQ(
+        test::ReadAllBytes(cpl),
+        test::BytesOf("CPL Chapter using Fontname: Arial\r\nCapital of Italy?\r\nRome\r\n\r\n"));
 }
 
 // Every option off: exactly the stored answer, as without this screen.

@@ -28,7 +28,9 @@ TEST(ToolAnswer, VerdictAndAlignedDifference) {
         {{"answer", "car; automobile", "automobil", "--alternatives"},
          1,
          "wrong\nanswer: automobil[e]\ntyped:  automobil[ ]\n"},
-        {{"answer", "北京", "南京", "--ignore-accents"}, 1, "wrong\nanswer: [北]京\ntyped:  [南]京\n"},
+        {{"answer", "北京", "南京", "--ignore-accents"},
+         1,
+         "wrong\nanswer: [北]京\ntyped:  [南]京\n"},
         {{"answer", "Straße", "STRASSE", "--ignore-case"}, 0, "right\n"},
         {{"answer", "Straße", "Strasse"}, 1, "wrong\nanswer: Stra[ß ]e\ntyped:  Stra[ss]e\n"},
     };
