@@ -33,8 +33,7 @@ void ScaleAll(MPT_Book& book, double perChar, double minimum) {
 }  // namespace
 
 std::uint32_t ReadingMs(std::int32_t msPerChar, std::int32_t minMs, std::string_view text) {
-    const std::uint32_t product =
-        static_cast<std::uint32_t>(msPerChar) * static_cast<std::uint32_t>(CharCount(text));
+    const std::uint32_t product = static_cast<std::uint32_t>(msPerChar) * static_cast<std::uint32_t>(CharCount(text));
     const std::uint32_t minimum = static_cast<std::uint32_t>(minMs);
     return product < minimum ? minimum : product;
 }

@@ -83,14 +83,22 @@ std::unique_ptr<Dialog> OpenLargePicture() {
 
 // One line per screen.
 const ScreenEntry kScreens[] = {
-    {"Welcome", Open<CWelcomeDlg>},         {"About", Open<CAboutDlg>},
-    {"BookInfo", Open<CBookInfoDlg>},       {"Options", Open<COptionsDlg>},
-    {"ChapterList", Open<CChapterListDlg>}, {"ChapterInfo", Open<CChapterInfoDlg>},
-    {"FactList", Open<CFactListDlg>},       {"FactEdit", Open<CFactEditDlg>},
-    {"Journal", Open<CJournalDlg>},         {"Search", Open<CSearchDlg>},
-    {"TestOptions", Open<CTestOptionsDlg>}, {"Learn", Open<CLearnDlg>},
-    {"CplTest", Open<CCplTestDlg>},         {"AnswerOptions", Open<CAnswerOptionsDlg>},
-    {"Review", Open<CReviewDlg>},           {"Picture", OpenPicture},
+    {"Welcome", Open<CWelcomeDlg>},
+    {"About", Open<CAboutDlg>},
+    {"BookInfo", Open<CBookInfoDlg>},
+    {"Options", Open<COptionsDlg>},
+    {"ChapterList", Open<CChapterListDlg>},
+    {"ChapterInfo", Open<CChapterInfoDlg>},
+    {"FactList", Open<CFactListDlg>},
+    {"FactEdit", Open<CFactEditDlg>},
+    {"Journal", Open<CJournalDlg>},
+    {"Search", Open<CSearchDlg>},
+    {"TestOptions", Open<CTestOptionsDlg>},
+    {"Learn", Open<CLearnDlg>},
+    {"CplTest", Open<CCplTestDlg>},
+    {"AnswerOptions", Open<CAnswerOptionsDlg>},
+    {"Review", Open<CReviewDlg>},
+    {"Picture", OpenPicture},
     {"LargePicture", OpenLargePicture},
 };
 
