@@ -1,7 +1,8 @@
 #pragma once
 // What a wrong typed answer got wrong: the typed text against the right answer, character by
 // character (a character being what the reader sees as one: a letter with its marks), with the
-// characters that differ marked. Myers's difference algorithm (dtl) finds the fewest changes.
+// characters that differ marked. dtl's difference algorithm (Wu, Manber and Myers, O(NP))
+// finds the fewest changes.
 
 #include <cstddef>
 #include <string>
