@@ -23,6 +23,12 @@ CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, PlayForm
     : Dialog(parent, tmpl), m_form(form), m_typedAnswer(typedAnswer) {
     // The chapter's description has no label of its own on these screens.
     SetControlName(kDescription, "Chapter");
+    // Bold, so a lenient check is seen at a glance.
+    if (QWidget* state = Control(kCheckingState)) {
+        QFont bold = state->font();
+        bold.setBold(true);
+        state->setFont(bold);
+    }
     if (auto* difference = qobject_cast<QLabel*>(Control(kDifference))) {
         difference->setTextFormat(Qt::RichText);
         difference->setAccessibleName(QStringLiteral("Difference"));
