@@ -1,11 +1,16 @@
 #include "activities/ActivityDlg.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 
+#include "activities/AnswerOptionsDlg.h"
+#include "activities/DifferenceView.h"
+#include "activities/core/AnswerDiff.h"
 #include "media/PictureDlg.h"
 #include "media/core/BookMediaDir.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
+#include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/Waiter.h"
 #include "screens/FactEditDlg.h"
@@ -29,6 +34,16 @@ CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const Sc
     OnClicked(kEdit, [this] { OnEdit(); });
     OnClicked(kJournal, [this] { OnJournal(); });
     OnClicked(kHelp, [this] { OnHelp(); });
+    // Bold, so a lenient check is seen at a glance.
+    if (QWidget* state = Control(kCheckingState)) {
+        QFont bold = state->font();
+        bold.setBold(true);
+        state->setFont(bold);
+    }
+    if (auto* difference = qobject_cast<QLabel*>(Control(kDifference))) {
+        difference->setTextFormat(Qt::RichText);
+        difference->setAccessibleName(QStringLiteral("Difference"));
+    }
 }
 
 CActivityDlg::~CActivityDlg() {
@@ -223,6 +238,41 @@ void CActivityDlg::SelectTyped() {
         box->setFocus();
         box->selectAll();
         box->ensureCursorVisible();
+    }
+}
+
+void CActivityDlg::TakeAnswerOptions() {
+    m_answerOptions = LoadAnswerOptions(*Svc().profile);
+    SetDlgItemText(kCheckingState, OptionsSummary(m_answerOptions));
+}
+
+void CActivityDlg::RunAnswerOptions() {
+    CAnswerOptionsDlg options(this);
+    options.DoModal();
+    if (m_closed) {
+        return;
+    }
+    TakeAnswerOptions();
+    FocusControl(m_rules.typedAnswerId);
+}
+
+void CActivityDlg::ShowDifference(const std::string& stored, const std::string& typed) {
+    auto* label = qobject_cast<QLabel*>(Control(kDifference));
+    if (!label) {
+        return;
+    }
+    const AnswerDifference diff = DiffAnswer(stored, typed, m_answerOptions);
+    label->setText(DifferenceHtml(diff));
+    const QString words = QString::fromStdString(DescribeDifference(diff));
+    label->setAccessibleDescription(words);
+    Control(m_rules.typedAnswerId)->setAccessibleDescription(words);
+}
+
+void CActivityDlg::ClearDifference() {
+    if (auto* label = qobject_cast<QLabel*>(Control(kDifference))) {
+        label->clear();
+        label->setAccessibleDescription(QString());
+        Control(m_rules.typedAnswerId)->setAccessibleDescription(QString());
     }
 }
 

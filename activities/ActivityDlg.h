@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "activities/core/AnswerCheck.h"
 #include "media/PlayMedia.h"
 #include "media/core/MediaPath.h"
 #include "platform/qt/Dialog.h"
@@ -36,6 +37,12 @@ public:
         kEdit = 120,
         kJournal = 115,
         kHelp = 112,
+    };
+    // Controls of the activities that check typed answers.
+    enum : int {
+        kChecking = 1050,       // button: the answer checking options
+        kCheckingState = 1051,  // label: which options are on, empty when none
+        kDifference = 1052,     // label: a wrong answer against the right one
     };
 
     // What differs between the screens beyond their hooks.
@@ -100,6 +107,15 @@ protected:
     // The box the user types into: focused, all selected, the caret in view.
     void SelectTyped();
 
+    // m_answerOptions := the options in Ovelle.ini, and 1051 says which are on.
+    void TakeAnswerOptions();
+    // The answer checking screen; then its options.
+    void RunAnswerOptions();
+    // The typed text against the stored answer in 1052, marked, and in words for a screen
+    // reader on 1052 and on the typed-answer box.
+    void ShowDifference(const std::string& stored, const std::string& typed);
+    void ClearDifference();
+
     MPT_Chapter* m_chapter = nullptr;
     MPT_Fact* m_fact = nullptr;
     int m_factIndex = -1;  // position of m_fact
@@ -108,6 +124,7 @@ protected:
     MediaPath m_mediaPath;
     MediaWindow m_mciWnd;
     QPointer<CPictureDlg> m_pictureWnd;
+    AnswerOptions m_answerOptions;
 
 private:
     void OnPrevious();

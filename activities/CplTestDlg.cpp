@@ -29,8 +29,10 @@ constexpr ControlSpec kControls[] = {
     {D::kCueLeft, Ctl::CueBox, "", 4, 4, 6, 12},
     {D::kDescription, Ctl::Edit, "", 16, 4, 324, 12, kReadOnly | kCenter},
     {D::kCueRight, Ctl::CueBox, "", 344, 4, 6, 12},
-    {D::kQuestionLabel, Ctl::Static, "Question", 4, 20, 100, 8},
-    {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 96, kReadOnly | kMultiLine | kVScroll},
+    {D::kQuestionLabel, Ctl::Static, "Question", 4, 20, 50, 8},
+    {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 68, kReadOnly | kMultiLine | kVScroll},
+    // A wrong typed answer against the right one, just above the box that then shows it.
+    {D::kDifference, Ctl::Static, "", 4, 101, 345, 27},
     {D::kTypedLabel, Ctl::Static, "Your answer", 4, 130, 100, 8},
     {-1, Ctl::Static, "Facts Left", 4, kCheckY + 2, 40, 8},
     {D::kLeft, Ctl::Edit, "", 44, kCheckY, 32, 12, kReadOnly | kCenter},
@@ -48,6 +50,8 @@ constexpr ControlSpec kControls[] = {
     {D::kJournal, Ctl::Button, "&Journal", 224, kButtonY, kButtonW, kButtonH},
     {D::kHelp, Ctl::Button, "&Help", 268, kButtonY, kButtonW, kButtonH},
     {D::kDone, Ctl::Button, "&Done", 312, kButtonY, 37, kButtonH},
+    {D::kCheckingState, Ctl::Static, "", 58, 20, 228, 8, kRight},
+    {D::kChecking, Ctl::Button, "&Checking...", 290, 17, 59, 12},
 };
 
 constexpr DialogTemplate kTemplate{353, 228, kControls};
@@ -97,10 +101,11 @@ CCplTestDlg::CCplTestDlg(QWidget* parent)
     OnClicked(kIKnow, [this] { OnIKnow(); });
     OnClicked(kAnswerFirst, [this] { OnAnswerFirst(); });
     OnClicked(kRandomOrder, [this] { OnRandomOrder(); });
+    OnClicked(kChecking, [this] { RunAnswerOptions(); });
 }
 
 void CCplTestDlg::ApplyFonts() {
-    ApplyFontsTo({kQuestion, kTyped}, {kDescription, kLeft, kMastered});
+    ApplyFontsTo({kQuestion, kTyped}, {kDescription, kLeft, kMastered, kDifference});
 }
 
 void CCplTestDlg::NameTheBoxes() {
@@ -131,12 +136,14 @@ void CCplTestDlg::ShowOpeningTexts() {
     SetDlgItemText(kTyped, "You type in the correct answer here. Press Enter to begin.");
     SetDlgItemInt(kLeft, m_total);
     SetDlgItemText(kMastered, "0");
+    ClearDifference();
     EnableControl(kExample, false);
 }
 
 void CCplTestDlg::OnInitDialog() {
     RefreshLooks();
     TakeChapter();
+    TakeAnswerOptions();
     ResetCounts();
     m_total = FactCount();
     m_leftCount = 0;
@@ -153,6 +160,7 @@ void CCplTestDlg::OnInitDialog() {
 void CCplTestDlg::ShowFact() {
     SetDlgItemText(kQuestion, "");
     SetDlgItemText(kTyped, "");
+    ClearDifference();
     CloseMediaWindow(m_mciWnd);
     EnableControl(kExample, !m_fact->m_example.empty());
     if (!Pause(10)) {
@@ -215,13 +223,14 @@ void CCplTestDlg::OnNext() {
     if (m_curIndex >= 0) {
         m_typed = GetDlgItemText(kTyped);
         m_expected = Expected();
-        if (!SameText(m_typed, m_expected)) {
+        if (!AnswerIsRight(m_expected, m_typed, m_answerOptions)) {
             if (!Pause(kWrongMs)) {
                 return;
             }
             m_fact->m_cplCount = 2;
             LogToCplFile();
             SetDlgItemText(kTyped, m_expected);
+            ShowDifference(m_expected, m_typed);
             m_firstTime = 0;
             SelectTyped();
             return;

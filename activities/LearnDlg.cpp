@@ -4,7 +4,6 @@
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
-#include "platform/StoredText.h"
 
 namespace ovelle {
 
@@ -23,10 +22,12 @@ constexpr ControlSpec kControls[] = {
     {D::kCueLeft, Ctl::CueBox, "", 4, 4, 6, 12},
     {D::kDescription, Ctl::Edit, "", 16, 4, 324, 12, kReadOnly | kCenter},
     {D::kCueRight, Ctl::CueBox, "", 344, 4, 6, 12},
-    {-1, Ctl::Static, "Question", 4, 20, 100, 8},
-    {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 94, kReadOnly | kMultiLine | kVScroll},
-    {-1, Ctl::Static, "Answer", 4, 129, 100, 8},
-    {D::kAnswer, Ctl::Edit, "", 4, 139, 345, 30, kReadOnly | kMultiLine | kVScroll},
+    {-1, Ctl::Static, "Question", 4, 20, 50, 8},
+    {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 70, kReadOnly | kMultiLine | kVScroll},
+    {-1, Ctl::Static, "Answer", 4, 103, 100, 8},
+    {D::kAnswer, Ctl::Edit, "", 4, 112, 345, 28, kReadOnly | kMultiLine | kVScroll},
+    // A wrong typed answer against the right one, between the two.
+    {D::kDifference, Ctl::Static, "", 4, 143, 345, 27},
     {-1, Ctl::Static, "Your answer", 4, 172, 100, 8},
     {D::kNext, Ctl::DefButton, "&Next", 4, kButtonY, kButtonW, kButtonH},
     {D::kPrevious, Ctl::Button, "Pre&vious", 48, kButtonY, kButtonW, kButtonH},
@@ -36,6 +37,8 @@ constexpr ControlSpec kControls[] = {
     {D::kJournal, Ctl::Button, "&Journal", 224, kButtonY, kButtonW, kButtonH},
     {D::kHelp, Ctl::Button, "&Help", 268, kButtonY, kButtonW, kButtonH},
     {D::kDone, Ctl::Button, "&Done", 312, kButtonY, 37, kButtonH},
+    {D::kCheckingState, Ctl::Static, "", 58, 20, 228, 8, kRight},
+    {D::kChecking, Ctl::Button, "&Checking...", 290, 17, 59, 12},
 };
 
 constexpr DialogTemplate kTemplate{353, 228, kControls};
@@ -61,10 +64,11 @@ CLearnDlg::CLearnDlg(QWidget* parent)
     : CActivityDlg(parent, kTemplate, {.typedAnswerId = kTyped}, kHelpText) {
     OnClicked(kNext, [this] { OnNext(); });
     OnClicked(kRestart, [this] { OnRestart(); });
+    OnClicked(kChecking, [this] { RunAnswerOptions(); });
 }
 
 void CLearnDlg::ApplyFonts() {
-    ApplyFontsTo({kQuestion, kAnswer, kTyped}, {kDescription});
+    ApplyFontsTo({kQuestion, kAnswer, kTyped}, {kDescription, kDifference});
     Pause(10);
 }
 
@@ -72,12 +76,14 @@ void CLearnDlg::ShowOpeningTexts() {
     SetDlgItemText(kQuestion, kQuestionPlaceholder);
     SetDlgItemText(kAnswer, "and the correct answer will be shown here.");
     SetDlgItemText(kTyped, "You type in the correct answer here. Press Enter to begin.");
+    ClearDifference();
     EnableControl(kExample, false);
 }
 
 void CLearnDlg::OnInitDialog() {
     RefreshLooks();
     TakeChapter();
+    TakeAnswerOptions();
     m_curIndex = -1;
     m_lastIndex = FactCount() - 1;
     ShowOpeningTexts();
@@ -87,6 +93,7 @@ void CLearnDlg::ShowFact() {
     SetDlgItemText(kQuestion, m_fact->m_question);
     SetDlgItemText(kAnswer, m_fact->m_answer);
     SetDlgItemText(kTyped, "");
+    ClearDifference();
     CloseMediaWindow(m_mciWnd);
     EnableControl(kExample, !m_fact->m_example.empty());
     repaint();
@@ -107,8 +114,9 @@ void CLearnDlg::OnNext() {
     CloseMediaWindow(m_mciWnd);
     if (m_curIndex >= 0) {
         m_typed = GetDlgItemText(kTyped);
-        if (!m_typed.empty() && !SameText(m_typed, m_fact->m_answer)) {
+        if (!m_typed.empty() && !AnswerIsRight(m_fact->m_answer, m_typed, m_answerOptions)) {
             // The right answer is on screen: the user corrects the typed one.
+            ShowDifference(m_fact->m_answer, m_typed);
             SelectTyped();
             return;
         }

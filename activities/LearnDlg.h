@@ -1,6 +1,7 @@
 #pragma once
 // Learn: the facts of one chapter in their order, question and answer shown together; a typed
-// answer only lets the user on when it is exactly right, an empty one always does.
+// answer only lets the user on when it is right (exactly, unless the learner chose answer
+// checking options), an empty one always does.
 
 #include <string>
 

@@ -13,7 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core xdotool espeak-ng
   fonts-liberation2 librsvg2-bin desktop-file-utils libxml2-utils shared-mime-info man-db dpkg-dev
-  x11-utils libutf8proc-dev libxcb1-dev
+  x11-utils libutf8proc-dev libxcb1-dev libdtl-dev
 )
 
 missing=()

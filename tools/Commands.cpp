@@ -5,6 +5,7 @@
 
 #include "model/BookFile.h"
 #include "model/BookStats.h"
+#include "tools/AnswerCommand.h"
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
 #include "tools/CommandTable.h"
@@ -96,6 +97,15 @@ int Media(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     return written != kToolOk ? written : (allOk ? kToolOk : kToolFailed);
 }
 
+int Answer(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> flags(args.flags.begin(), args.flags.end());
+    const std::optional<AnswerOptions> options = AnswerOptionsFromFlags(flags);
+    if (!options) {
+        throw ToolUsageError("unknown option");
+    }
+    return RunAnswer(args.operands[0], args.operands[1], *options, out, err);
+}
+
 const std::vector<ToolCommand>& Table() {
     static const std::vector<ToolCommand> table = {
         {"new", {"FILE.sdz"}, {}, "write an empty book", New},
@@ -150,6 +160,15 @@ const std::vector<ToolCommand>& Table() {
          "every multimedia file the book names: chapter, fact, field, name, kind and ok, "
          "missing, unreadable or refused",
          Media},
+        {"answer",
+         {"EXPECTED", "TYPED"},
+         {{"--ignore-case", {}},
+          {"--ignore-accents", {}},
+          {"--ignore-spaces", {}},
+          {"--alternatives", {}}},
+         "\"right\" (exit 0), or \"wrong\" (exit 1) and the difference, as Learn and CPL Test "
+         "decide; both texts in UTF-8",
+         Answer},
     };
     return table;
 }

@@ -2,7 +2,8 @@
 // fact chosen and shown) on chapters of 1,000, 10,000 and 70,000 facts, in fixed order at the
 // end of the chapter (where finding the next open fact walks the whole chapter) and in random
 // order (where every choice counts the open facts). Pauses run on a virtual clock, so a step
-// costs only the screen's own work.
+// costs only the screen's own work. Beside them, deciding one typed answer of 200 characters
+// exactly and with every answer checking option on, which must stay under 0.1 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +18,13 @@
 #include <string>
 
 #include "activities/CplTestDlg.h"
+#include "activities/core/AnswerCheck.h"
 #include "model/Book.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
+#include "platform/StoredText.h"
 #include "platform/qt/QtWaiter.h"
 
 namespace ovelle {
@@ -142,7 +145,51 @@ BENCHMARK(BM_CplStepFixedAtTheEnd)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CplStepRandom)->Arg(1'000)->Arg(10'000)->Arg(70'000)->Unit(benchmark::kMicrosecond);
 
+// 200 characters of accented text, a ";" list of four items, and the last item typed in
+// capitals without its accents, with spaces around and a full stop: right with every option.
+std::string LongAnswer() {
+    const std::string item = "Élève de l'école française à Besançon, où ça va très bien";  // 57
+    return item + "; " + item + "; " + item + "; Ça, c'est l'été à ŒUVRE";
+}
+
+void DecideAnswers(benchmark::State& state, const AnswerOptions& options, const std::string& typed,
+                   const std::string& name) {
+    const std::string stored = LongAnswer();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool right = AnswerIsRight(stored, typed, options);
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count();
+        benchmark::DoNotOptimize(right);
+        if (!right) {
+            state.SkipWithError("the typed answer should be right");
+            break;
+        }
+    }
+    Record(state, name, total);
+}
+
+void BM_AnswerExact(benchmark::State& state) {
+    DecideAnswers(state, AnswerOptions{}, LongAnswer(), "answer exact");
+}
+
+void BM_AnswerEveryOption(benchmark::State& state) {
+    AnswerOptions all;
+    all.ignoreCase = all.ignoreAccents = all.ignoreSpaces = all.alternatives = true;
+    DecideAnswers(state, all, "  CA, C'EST L'ETE A  œuvre. ", "answer every option");
+}
+
+BENCHMARK(BM_AnswerExact)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnswerEveryOption)->Unit(benchmark::kMicrosecond);
+
 void PrintSummary() {
+    const double exact = g_meanMs["answer exact"];
+    const double lenient = g_meanMs["answer every option"];
+    std::printf(
+        "deciding a %zu-character answer: %.4f ms exactly, %.4f ms with every option "
+        "(%.2f of the 0.1 ms allowed; %.1f times the exact check)\n",
+        CharCount(LongAnswer()), exact, lenient, lenient / 0.1, exact > 0 ? lenient / exact : 0.0);
     for (const char* order : {"fixed", "random"}) {
         const double small = g_meanMs[std::string(order) + " 1000"];
         const double large = g_meanMs[std::string(order) + " 70000"];

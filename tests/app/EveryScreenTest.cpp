@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/AnswerOptionsDlg.h"
 #include "activities/CplTestDlg.h"
 #include "activities/LearnDlg.h"
 #include "activities/ReviewDlg.h"
@@ -94,6 +95,7 @@ const ScreenEntry kScreens[] = {
     {"TestOptions", Open<CTestOptionsDlg>},
     {"Learn", Open<CLearnDlg>},
     {"CplTest", Open<CCplTestDlg>},
+    {"AnswerOptions", Open<CAnswerOptionsDlg>},
     {"Review", Open<CReviewDlg>},
     {"Picture", OpenPicture},
     {"LargePicture", OpenLargePicture},

@@ -1,0 +1,106 @@
+#include "activities/core/UnicodeChars.h"
+
+#include <utf8proc.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/StoredText.h"
+
+namespace ovelle {
+
+std::u32string CodePointsOf(std::string_view utf8) {
+    return StoredToCodePoints(utf8);
+}
+
+std::string Utf8Of(std::u32string_view chars) {
+    std::string out;
+    out.reserve(chars.size());
+    utf8proc_uint8_t buffer[4];
+    for (const char32_t c : chars) {
+        const utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buffer);
+        out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+bool IsWhiteSpace(char32_t c) {
+    if (c == U'\t' || c == U'\n' || c == U'\v' || c == U'\f' || c == U'\r' || c == 0x85) {
+        return true;
+    }
+    const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+    return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+           category == UTF8PROC_CATEGORY_ZP;
+}
+
+bool IsPunctuation(char32_t c) {
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+        case UTF8PROC_CATEGORY_PC:
+        case UTF8PROC_CATEGORY_PD:
+        case UTF8PROC_CATEGORY_PS:
+        case UTF8PROC_CATEGORY_PE:
+        case UTF8PROC_CATEGORY_PI:
+        case UTF8PROC_CATEGORY_PF:
+        case UTF8PROC_CATEGORY_PO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string TrimWhiteSpace(std::string_view utf8) {
+    const std::u32string chars = CodePointsOf(utf8);
+    std::size_t begin = 0;
+    std::size_t end = chars.size();
+    while (begin < end && IsWhiteSpace(chars[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsWhiteSpace(chars[end - 1])) {
+        --end;
+    }
+    return Utf8Of(std::u32string_view(chars).substr(begin, end - begin));
+}
+
+std::string MapUtf8(const std::string& utf8, int flags) {
+    bool ascii = true;
+    for (const char c : utf8) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    // ASCII is its own form C and has no marks; only folding changes it.
+    if (ascii && !(flags & UTF8PROC_CASEFOLD)) {
+        return utf8;
+    }
+    utf8proc_uint8_t* mapped = nullptr;
+    const utf8proc_ssize_t length = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+        static_cast<utf8proc_ssize_t>(utf8.size()), &mapped, static_cast<utf8proc_option_t>(flags));
+    const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(mapped, &std::free);
+    if (length < 0) {
+        return utf8;  // only on memory exhaustion: the text is valid UTF-8
+    }
+    return std::string(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(length));
+}
+
+std::vector<std::u32string> Graphemes(std::u32string_view chars) {
+    std::vector<std::u32string> out;
+    utf8proc_int32_t state = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (i == 0 ||
+            utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(chars[i - 1]),
+                                             static_cast<utf8proc_int32_t>(chars[i]), &state)) {
+            out.emplace_back();
+        }
+        out.back() += chars[i];
+    }
+    return out;
+}
+
+int ColumnsOf(std::u32string_view chars) {
+    int columns = 0;
+    for (const char32_t c : chars) {
+        columns += utf8proc_charwidth(static_cast<utf8proc_int32_t>(c));
+    }
+    return columns;
+}
+
+}  // namespace ovelle
