@@ -42,7 +42,7 @@ TEST(LayerCheck, TheRepositoryKeepsItsLayers) {
 
 TEST(LayerCheck, EverySourceFolderHasARow) {
     const std::vector<LayerRule> rules = RepositoryTable();
-    for (const char* folder : {"app/", "activities/", "screens/", "textfiles/", "media/", "model/",
+    for (const char* folder : {"app/", "activities/", "screens/", "textfiles/", "decks/", "media/", "model/",
                                "platform/", "platform/qt/", "tools/"}) {
         const LayerRule* rule = RuleFor(std::string(folder) + "X.h", rules);
         ASSERT_NE(rule, nullptr) << folder;
