@@ -124,13 +124,19 @@ public:
                     HardBreak();
                     continue;
                 }
-                if (IsNamed(node, "img")) {
+                const bool picture = IsNamed(node, "img");
+                if (picture || IsNamed(node, "audio") || IsNamed(node, "video") ||
+                    IsNamed(node, "source")) {
+                    // Mnemosyne writes its sounds and videos as <audio src> and <video src>.
                     xmlChar* src = xmlGetProp(node, reinterpret_cast<const xmlChar*>("src"));
                     if (src != nullptr) {
-                        result.pictures.emplace_back(reinterpret_cast<const char*>(src));
+                        (picture ? result.pictures : result.sounds)
+                            .emplace_back(reinterpret_cast<const char*>(src));
                         xmlFree(src);
                     }
-                    continue;
+                    if (picture) {
+                        continue;
+                    }
                 }
                 const bool block = IsBlock(node);
                 if (block) {

@@ -7,6 +7,7 @@
 #include "model/BookStats.h"
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
+#include "tools/DeckCommands.h"
 #include "tools/MediaCommands.h"
 #include "tools/TextCommands.h"
 #include "tools/ToolIo.h"
@@ -41,6 +42,8 @@ constexpr const char* kUsage =
     "                          window shows it\n"
     "  media FILE.sdz          every multimedia file the book names: chapter, fact, field,\n"
     "                          name, kind and ok, missing, unreadable or refused\n";
+
+std::string Usage() { return std::string(kUsage) + kDeckCommandsUsage; }
 
 constexpr const char* kPrefix = kToolPrefix;
 
@@ -117,7 +120,7 @@ int Media(const std::string& path, std::ostream& out, std::ostream& err) {
 }
 
 int Usage(std::ostream& err) {
-    err << kUsage;
+    err << Usage();
     return kToolUsage;
 }
 
@@ -131,7 +134,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const std::size_t operands = args.size() - 1;
     try {
         if ((command == "help" || command == "--help" || command == "-h") && operands == 0) {
-            out << kUsage;
+            out << Usage();
             return Finish(out, err);
         }
         if (command == "new" && operands == 1) {
@@ -154,6 +157,9 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         if (command == "media" && operands == 1) {
             return Media(args[1], out, err);
+        }
+        if (const std::optional<int> code = RunDeckCommand(args, out, err)) {
+            return *code;
         }
         if (command == "picture") {
             const std::vector<std::string> rest(args.begin() + 1, args.end());

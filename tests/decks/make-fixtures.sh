@@ -26,3 +26,36 @@ with open(os.path.join(d, "python-cp1252.csv"), "w", newline="", encoding="cp125
 with open(os.path.join(d, "python-utf16.csv"), "w", newline="", encoding="utf-16") as f:
     csv.writer(f).writerows([["日本", "Japan"], ["Straße", "street"]])
 PY
+
+# Anki packages from an independent package writer on the npm registry (anki-apkg-export),
+# with a PNG picture (ImageMagick) larger than 1024x768 and a WAV sound (espeak-ng).
+tools="$(mktemp -d)"
+trap 'rm -rf "$tools"' EXIT
+(cd "$tools" && npm init -y >/dev/null && npm install --silent anki-apkg-export@4.0.3 >/dev/null)
+convert -size 2048x1024 xc:'#3366cc' -fill '#ff0000' -draw 'rectangle 0,0 1023,1023' \
+  "$tools/flag.png"
+espeak-ng -w "$tools/hola.wav" -s 200 "hola"
+NODE_PATH="$tools/node_modules" node - "$tools" "$data" <<'JS'
+const fs = require('fs');
+const path = require('path');
+const AnkiExport = require('anki-apkg-export').default;
+const [tools, data] = process.argv.slice(2);
+async function write(name, deck, build) {
+  const apkg = new AnkiExport(deck);
+  build(apkg);
+  fs.writeFileSync(path.join(data, name), await apkg.save(), 'binary');
+}
+(async () => {
+  await write('npm-basic.apkg', 'Languages::Spanish', apkg => {
+    apkg.addMedia('flag.png', fs.readFileSync(path.join(tools, 'flag.png')));
+    apkg.addMedia('hola.wav', fs.readFileSync(path.join(tools, 'hola.wav')));
+    apkg.addCard('la casa', 'the house');
+    apkg.addCard('caf&eacute; &amp; t&eacute;<br>two words', 'coffee &lt;and&gt; tea');
+    apkg.addCard('<img src="flag.png" />', 'which flag?');
+    apkg.addCard('hola', '[sound:hola.wav]');
+    apkg.addCard('perro', 'dog [sound:missing.wav]');
+    apkg.addCard('gato', 'cat [sound:gato.mp3]');
+    apkg.addCard('<script>alert(1)</script>x', '<div>y</div><div>z</div>');
+  });
+})();
+JS
