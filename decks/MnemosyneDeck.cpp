@@ -51,16 +51,27 @@ std::vector<std::pair<std::string, std::string>> MnemosyneClozes(const std::stri
         at = close;
     }
     std::vector<std::pair<std::string, std::string>> facts;
-    for (const auto& [open, close] : parts) {
-        std::string question;
+    for (const auto& part : parts) {
+        const std::size_t open = part.first;
+        std::string question, answer;
         std::size_t last = 0;
         for (const auto& [o, c] : parts) {
+            // "[casa:house]": the text, and after the colon the hint shown in its place.
+            const std::string inner = text.substr(o + 1, c - o - 1);
+            const std::size_t colon = inner.find(':');
+            const std::string word = inner.substr(0, colon);
             question.append(text, last, o - last);
-            question += o == open ? std::string("[...]") : text.substr(o + 1, c - o - 1);
+            if (o == open) {
+                question +=
+                    "[" + (colon == std::string::npos ? "..." : inner.substr(colon + 1)) + "]";
+                answer = word;
+            } else {
+                question += word;
+            }
             last = c + 1;
         }
         question.append(text, last);
-        facts.emplace_back(question, text.substr(open + 1, close - open - 1));
+        facts.emplace_back(question, answer);
     }
     return facts;
 }

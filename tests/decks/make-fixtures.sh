@@ -59,3 +59,12 @@ async function write(name, deck, build) {
   });
 })();
 JS
+
+# A Mnemosyne 2 .cards file exported by Mnemosyne itself (Debian's mnemosyne package, driven
+# from Python through its scripting interface): front-to-back, both ways, vocabulary and cloze
+# cards, tags (one nested), and a PNG picture.
+work="$(mktemp -d)"
+convert -size 1200x900 xc:'#00aa00' "$work/pic.png"
+/usr/bin/python3 "$here/make_mnemosyne_cards.py" "$work/data" "$data/mnemosyne.cards" \
+  "$work/pic.png" >/dev/null
+rm -rf "$work"
