@@ -4,25 +4,11 @@
 #include <limits>
 
 #include "model/Book.h"
-#include "platform/Utf8.h"
+#include "platform/StoredText.h"
 
 namespace ovelle {
 
 namespace {
-
-std::uint32_t CharacterCount(std::string_view text) {
-    if (!IsValidUtf8(text)) {
-        return static_cast<std::uint32_t>(text.size());
-    }
-    std::uint32_t count = 0;
-    for (const char c : text) {
-        // Every byte but a continuation byte starts a character.
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++count;
-        }
-    }
-    return count;
-}
 
 // value × factor, truncated toward zero; a result beyond the stored 32 bits stops at its edge
 // instead of wrapping.
@@ -47,7 +33,7 @@ void ScaleAll(MPT_Book& book, double perChar, double minimum) {
 }  // namespace
 
 std::uint32_t ReadingMs(std::int32_t msPerChar, std::int32_t minMs, std::string_view text) {
-    const std::uint32_t product = static_cast<std::uint32_t>(msPerChar) * CharacterCount(text);
+    const std::uint32_t product = static_cast<std::uint32_t>(msPerChar) * static_cast<std::uint32_t>(CharCount(text));
     const std::uint32_t minimum = static_cast<std::uint32_t>(minMs);
     return product < minimum ? minimum : product;
 }

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "decks/Deck.h"
-#include "platform/Utf8.h"
+#include "platform/StoredText.h"
 
 namespace ovelle {
 namespace {
@@ -19,9 +19,9 @@ struct IconvCloser {
     ~IconvCloser() { iconv_close(cd); }
 };
 
-// Converts with iconv; a byte iconv refuses is taken as the code point of the same value
-// (Windows-1252 leaves five bytes undefined), or the conversion fails when `strict`.
-bool Convert(std::string_view in, const char* from, bool strict, std::string& out) {
+// UTF-16 to UTF-8 with iconv; false when it does not convert (a lone surrogate, a cut-off
+// pair).
+bool FromUtf16(std::string_view in, const char* from, std::string& out) {
     const iconv_t cd = iconv_open("UTF-8", from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return false;
@@ -37,20 +37,9 @@ bool Convert(std::string_view in, const char* from, bool strict, std::string& ou
         std::size_t outLeft = sizeof buffer;
         const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (done != static_cast<std::size_t>(-1)) {
-            continue;
-        }
-        if (errno == E2BIG) {
-            continue;
-        }
-        if (strict) {
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
             return false;
         }
-        const auto byte = static_cast<unsigned char>(*inPtr);
-        out += static_cast<char>(0xC0 | (byte >> 6));
-        out += static_cast<char>(0x80 | (byte & 0x3F));
-        ++inPtr;
-        --inLeft;
     }
     return true;
 }
@@ -62,12 +51,7 @@ void DropNuls(std::string& s) {
 }  // namespace
 
 std::string CleanText(std::string_view text) {
-    std::string out;
-    if (IsValidUtf8(text)) {
-        out.assign(text);
-    } else {
-        Convert(text, "WINDOWS-1252", false, out);
-    }
+    std::string out = StoredToUtf8(text);
     DropNuls(out);
     return out;
 }
@@ -78,7 +62,7 @@ std::string TextFileToUtf8(std::string_view bytes) {
         bytes.remove_prefix(3);
     } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         const char* from = bytes[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
-        if (!Convert(bytes.substr(2), from, true, out)) {
+        if (!FromUtf16(bytes.substr(2), from, out)) {
             throw DeckError("The UTF-16 text in it is broken.");
         }
         DropNuls(out);

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "decks/DeckText.h"
-#include "platform/Utf8.h"
+#include "platform/StoredText.h"
 
 namespace ovelle {
 

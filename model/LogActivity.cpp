@@ -8,9 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
-#include "platform/TextCut.h"
+#include "platform/StoredText.h"
 #include "platform/TextFile.h"
-#include "platform/Utf8.h"
 
 namespace ovelle {
 

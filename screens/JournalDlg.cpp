@@ -8,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
-#include "platform/TextCut.h"
+#include "platform/StoredText.h"
 #include "platform/qt/TextCodec.h"
 
 namespace ovelle {

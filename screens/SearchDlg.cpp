@@ -1,9 +1,6 @@
 #include "screens/SearchDlg.h"
 
 #include <QLineEdit>
-#include <algorithm>
-#include <iterator>
-#include <optional>
 
 #include "model/Book.h"
 #include "platform/DialogService.h"
@@ -40,22 +37,6 @@ constexpr ControlSpec kControls[] = {
 
 constexpr DialogTemplate kTemplate{353, 228, kControls};
 
-// The chapters holding the typed text, stored as typed (UTF-8) or, in books made on Windows,
-// as Windows-1252 bytes: the user searches for what the screens show.
-std::vector<std::size_t> FindChapters(const std::string& typed) {
-    std::vector<std::size_t> found = SearchBook(theBook, typed);
-    const std::optional<std::string> windows =
-        EncodeCp1252(QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size())));
-    if (windows && *windows != typed) {
-        std::vector<std::size_t> more = SearchBook(theBook, *windows);
-        std::vector<std::size_t> both;
-        std::set_union(found.begin(), found.end(), more.begin(), more.end(),
-                       std::back_inserter(both));
-        found = std::move(both);
-    }
-    return found;
-}
-
 }  // namespace
 
 CSearchDlg::CSearchDlg(QWidget* parent) : Dialog(parent, kTemplate) {
@@ -84,7 +65,7 @@ void CSearchDlg::OnStartSearch() {
         Svc().dialogs->Tell(kNothingToSearchFor);
         return;
     }
-    for (const std::size_t chapter : FindChapters(m_searchText)) {
+    for (const std::size_t chapter : SearchBook(theBook, m_searchText)) {
         m_foundChapters.push_back(static_cast<std::int32_t>(chapter));
         found.AddString(theBook.m_chapters.at(static_cast<std::size_t>(chapter))->m_description);
         found.SetCurSel(found.GetCount() - 1);

@@ -14,7 +14,8 @@ inline constexpr const char* kNothingToSearchFor =
 inline constexpr const char* kSearchNotFound = "The expression was not found!";
 
 // The positions, in book order, of the chapters with a fact whose question or answer holds
-// `text` exactly (letter case counts; examples, descriptions and prompts are not searched).
+// the typed `text` (UTF-8) in its decoded text, whether the book stores it as UTF-8 or as
+// Windows-1252 (letter case counts; examples, descriptions and prompts are not searched).
 // Each chapter is listed once. An empty text finds nothing.
 std::vector<std::size_t> SearchBook(const MPT_Book& book, std::string_view text);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/TextCut.h"
+#include "platform/StoredText.h"
 
 namespace ovelle {
 

@@ -1,6 +1,6 @@
 #include "textfiles/Checklist.h"
 
-#include "platform/TextCut.h"
+#include "platform/StoredText.h"
 #include "textfiles/ChapterLine.h"
 #include "textfiles/TextFileOut.h"
 

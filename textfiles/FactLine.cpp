@@ -1,6 +1,6 @@
 #include "textfiles/FactLine.h"
 
-#include "platform/TextCut.h"
+#include "platform/StoredText.h"
 
 namespace ovelle {
 

@@ -1,7 +1,7 @@
 #include "textfiles/TextFileFormat.h"
 
 #include "platform/PathParts.h"
-#include "platform/TextCut.h"
+#include "platform/StoredText.h"
 
 namespace ovelle {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Utf8.h"
+#include "platform/StoredText.h"
 
 namespace ovelle {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/StoredText.h"
 #include "platform/qt/TextCodec.h"
 
 namespace ovelle {
@@ -53,17 +54,6 @@ std::uint8_t FamilyFor(QFont::StyleHint hint, bool fixedPitch) {
     }
 }
 
-// Cuts UTF-8 text to at most `max` bytes without splitting a character.
-std::string CutUtf8(std::string s, std::size_t max) {
-    if (s.size() <= max)
-        return s;
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80)
-        --end;
-    s.resize(end);
-    return s;
-}
-
 }  // namespace
 
 QFont MakeQFont(const LogFont& lf) {
@@ -106,7 +96,7 @@ LogFont MakeLogFont(const QFont& font) {
     const bool fixed = font.fixedPitch() || info.fixedPitch();
     lf.pitchAndFamily =
         static_cast<std::uint8_t>(FamilyFor(font.styleHint(), fixed) | (fixed ? kFixedPitch : 0));
-    lf.face = CutUtf8(EncodeText(font.family()), LogFont::kMaxFaceBytes);
+    lf.face = FirstBytesWhole(EncodeText(font.family()), LogFont::kMaxFaceBytes);
     return lf;
 }
 

@@ -64,7 +64,7 @@ TEST(LayerCheck, FindsWhatGoesUpOrAcrossAndNothingElse) {
     };
     const Case cases[] = {
         {"model/A.cpp", "\"model/Book.h\"", true},
-        {"model/A.cpp", "\"platform/Utf8.h\"", true},
+        {"model/A.cpp", "\"platform/StoredText.h\"", true},
         {"model/A.cpp", "\"screens/ChapterListDlg.h\"", false},
         {"model/A.cpp", "\"textfiles/FactLine.h\"", false},
         {"model/A.cpp", "<QString>", false},

@@ -65,19 +65,5 @@ TEST(TextCodec, TypedTextIsStoredAsUtf8AndSurvivesTheRoundTrip) {
     }
 }
 
-TEST(TextCodec, Cp1252EncodingIsTheInverseOfItsDecoding) {
-    for (int b = 0; b <= 0xFF; ++b) {
-        const std::string one(1, static_cast<char>(b));
-        EXPECT_EQ(EncodeCp1252(DecodeCp1252(one)), one) << b;
-    }
-    EXPECT_EQ(EncodeCp1252(QString::fromUtf8("Espa\xC3\xB1"
-                                             "a \xE2\x82\xAC")),
-              "Espa\xF1"
-              "a \x80");
-    // Characters Windows-1252 has no byte for.
-    EXPECT_EQ(EncodeCp1252(QString::fromUtf8("\xE4\xB8\xAD")), std::nullopt);
-    EXPECT_EQ(EncodeCp1252(QString::fromUtf8("a\xC4\x80")), std::nullopt);
-}
-
 }  // namespace
 }  // namespace ovelle
