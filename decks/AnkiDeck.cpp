@@ -193,21 +193,6 @@ std::string Column(sqlite3_stmt* s, int i) {
                : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
 }
 
-std::string ChapterName(std::string name, const std::string& separator) {
-    std::string out;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = name.find(separator, from);
-        out.append(name, from, at == std::string::npos ? std::string::npos : at - from);
-        if (at == std::string::npos) {
-            break;
-        }
-        out += " - ";
-        from = at + separator.size();
-    }
-    return CleanText(out);
-}
-
 std::vector<std::string> SplitFields(const std::string& flds) {
     std::vector<std::string> fields;
     std::size_t from = 0;
@@ -396,7 +381,7 @@ Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
             cloze[sqlite3_column_int64(s, 0)] = isCloze;
         });
         db.Each("SELECT id, name FROM decks", [&](sqlite3_stmt* s) {
-            deckNames[sqlite3_column_int64(s, 0)] = ChapterName(Column(s, 1), "\x1f");
+            deckNames[sqlite3_column_int64(s, 0)] = ChapterNameOf(Column(s, 1), "\x1f");
         });
     } else {
         db.Each("SELECT models, decks FROM col LIMIT 1", [&](sqlite3_stmt* s) {
@@ -414,7 +399,7 @@ Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
                 const auto name = deck.is_object() ? deck.find("name") : deck.end();
                 if (name != deck.end() && name->is_string()) {
                     deckNames[std::strtoll(id.c_str(), nullptr, 10)] =
-                        ChapterName(name->get<std::string>(), "::");
+                        ChapterNameOf(name->get<std::string>(), "::");
                 }
             }
         });

@@ -56,6 +56,20 @@ std::string CleanText(std::string_view text) {
     return out;
 }
 
+std::string ChapterNameOf(const std::string& nested, const std::string& separator) {
+    std::string out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = nested.find(separator, from);
+        out.append(nested, from, at == std::string::npos ? std::string::npos : at - from);
+        if (at == std::string::npos) {
+            return CleanText(out);
+        }
+        out += " - ";
+        from = at + separator.size();
+    }
+}
+
 std::string TextFileToUtf8(std::string_view bytes) {
     std::string out;
     if (bytes.starts_with("\xEF\xBB\xBF")) {

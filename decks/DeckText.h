@@ -17,6 +17,10 @@ std::string TextFileToUtf8(std::string_view bytes);
 // A field of another program, already UTF-8 (invalid bytes read as Windows-1252), without NUL.
 std::string CleanText(std::string_view text);
 
+// A nested deck or tag name ("Spanish::Verbs") as a chapter name ("Spanish - Verbs"); each
+// `separator` becomes " - ", and the result is clean UTF-8.
+std::string ChapterNameOf(const std::string& nested, const std::string& separator);
+
 // What an HTML field holds once reduced: its text, and the media it names in order
 // (`<img src=...>` and Anki's `[sound:...]`), as the names are written.
 struct ReducedHtml {

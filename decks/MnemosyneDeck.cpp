@@ -25,20 +25,6 @@ private:
     DeckZip& m_zip;
 };
 
-std::string TagChapter(const std::string& name) {
-    std::string out;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = name.find("::", from);
-        out.append(name, from, at == std::string::npos ? std::string::npos : at - from);
-        if (at == std::string::npos) {
-            return out;
-        }
-        out += " - ";
-        from = at + 2;
-    }
-}
-
 // Mnemosyne's cloze text marks each hidden part with square brackets.
 std::vector<std::pair<std::string, std::string>> MnemosyneClozes(const std::string& text) {
     std::vector<std::pair<std::size_t, std::size_t>> parts;
@@ -146,8 +132,9 @@ Deck ReadMnemosyneCards(std::string_view bytes, const std::string& fallbackTitle
             continue;
         }
         const auto tag = tags.find(card.tag);
-        std::string name =
-            tag == tags.end() || tag->second == "__UNTAGGED__" ? title : TagChapter(tag->second);
+        std::string name = tag == tags.end() || tag->second == "__UNTAGGED__"
+                               ? title
+                               : ChapterNameOf(tag->second, "::");
         auto [at, added] = chapterOf.try_emplace(name, deck.chapters.size());
         if (added) {
             deck.chapters.push_back({name, {}});
