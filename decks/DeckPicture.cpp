@@ -6,6 +6,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,9 +17,9 @@
 namespace ovelle {
 namespace {
 
-bool TooLarge(std::uint64_t width, std::uint64_t height) {
+bool TooLarge(std::uint64_t width, std::uint64_t height, std::uint64_t maxPixels) {
     return width == 0 || height == 0 || width > 0x7FFF'FFFF || height > 0x7FFF'FFFF ||
-           width * height > kMaxBitmapPixels;
+           width * height > maxPixels;
 }
 
 constexpr const char* kTooLarge = "it is too large";
@@ -57,14 +58,15 @@ void FromBgra(Picture& p, const std::vector<std::uint8_t>& bgra) {
     }
 }
 
-std::optional<Picture> DecodePng(std::string_view bytes, std::string& why) {
+std::optional<Picture> DecodePng(std::string_view bytes, std::string& why,
+                                 std::uint64_t maxPixels) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         why = "it is not a PNG picture libpng can read";
         return std::nullopt;
     }
-    if (TooLarge(image.width, image.height)) {
+    if (TooLarge(image.width, image.height, maxPixels)) {
         png_image_free(&image);
         why = kTooLarge;
         return std::nullopt;
@@ -81,7 +83,8 @@ std::optional<Picture> DecodePng(std::string_view bytes, std::string& why) {
     return p;
 }
 
-std::optional<Picture> DecodeJpeg(std::string_view bytes, std::string& why) {
+std::optional<Picture> DecodeJpeg(std::string_view bytes, std::string& why,
+                                  std::uint64_t maxPixels) {
     std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -92,7 +95,8 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes, std::string& why) {
         return std::nullopt;
     }
     if (width <= 0 || height <= 0 ||
-        TooLarge(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
+        TooLarge(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                 maxPixels)) {
         why = kTooLarge;
         return std::nullopt;
     }
@@ -123,7 +127,8 @@ int ReadGif(GifFileType* gif, GifByteType* to, int wanted) {
 
 // The first frame, read line by line so that a frame claiming a huge size is refused before
 // anything is allocated for it.
-std::optional<Picture> DecodeGif(std::string_view bytes, std::string& why) {
+std::optional<Picture> DecodeGif(std::string_view bytes, std::string& why,
+                                 std::uint64_t maxPixels) {
     GifInput input{bytes};
     int error = 0;
     const auto close = [](GifFileType* g) { DGifCloseFile(g, nullptr); };
@@ -167,7 +172,8 @@ std::optional<Picture> DecodeGif(std::string_view bytes, std::string& why) {
         const int width = std::max(gif->SWidth, d.Left + d.Width);
         const int height = std::max(gif->SHeight, d.Top + d.Height);
         if (d.Width <= 0 || d.Height <= 0 ||
-            TooLarge(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
+            TooLarge(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                     maxPixels)) {
             why = kTooLarge;
             return std::nullopt;
         }
@@ -208,14 +214,16 @@ std::optional<Picture> DecodeGif(std::string_view bytes, std::string& why) {
     }
 }
 
-std::optional<Picture> DecodeWebp(std::string_view bytes, std::string& why) {
+std::optional<Picture> DecodeWebp(std::string_view bytes, std::string& why,
+                                  std::uint64_t maxPixels) {
     int width = 0, height = 0;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     if (!WebPGetInfo(data, bytes.size(), &width, &height)) {
         why = "it is not a WebP picture libwebp can read";
         return std::nullopt;
     }
-    if (TooLarge(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
+    if (TooLarge(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                 maxPixels)) {
         why = kTooLarge;
         return std::nullopt;
     }
@@ -229,10 +237,16 @@ std::optional<Picture> DecodeWebp(std::string_view bytes, std::string& why) {
     return p;
 }
 
-std::optional<Picture> DecodeBmp(std::string_view bytes, std::string& why) {
+std::optional<Picture> DecodeBmp(std::string_view bytes, std::string& why,
+                                 std::uint64_t maxPixels) {
     const PackedBitmap dib(bytes.begin() + 14, bytes.end());
     switch (CheckBitmap(dib)) {
         case BitmapCheck::Ok:
+            if (TooLarge(static_cast<std::uint64_t>(std::llabs(BitmapWidth(dib))),
+                         static_cast<std::uint64_t>(std::llabs(BitmapHeight(dib))), maxPixels)) {
+                why = kTooLarge;
+                return std::nullopt;
+            }
             break;
         case BitmapCheck::TooLarge:
             why = kTooLarge;
@@ -250,21 +264,22 @@ std::optional<Picture> DecodeBmp(std::string_view bytes, std::string& why) {
 
 }  // namespace
 
-std::optional<Picture> DecodeDeckPicture(std::string_view bytes, std::string& why) {
+std::optional<Picture> DecodeDeckPicture(std::string_view bytes, std::string& why,
+                                         std::uint64_t maxPixels) {
     if (bytes.starts_with("\x89PNG")) {
-        return DecodePng(bytes, why);
+        return DecodePng(bytes, why, maxPixels);
     }
     if (bytes.starts_with("\xFF\xD8\xFF")) {
-        return DecodeJpeg(bytes, why);
+        return DecodeJpeg(bytes, why, maxPixels);
     }
     if (bytes.starts_with("GIF8")) {
-        return DecodeGif(bytes, why);
+        return DecodeGif(bytes, why, maxPixels);
     }
     if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP") {
-        return DecodeWebp(bytes, why);
+        return DecodeWebp(bytes, why, maxPixels);
     }
     if (bytes.size() > 14 && bytes.starts_with("BM")) {
-        return DecodeBmp(bytes, why);
+        return DecodeBmp(bytes, why, maxPixels);
     }
     why = "it is no PNG, JPEG, GIF, WebP or BMP picture";
     return std::nullopt;
@@ -357,8 +372,9 @@ std::string EncodeBmp24(const Picture& picture) {
     return out;
 }
 
-std::optional<std::string> ConvertDeckPicture(std::string_view bytes, std::string& why) {
-    std::optional<Picture> picture = DecodeDeckPicture(bytes, why);
+std::optional<std::string> ConvertDeckPicture(std::string_view bytes, std::string& why,
+                                              std::uint64_t maxPixels) {
+    std::optional<Picture> picture = DecodeDeckPicture(bytes, why, maxPixels);
     if (!picture) {
         return std::nullopt;
     }

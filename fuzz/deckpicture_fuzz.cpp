@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::string why;
-    const std::optional<std::string> bmp = ovelle::ConvertDeckPicture(bytes, why);
+    // A million pixels at most, so each run stays quick; the limit is checked the same way.
+    const std::optional<std::string> bmp = ovelle::ConvertDeckPicture(bytes, why, 1u << 20);
     if (!bmp) {
         if (why.empty()) {
             std::fprintf(stderr, "deckpicture_fuzz: refused without a reason\n");
