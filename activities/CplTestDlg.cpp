@@ -1,6 +1,5 @@
 #include "activities/CplTestDlg.h"
 
-#include <algorithm>
 #include <string>
 
 #include "activities/CplChoice.h"
@@ -9,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
+#include "platform/StoredText.h"
 
 namespace ovelle {
 
@@ -84,24 +84,6 @@ constexpr const char* kCplFileFailed = "Unable to open the file for the automati
 constexpr int kWrongMs = 10;
 constexpr int kRightMs = 1400;
 constexpr int kIKnowMs = 500;
-
-// The first n characters of `text`, never half of a UTF-8 character.
-std::string FirstCharacters(const std::string& text, std::size_t n) {
-    std::size_t end = 0;
-    for (std::size_t taken = 0; end < text.size() && taken < n; ++taken) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-            ++end;
-        }
-    }
-    return text.substr(0, end);
-}
-
-std::size_t CharacterCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
 
 }  // namespace
 
@@ -227,7 +209,7 @@ void CCplTestDlg::OnNext() {
     if (m_curIndex >= 0) {
         m_typed = GetDlgItemText(kTyped);
         m_expected = Expected();
-        if (m_typed != m_expected) {
+        if (!SameText(m_typed, m_expected)) {
             if (!Pause(kWrongMs)) {
                 return;
             }
@@ -295,8 +277,9 @@ void CCplTestDlg::OnHint() {
         return;
     }
     m_expected = Expected();
-    const std::size_t typed = CharacterCount(GetDlgItemText(kTyped));
-    SetDlgItemText(kTyped, FirstCharacters(m_expected, typed + 1));
+    // Whole characters of the decoded answer, whichever form the book stores it in.
+    const std::size_t typed = CharCount(GetDlgItemText(kTyped));
+    SetDlgItemText(kTyped, FirstCharsUtf8(m_expected, typed + 1));
     m_firstTime = 0;
     m_fact->m_cplCount = 2;
     SelectTyped();

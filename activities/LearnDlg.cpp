@@ -3,6 +3,7 @@
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
+#include "platform/StoredText.h"
 
 namespace ovelle {
 
@@ -111,7 +112,7 @@ void CLearnDlg::OnNext() {
     CloseMediaWindow(m_mciWnd);
     if (m_curIndex >= 0) {
         m_typed = GetDlgItemText(kTyped);
-        if (!m_typed.empty() && m_typed != m_fact->m_answer) {
+        if (!m_typed.empty() && !SameText(m_typed, m_fact->m_answer)) {
             // The right answer is on screen: the user corrects the typed one.
             SelectTyped();
             return;

@@ -128,9 +128,13 @@ void PlainAtomicWrite(benchmark::State& state) {
                             static_cast<std::int64_t>(bytes.size()));
 }
 
-void Search(benchmark::State& state) {
+// An ASCII word is a plain byte scan; an accented one is looked for in both stored forms.
+constexpr std::string_view kAsciiWord = "xylophone";
+constexpr std::string_view kAccentedWord = "xil\xC3\xB3fono";
+
+void Search(benchmark::State& state, std::string_view word) {
     for (auto _ : state) {
-        const auto found = SearchBook(g_files->book, "xylophone");
+        const auto found = SearchBook(g_files->book, word);
         if (!found.empty()) {
             state.SkipWithError("found what is not there");
             return;
@@ -141,8 +145,7 @@ void Search(benchmark::State& state) {
                             static_cast<std::int64_t>(g_files->searchedBytes));
 }
 
-void PlainMemmemScan(benchmark::State& state) {
-    constexpr std::string_view kWord = "xylophone";
+void PlainMemmemScan(benchmark::State& state, std::string_view kWord) {
     for (auto _ : state) {
         std::size_t hits = 0;
         for (const auto& chapter : g_files->book.m_chapters) {
@@ -253,8 +256,14 @@ int RunAll(int argc, char** argv) {
     benchmark::RegisterBenchmark("PlainRead", PlainRead)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("Export", Export)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("PlainAtomicWrite", PlainAtomicWrite)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("Search", Search)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("PlainMemmemScan", PlainMemmemScan)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("Search", Search, kAsciiWord)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("PlainMemmemScan", PlainMemmemScan, kAsciiWord)
+        ->Unit(ms)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("SearchAccented", Search, kAccentedWord)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("PlainMemmemScanAccented", PlainMemmemScan, kAccentedWord)
+        ->Unit(ms)
+        ->UseRealTime();
 
     CollectingReporter reporter(isatty(1) != 0 ? benchmark::ConsoleReporter::OO_ColorTabular
                                                : benchmark::ConsoleReporter::OO_Tabular);
@@ -267,6 +276,8 @@ int RunAll(int argc, char** argv) {
                "PlainAtomicWrite/real_time", "both flushed to the disk");
     PrintRatio(reporter, "search of 1,000,000 facts", "Search/real_time",
                "PlainMemmemScan/real_time", "goal within 2 x");
+    PrintRatio(reporter, "search of 1,000,000 facts, accented word", "SearchAccented/real_time",
+               "PlainMemmemScanAccented/real_time", "goal within 2 x");
     const auto small = reporter.Seconds("Import/25000/real_time");
     const auto large = reporter.Seconds("Import/200000/real_time");
     if (small && large && small->wall > 0 && small->cpu > 0) {

@@ -253,6 +253,25 @@ std::string FirstBytesWhole(std::string_view s, std::size_t maxBytes) {
     return std::string(s.substr(0, cut));
 }
 
+std::string JoinInOneForm(const std::vector<StoredPiece>& pieces) {
+    bool utf8 = false;
+    bool windows = false;
+    std::size_t size = 0;
+    for (const StoredPiece& piece : pieces) {
+        utf8 |= piece.form == StoredForm::Utf8;
+        windows |= piece.form == StoredForm::Windows1252;
+        size += piece.bytes.size();
+    }
+    std::string line;
+    line.reserve(size);
+    for (const StoredPiece& piece : pieces) {
+        line += utf8 && windows && piece.form == StoredForm::Windows1252
+                    ? Windows1252ToUtf8(piece.bytes)
+                    : piece.bytes;
+    }
+    return line;
+}
+
 std::string NormalizedUtf8(std::string_view stored) {
     std::string utf8 = StoredToUtf8(stored);
     if (IsAscii(utf8)) {

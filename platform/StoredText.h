@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovelle {
 
@@ -55,6 +56,15 @@ std::string FirstCharsUtf8(std::string_view stored, std::size_t n);
 // start of the character it would split.
 std::string FirstBytesWhole(std::string_view s, std::size_t maxBytes);
 
+// A line made of pieces of several stored strings (each piece paired with the form of the
+// string it came from). Pieces in one form keep their bytes; when UTF-8 and Windows-1252 pieces
+// meet, all are decoded to UTF-8, since a line of mixed bytes would read as Windows-1252.
+struct StoredPiece {
+    std::string bytes;
+    StoredForm form;
+};
+std::string JoinInOneForm(const std::vector<StoredPiece>& pieces);
+
 // UTF-8 in normalisation form C; invalid UTF-8 is first decoded by the rule.
 std::string NormalizedUtf8(std::string_view stored);
 
@@ -71,8 +81,8 @@ public:
     bool FoundIn(std::string_view stored) const;
 
 private:
-    std::string m_utf8;                      // the typed text, form C
-    std::optional<std::string> m_windows;    // its Windows-1252 bytes, when it has them
+    std::string m_utf8;                    // the typed text, form C
+    std::optional<std::string> m_windows;  // its Windows-1252 bytes, when it has them
     bool m_ascii = true;
 };
 

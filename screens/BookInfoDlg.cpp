@@ -4,6 +4,7 @@
 
 #include "model/Book.h"
 #include "model/BookStats.h"
+#include "model/BookText.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 #include "screens/ChapterListDlg.h"
@@ -115,6 +116,7 @@ CBookInfoDlg::CBookInfoDlg(QWidget* parent) : Dialog(parent, kTemplate) {
 }
 
 void CBookInfoDlg::OnInitDialog() {
+    StoreTypedAsWindows1252(BookHoldsWindows1252(theBook));
     theBook.CreateFontsAndBrushes();
     ShowInformation();
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "model/Book.h"
+#include "model/BookText.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 #include "screens/OptionsDlg.h"
@@ -152,6 +153,7 @@ CChapterInfoDlg::CChapterInfoDlg(QWidget* parent) : Dialog(parent, kTemplate) {
 }
 
 void CChapterInfoDlg::OnInitDialog() {
+    StoreTypedAsWindows1252(BookHoldsWindows1252(theBook));
     m_saved = Values();
     ApplyFonts();
     ShowValues();

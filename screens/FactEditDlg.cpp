@@ -5,6 +5,7 @@
 #include "media/core/BookMediaDir.h"
 #include "media/core/MediaPath.h"
 #include "model/Book.h"
+#include "model/BookText.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"
 #include "platform/Services.h"
@@ -116,6 +117,7 @@ CFactEditDlg::CFactEditDlg(QWidget* parent) : Dialog(parent, kTemplate) {
 }
 
 void CFactEditDlg::OnInitDialog() {
+    StoreTypedAsWindows1252(BookHoldsWindows1252(theBook));
     ApplyFonts();
     SetDlgItemText(kQuestion, m_question);
     SetDlgItemText(kAnswer, m_answer);

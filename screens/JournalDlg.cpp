@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/Book.h"
+#include "model/BookText.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
@@ -52,8 +53,9 @@ CJournalDlg::CJournalDlg(QWidget* parent) : Dialog(parent, kTemplate) {
 }
 
 void CJournalDlg::OnInitDialog() {
-    // Too long a journal is only pointed out: the text is kept whole. Typed text is UTF-8, so
-    // characters are counted, not bytes.
+    StoreTypedAsWindows1252(BookHoldsWindows1252(theBook));
+    // Too long a journal is only pointed out: the text is kept whole. Characters are counted,
+    // not bytes, in whichever form the book stores them.
     if (CharCount(theBook.m_journal) > kMaxChars) {
         Svc().dialogs->Tell(kTooBigText);
     }

@@ -49,12 +49,13 @@ std::string FormatChapterLine(const MPT_Chapter& chapter, std::int32_t indentSpa
         line += std::to_string(chapter.m_facts.size());
     }
     line += '\t';
-    line += chapter.m_uStatus;
-    line += '\t';
-    line += IndentedDescription(chapter, indentSpaces);
-    line += '\t';
-    line += ShortPrompt(chapter.m_prompt);
-    return line;
+    return JoinInOneForm(
+        {{line, StoredForm::Ascii},
+         {chapter.m_uStatus, FormOf(chapter.m_uStatus)},
+         {"\t", StoredForm::Ascii},
+         {IndentedDescription(chapter, indentSpaces), FormOf(chapter.m_description)},
+         {"\t", StoredForm::Ascii},
+         {ShortPrompt(chapter.m_prompt), FormOf(chapter.m_prompt)}});
 }
 
 }  // namespace ovelle

@@ -20,8 +20,11 @@ constexpr std::size_t kAnswerLimit = 26;
 }  // namespace
 
 std::string FormatFactLine(const MPT_Fact& fact) {
-    return Shorten(fact.m_question, kQuestionLimit) + '\t' + Shorten(fact.m_answer, kAnswerLimit) +
-           '\t' + fact.m_example;
+    return JoinInOneForm({{Shorten(fact.m_question, kQuestionLimit), FormOf(fact.m_question)},
+                          {"\t", StoredForm::Ascii},
+                          {Shorten(fact.m_answer, kAnswerLimit), FormOf(fact.m_answer)},
+                          {"\t", StoredForm::Ascii},
+                          {fact.m_example, FormOf(fact.m_example)}});
 }
 
 }  // namespace ovelle

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/PathParts.h"
+#include "platform/StoredText.h"
 #include "textfiles/TextFileOut.h"
 
 namespace ovelle {
@@ -116,7 +117,9 @@ std::string FormatStudySheet(TextFileReader& questionFile, TextFileReader& answe
         if (!solution) {
             break;
         }
-        if (*typed == solution->substr(1)) {
+        // Each sheet may come from another editor: the lines compare as texts, each decoded
+        // by the text rule, so a UTF-8 answer matches a Windows-1252 solution.
+        if (SameText(WithoutLineEnd(*typed), WithoutLineEnd(solution->substr(1)))) {
             continue;
         }
         if (*typed == "\n") {

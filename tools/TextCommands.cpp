@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/Clock.h"
+#include "platform/StoredText.h"
 #include "textfiles/BookSearch.h"
 #include "textfiles/Checklist.h"
 #include "textfiles/ExamSheets.h"
@@ -264,19 +265,26 @@ int Checklist(const Arguments& args, std::ostream& out, std::ostream& err) {
     return Finish(out, err);
 }
 
+// Like grep: 0 when a chapter holds the text, 1 when none does, 2 when the search could not
+// be made. Descriptions print decoded, as the screen shows them.
 int Search(const Arguments& args, std::ostream& out, std::ostream& err) {
     MPT_Book book;
     if (!Load(args.operands[0], book, err)) {
-        return kToolFailed;
+        return kToolUsage;
     }
     const std::string& text = args.operands[1];
     if (text.empty()) {
-        return Refuse(err, kNothingToSearchFor);
+        Refuse(err, kNothingToSearchFor);
+        return kToolUsage;
     }
-    for (const std::size_t index : SearchBook(book, text)) {
-        out << index + 1 << "\t" << book.m_chapters[index]->m_description << "\n";
+    const std::vector<std::size_t> found = SearchBook(book, text);
+    for (const std::size_t index : found) {
+        out << index + 1 << "\t" << StoredToUtf8(book.m_chapters[index]->m_description) << "\n";
     }
-    return Finish(out, err);
+    if (Finish(out, err) != kToolOk) {
+        return kToolUsage;
+    }
+    return found.empty() ? kToolFailed : kToolOk;
 }
 
 }  // namespace

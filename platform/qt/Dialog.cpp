@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/StoredText.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/Looks.h"
 #include "platform/qt/TextCodec.h"
@@ -165,6 +166,7 @@ struct Dialog::Impl {
     bool endedEarly = false;
     int earlyResult = IDCANCEL;
     bool focusSet = false;
+    bool typedAsWindows1252 = false;
 
     Item* Find(int id) {
         auto it = byId.find(id);
@@ -525,7 +527,8 @@ std::string Dialog::GetDlgItemText(int id) const {
         return {};
     const QWidget* w = item->widget;
     if (auto* e = qobject_cast<const QLineEdit*>(w)) {
-        return e->isModified() ? EncodeText(e->text()) : item->bytes;
+        return e->isModified() ? StoreTyped(EncodeText(e->text()), d->typedAsWindows1252)
+                               : item->bytes;
     }
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) {
         if (!e->document()->isModified())
@@ -533,11 +536,15 @@ std::string Dialog::GetDlgItemText(int id) const {
         QString text = e->document()->toRawText();
         text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
         text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-        return EncodeText(text);
+        return StoreTyped(EncodeText(text), d->typedAsWindows1252);
     }
     if (item->kind == Ctl::List)
         return {};
     return item->bytes;
+}
+
+void Dialog::StoreTypedAsWindows1252(bool windows1252) {
+    d->typedAsWindows1252 = windows1252;
 }
 
 void Dialog::SetDlgItemInt(int id, long long value) {

@@ -81,9 +81,11 @@ public:
 
     // Text of edits, labels and buttons, as bytes. An edit whose text the user has not
     // changed since SetDlgItemText gives back exactly the bytes it was given; changed text is
-    // UTF-8. Multi-line edits use CR LF between lines.
+    // UTF-8, or Windows-1252 where it fits after StoreTypedAsWindows1252(true), which the
+    // editors of a book made on Windows ask for. Multi-line edits use CR LF between lines.
     void SetDlgItemText(int id, const std::string& bytes);
     std::string GetDlgItemText(int id) const;
+    void StoreTypedAsWindows1252(bool windows1252);
     void SetDlgItemInt(int id, long long value);
 
     void EnableControl(int id, bool enabled);

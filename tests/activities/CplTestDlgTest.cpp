@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "screens/FactEditDlg.h"
 #include "tests/activities/ActivityTest.h"
+#include "tests/support/core/AccentedFacts.h"
 
 namespace ovelle {
 namespace {
@@ -221,6 +222,109 @@ TEST_F(CplTestTest, HintsShowOneMoreCharacterAndCostTheSuccessMessage) {
     });
     Answer("Madrid");
     RunTest();
+}
+
+// Typed text is UTF-8 (composed, or decomposed as some input methods send it); the stored
+// answer is whatever the book holds. Right or wrong is decided on the texts, never the bytes.
+TEST_F(CplTestTest, TypedAnswersAreMarkedOnTheTextInBooksOfEitherForm) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::size_t fact;  // of the accented facts
+        bool right;
+    };
+    const Case cases[] = {
+        {"composed",
+         "Espa\xC3\xB1"
+         "a",
+         0, true},
+        {"combining tilde",
+         "Espan\xCC\x83"
+         "a",
+         0, true},
+        {"question marks",
+         "\xC2\xBF"
+         "C\xC3\xB3mo est\xC3\xA1s?",
+         1, true},
+        {"degree",
+         "0\xC2\xB0"
+         "C",
+         2, true},
+        {"curly apostrophe", "it\xE2\x80\x99s", 3, true},
+        {"straight apostrophe", "it's", 3, false},
+        {"euro", "1 \xE2\x82\xAC", 4, true},
+        {"no accent", "Espana", 0, false},
+        {"a character with no Windows-1252 form",
+         "Espa\xC3\xB1"
+         "a\xE2\x80\x8B",
+         0, false},
+        {"the bytes as Windows-1252 mojibake",
+         "Espa\xC3\x83\xC2\xB1"
+         "a",
+         0, false},
+    };
+    for (const bool windows : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (windows ? " (Windows-1252 book)" : " (UTF-8)"));
+            theBook.Reset();
+            const auto facts = windows ? test::WindowsFacts() : test::Utf8Facts();
+            UseChapter({{"first", "x", ""}, {facts[c.fact].question, facts[c.fact].answer, ""}});
+            Answer(std::nullopt);
+            Answer("x");
+            if (c.right) {
+                Step([this](Dialog&) {
+                    dialogs.ExpectMessage(kSuccess, MsgButtons::Ok, MsgIcon::Information,
+                                          MsgAnswer::Ok);
+                });
+            }
+            Answer(c.typed);
+            Step([&](Dialog& d) {
+                // The last fact stays shown: a right answer ended the pass with the success
+                // message, a wrong one shows the stored answer in place of the typed text.
+                EXPECT_EQ(Text(d, D::kQuestion), facts[c.fact].question);
+                EXPECT_EQ(Text(d, D::kTyped), c.right ? c.typed : facts[c.fact].answer);
+            });
+            ExpectCounters(c.right ? "0" : "1", c.right ? "2" : "1");
+            RunTest();
+            EXPECT_EQ(Fact(1).m_cplCount, c.right ? 0 : 2);
+        }
+    }
+}
+
+TEST_F(CplTestTest, HintsShowWholeCharactersOfAWindowsAnswer) {
+    UseChapter(
+        {{"\xBF"
+          "C\xF3mo?",
+          "\xBF"
+          "C\xF3mo?",
+          ""}});
+    Answer(std::nullopt);
+    Step([](Dialog& d) {
+        const char* const steps[] = {"\xC2\xBF",
+                                     "\xC2\xBF"
+                                     "C",
+                                     "\xC2\xBF"
+                                     "C\xC3\xB3",
+                                     "\xC2\xBF"
+                                     "C\xC3\xB3m",
+                                     "\xC2\xBF"
+                                     "C\xC3\xB3mo",
+                                     "\xC2\xBF"
+                                     "C\xC3\xB3mo?",
+                                     "\xC2\xBF"
+                                     "C\xC3\xB3mo?"};
+        for (const char* shown : steps) {
+            Press(d, D::kHint);
+            EXPECT_EQ(Text(d, D::kTyped), shown);
+        }
+    });
+    // The whole hint is the right answer: the pass ends, the fact needing one more.
+    Step([this](Dialog&) {
+        dialogs.ExpectMessage(kFinished, MsgButtons::Ok, MsgIcon::None, MsgAnswer::Ok);
+    });
+    Answer(std::nullopt);
+    RunTest();
+    EXPECT_EQ(Fact(0).m_cplCount, 1);
 }
 
 TEST_F(CplTestTest, IKnowThisFactMastersTheFactAtOnce) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end, the learning activities from the keyboard, on a desktop with a window manager
 # (openbox under Xvfb): the real program opens a book, and the chapter list starts CPL Test
-# (one wrong answer, then every fact mastered) and then Learn on its chapter, whose first
-# question is a picture. Screenshots (BINARY_DIR/cpl_test.png, learn_picture.png) are for
+# (one wrong answer, then every fact mastered, the last typed with an accent into text the book
+# stores as Windows-1252, as books made on Windows do) and then Learn on its chapter, whose
+# first question is a picture. Screenshots (BINARY_DIR/cpl_test.png, learn_picture.png) are for
 # people; the checks are on what the program did: the CPL file holds the wrongly answered fact
 # once, the saved book holds the facts' CPL counts, and the program ends with 0.
 #
@@ -58,7 +59,9 @@ chapter() {
   printf '"m_summary": 0, "m_mastered": 0, "m_reservedFlag": 0, "m_reservedText": "", '
   printf '"m_facts": [%s]}' "$2"
 }
-chapters="[$(chapter Mixed "$(fact dog.bmp Dog), $(fact 'Capital of France?' Paris)")]"
+# "País de Madrid" / "España" in Windows-1252 bytes.
+windows_fact='{"m_question": {"hex": "5061ed73206465204d6164726964"}, "m_answer": {"hex": "45737061f161"}, "m_example": "", "m_cplCount": 5, "m_cplLogged": 0, "m_reservedTime": 0}'
+chapters="[$(chapter Mixed "$(fact dog.bmp Dog), $(fact 'Capital of France?' Paris), $windows_fact")]"
 
 "$tool" new "$work/empty.sdz"
 "$tool" dump "$work/empty.sdz" >"$work/empty.json"
@@ -106,6 +109,8 @@ step Return 1       # Enter on the shown answer: the first right answer; the dog
 typed "Dog"
 step Return 0.5     # the second: mastered, France comes
 typed "Paris"
+step Return 0.5     # right: the Windows-1252 fact comes
+typed "España"
 step Return 0.5     # right at the last fact: the pause, then the end message
 sleep 2.5
 import -window root "$SHOTS/cpl_test.png"
@@ -142,12 +147,13 @@ printf 'CPL Chapter using Fontname: Arial\r\ndog.bmp\r\nDog\r\n\r\n' >"$work/exp
 cmp -s "$work/expected.txt" "$work/books/activities.txt" ||
   fail "CPL file differs: $(od -c "$work/books/activities.txt" | head -20)"
 
-# The saved book: both facts mastered (count 0 after the 1 CPL Test starts them with; the book
-# was built with 5), and Learn changed no count.
+# The saved book: every fact mastered (count 0 after the 1 CPL Test starts them with; the book
+# was built with 5), the accented answer among them, and Learn changed no count.
 "$tool" dump "$book" >"$work/saved.json" || fail "the saved book is not readable"
 counts=$(grep -o '"m_cplCount": *-\{0,1\}[0-9]*' "$work/saved.json" | tr -d ' ' | tr '\n' ' ' || true)
-[ "$counts" = '"m_cplCount":0 "m_cplCount":0 ' ] ||
+[ "$counts" = '"m_cplCount":0 "m_cplCount":0 "m_cplCount":0 ' ] ||
   fail "CPL counts in the saved book: $counts"
 grep -q 'Capital of France' "$work/saved.json" || fail "the saved book lost its facts"
+grep -Eq '"hex": ?"45737061f161"' "$work/saved.json" || fail "the Windows-1252 answer lost its bytes"
 
 echo "e2e_activities: CPL Test and Learn walked from the keyboard, screenshots in $bin"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -104,6 +105,62 @@ TEST_F(FactEditTest, DoneNeedsAQuestionAndAnAnswer) {
             EXPECT_EQ(editor->m_answer, k.answer);
             EXPECT_EQ(editor->m_example, "bark.wav");
         }
+    }
+}
+
+// A book made on Windows keeps its encoding, so the old program still reads it: typed text is
+// stored as Windows-1252 where every character has a byte, else as UTF-8; a field left alone
+// keeps its bytes. Any other book gets UTF-8.
+TEST_F(FactEditTest, TypedTextFollowsTheBooksEncoding) {
+    struct Case {
+        const char* name;
+        bool windowsBook;
+        std::string typed;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"Windows book", true,
+         "Espa\xC3\xB1"
+         "a, 5 \xE2\x82\xAC",
+         "Espa\xF1"
+         "a, 5 \x80"},
+        {"Windows book, a character without a byte", true,
+         "Espa\xC3\xB1"
+         "a \xE4\xB8\xAD",
+         "Espa\xC3\xB1"
+         "a \xE4\xB8\xAD"},
+        {"UTF-8 book", false,
+         "Espa\xC3\xB1"
+         "a, 5 \xE2\x82\xAC",
+         "Espa\xC3\xB1"
+         "a, 5 \xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theBook.Reset();
+        auto chapter = std::make_unique<MPT_Chapter>();
+        chapter->m_description = c.windowsBook ? "Espa\xF1"
+                                                 "ol"
+                                               : "Espa\xC3\xB1"
+                                                 "ol";
+        theBook.m_chapters.push_back(std::move(chapter));
+        const std::string question = c.windowsBook ? "Pa\xEDs?" : "Pa\xC3\xADs?";
+        ASSERT_EQ(RunEditor({[&c](Dialog& d) {
+                                Type(d, D::kAnswer, c.typed);
+                                Press(d, IDOK);
+                            }},
+                            question, "old"),
+                  IDOK);
+        EXPECT_EQ(editor->m_question, question);  // not typed into: its bytes as they were
+        EXPECT_EQ(editor->m_answer, c.stored);
+        // Opened again, the stored answer shows as it was typed.
+        RunEditor({[&c](Dialog& d) {
+                      auto* box = qobject_cast<QPlainTextEdit*>(d.Control(D::kAnswer));
+                      ASSERT_NE(box, nullptr);
+                      EXPECT_EQ(box->toPlainText().toStdString(), c.typed);
+                      Close(d);
+                  }},
+                  question, c.stored);
     }
 }
 

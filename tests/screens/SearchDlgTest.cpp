@@ -13,6 +13,7 @@
 #include "model/Book.h"
 #include "platform/qt/ListBox.h"
 #include "tests/screens/EditingBook.h"
+#include "tests/support/core/AccentedFacts.h"
 #include "tests/support/qt/ScreenTest.h"
 
 namespace ovelle {
@@ -72,6 +73,26 @@ TEST_F(SearchDlgTest, ListsEachChapterWhoseQuestionOrAnswerHoldsTheExactText) {
     EXPECT_EQ(Run(dlg), IDOK);
     EXPECT_EQ(dlg.m_foundChapters, (std::vector<std::int32_t>{0, 5}));
     EXPECT_EQ(theBook.m_curChapter, 5);
+}
+
+// The same table as the book search and the tool: typed text finds the chapters whose decoded
+// texts hold it, stored either way, and no others.
+TEST_F(SearchDlgTest, FindsAccentedTextStoredEitherWayAndNoFalseHits) {
+    theBook.Reset();
+    test::FillAccentedSearchBook(theBook);
+    theBook.m_curChapter = 0;
+    for (const test::SearchRow& row : test::AccentedSearchTable()) {
+        SCOPED_TRACE(row.name);
+        D dlg(nullptr);
+        if (row.chapters.empty()) {
+            Then([this](Dialog&) { dialogs.ExpectMessage(kNotFound); });
+        }
+        Then([&row](Dialog& d) { Search(d, row.typed); });
+        Then([](Dialog& d) { Press(d, IDOK); });
+        Run(dlg);
+        EXPECT_EQ(dlg.m_foundChapters,
+                  std::vector<std::int32_t>(row.chapters.begin(), row.chapters.end()));
+    }
 }
 
 TEST_F(SearchDlgTest, TheClickedChapterIsTheOneDoneOrEscapeGoesTo) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/core/AccentedFacts.h"
 #include "tests/support/core/TextFileFixtures.h"
 
 namespace ovelle {
@@ -50,12 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"Absent", "Rome", {}}),
     [](const testing::TestParamInfo<SearchCase>& row) { return row.param.name; });
 
-TEST(BookSearchBytes, MatchesBytesNotCharacters) {
+TEST(BookSearchText, FindsTheTypedTextInTheDecodedTexts) {
     MPT_Book book;
     AddChapter(book, "A", {{std::string("a\0b", 3), "caf\xc3\xa9"}});
     EXPECT_EQ(SearchBook(book, std::string_view("\0b", 2)), std::vector<std::size_t>{0});
     EXPECT_EQ(SearchBook(book, "f\xc3\xa9"), std::vector<std::size_t>{0});
-    EXPECT_EQ(SearchBook(book, "caf\xe9"), std::vector<std::size_t>{});
+    // Typed bytes are read by the same rule: Windows-1252 "café" is the text "café".
+    EXPECT_EQ(SearchBook(book, "caf\xe9"), std::vector<std::size_t>{0});
+    EXPECT_EQ(SearchBook(book, "\xA9"), std::vector<std::size_t>{});
+}
+
+TEST(BookSearchText, FindsWordsStoredEitherWayAndNoFalseHits) {
+    MPT_Book book;
+    test::FillAccentedSearchBook(book);
+    for (const test::SearchRow& row : test::AccentedSearchTable()) {
+        EXPECT_EQ(SearchBook(book, row.typed), row.chapters) << row.name;
+    }
 }
 
 }  // namespace

@@ -49,5 +49,23 @@ TEST(FactLine, CountsCharactersOfUtf8) {
     EXPECT_EQ(FormatFactLine(f), q.substr(0, 150) + "...\t\xC3\xBC\t");
 }
 
+// A question stored as Windows-1252 beside an answer stored as UTF-8 (a book made on Windows,
+// edited with a character Windows-1252 has no byte for) shows both right: the line becomes
+// UTF-8. A line of one form keeps its bytes.
+TEST(FactLine, MixedFormsBecomeOneLine) {
+    MPT_Fact f;
+    f.m_question =
+        "Espa\xF1"
+        "a";
+    f.m_answer = "\xE4\xB8\xAD";
+    EXPECT_EQ(FormatFactLine(f),
+              "Espa\xC3\xB1"
+              "a\t\xE4\xB8\xAD\t");
+    f.m_answer = "s\xED";
+    EXPECT_EQ(FormatFactLine(f),
+              "Espa\xF1"
+              "a\ts\xED\t");
+}
+
 }  // namespace
 }  // namespace ovelle

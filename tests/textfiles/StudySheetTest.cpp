@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/core/AccentedFacts.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/core/TextFileFixtures.h"
 #include "textfiles/ExamSheets.h"
@@ -134,6 +135,44 @@ TEST(StudySheet, LastAnswerWithoutLineEndIsComparedAsIfItHadOne) {
     EXPECT_EQ(sheets.Study(),
               test::OnDisk(kStudyHeader + kCopiedLines +
                            "\nChapter: Europe\n\n\nChapter: Verbs\n\n5. to be\n\n\tetre (x)\n\n"));
+}
+
+// A question sheet filled in a Linux editor (UTF-8, the accents composed or not) against the
+// answer sheet of a book made on Windows: answers compare as texts, and the wrong one is
+// written with the bytes of the lines it copies.
+TEST(StudySheet, Utf8AnswersMatchAWindows1252AnswerSheet) {
+    MPT_Book book;
+    book.m_bookName = "Spanish";
+    book.m_owner = "Sam Learner";
+    MPT_Chapter& chapter = test::AddChapter(book, "Spanish", {});
+    for (const test::AccentedFact& fact : test::WindowsFacts()) {
+        MPT_Fact& f = chapter.m_facts.emplace_back();
+        f.m_question = fact.question;
+        f.m_answer = fact.answer;
+    }
+    TempDir dir;
+    const ExamSheets exam = FormatBookExam(book, {}, kDate);
+    const StudySheetPaths paths = StudySheetPathsFor(dir.File("Q_es.txt"));
+    WriteText(paths.questions, FilledIn(exam.questions, {{"1. Pa\xEDs de Madrid",
+                                                          "Espa\xC3\xB1"
+                                                          "a"},
+                                                         {"2. \xBF"
+                                                          "C\xF3mo?",
+                                                          "\xC2\xBF"
+                                                          "Co\xCC\x81mo est\xC3\xA1s?"},
+                                                         {"3. Water freezes at",
+                                                          "0\xC2\xB0"
+                                                          "C"},
+                                                         {"4. It is", "it's"},
+                                                         {"5. One euro", "1 \xE2\x82\xAC"}}));
+    WriteText(paths.answers, exam.answers);
+    ASSERT_TRUE(CreateStudySheet(paths, "Arial").Ok());
+    EXPECT_EQ(ReadDiskText(paths.study),
+              test::OnDisk(kStudyHeader + "Book Name: Spanish\n\n"
+                                          "Date: Saturday, March 04, 2000  - 14:05\n\n"
+                                          "Name: Sam Learner\n"
+                                          "\nChapter: Spanish\n\n"
+                                          "4. It is\n\n\tit\x92s (it's)\n\n"));
 }
 
 TEST(StudySheet, SheetWithoutBookNameGivesTheFixedTextOnly) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/BookFile.h"
+#include "tests/support/core/AccentedFacts.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/core/TextFileFixtures.h"
 #include "tests/tools/ToolTestSupport.h"
@@ -152,10 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to open file to contain the exam questions!"},
         RefusalCase{"StudyBadBook",
                     {"study", "DIR/Q_1.txt", "--book", "DIR/Q_1.txt"},
-                    "is not a readable learning file"},
-        RefusalCase{"SearchEmptyText",
-                    {"search", "BOOK", ""},
-                    "You must enter some words to search for in the chapters"}),
+                    "is not a readable learning file"}),
     [](const testing::TestParamInfo<RefusalCase>& row) { return row.param.name; });
 
 TEST(ToolExam, SheetsAreTheProgramsAndCanBeMadeAgain) {
@@ -226,11 +224,37 @@ TEST(ToolSearch, ListsChapterNumbersAndDescriptions) {
     const auto found = RunInProcess({"search", b.book, "e"});
     ASSERT_EQ(found.code, kToolOk) << found.err;
     EXPECT_EQ(found.out, "1\tEurope\n3\tVerbs\n");
+    // Like grep: nothing found is exit 1, a search that cannot be made exit 2.
     const auto absent = RunInProcess({"search", b.book, "paris"});
-    EXPECT_EQ(absent.code, kToolOk);
+    EXPECT_EQ(absent.code, kToolFailed);
     EXPECT_EQ(absent.out, "");
     // The description "Empty" is not searched.
     EXPECT_EQ(RunInProcess({"search", b.book, "Empty"}).out, "");
+    EXPECT_EQ(RunInProcess({"search", b.dir.File("none.sdz"), "e"}).code, kToolUsage);
+    const auto empty = RunInProcess({"search", b.book, ""});
+    EXPECT_EQ(empty.code, kToolUsage);
+    EXPECT_EQ(empty.err, "ovelle-tool: You must enter some words to search for in the chapters\n");
+}
+
+TEST(ToolSearch, FindsWhatTheScreenFindsAndPrintsDescriptionsAsUtf8) {
+    TempDir dir;
+    const std::string path = dir.File("Accents.sdz");
+    MPT_Book book;
+    test::FillAccentedSearchBook(book);
+    book.m_chapters[2]->m_description = "Caf\xE9";  // printed decoded
+    std::string why;
+    ASSERT_TRUE(SaveBookFile(path, book, why)) << why;
+    const auto descriptions = test::AccentedSearchBook();
+    for (const test::SearchRow& row : test::AccentedSearchTable()) {
+        SCOPED_TRACE(row.name);
+        std::string expected;
+        for (const std::size_t i : row.chapters) {
+            expected += std::to_string(i + 1) + "\t" + descriptions[i].description + "\n";
+        }
+        const auto run = RunInProcess({"search", path, row.typed});
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.code, row.chapters.empty() ? kToolFailed : kToolOk);
+    }
 }
 
 }  // namespace
