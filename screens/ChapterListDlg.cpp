@@ -20,6 +20,7 @@
 #include "screens/ChooseTextFile.h"
 #include "screens/CreateExamSheets.h"
 #include "screens/CreateStudySheet.h"
+#include "screens/DeckImportDlg.h"
 #include "screens/ExportFacts.h"
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
@@ -85,9 +86,10 @@ constexpr ControlSpec kControls[] = {
     {D::kMove, Ctl::Button, "&Move", 48, kRow2, 36, kRowH},
 
     {-1, Ctl::Group, "Facts in Chapter", 92, kBottomGroupY, 168, 44},
-    {D::kEditFacts, Ctl::Button, "Add/Edit &Facts in Chapter", 97, kRow1, 94, kRowH},
-    {D::kImport, Ctl::Button, "Import", 194, kRow1, 30, kRowH},
-    {D::kExport, Ctl::Button, "Export", 227, kRow1, 29, kRowH},
+    {D::kEditFacts, Ctl::Button, "Add/Edit &Facts", 97, kRow1, 62, kRowH},
+    {D::kImport, Ctl::Button, "Import", 162, kRow1, 29, kRowH},
+    {D::kExport, Ctl::Button, "Export", 194, kRow1, 29, kRowH},
+    {D::kDecks, Ctl::Button, "Decks...", 226, kRow1, 30, kRowH},
     {D::kLearn, Ctl::Button, "&Learn", 97, kRow2, 51, kRowH},
     {D::kCplTest, Ctl::Button, "CPL T&est", 151, kRow2, 51, kRowH},
     {D::kReview, Ctl::Button, "&Review", 205, kRow2, 51, kRowH},
@@ -159,6 +161,7 @@ CChapterListDlg::CChapterListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kReview, [this] { OnLearningActivity(LearningActivity::Review); });
     OnClicked(kExport, [this] { OnExport(); });
     OnClicked(kImport, [this] { OnImport(); });
+    OnClicked(kDecks, [this] { OnDecks(); });
     OnClicked(kCreateExam, [this] { OnCreateExam(); });
     OnClicked(kStudySheet, [] { CreateStudySheet(); });
     OnClicked(kChecklist, [this] { OnChecklist(); });
@@ -390,6 +393,18 @@ void CChapterListDlg::OnImport() {
     ListBox& list = List(kList);
     list.InsertString(at, ChapterLine(at));
     list.SetCurSel(at);
+}
+
+void CChapterListDlg::OnDecks() {
+    const int sel = List(kList).GetCurSel();
+    const std::optional<std::size_t> selected =
+        IsChapter(sel) ? std::optional<std::size_t>(static_cast<std::size_t>(sel)) : std::nullopt;
+    CDeckImportDlg dlg(this, selected);
+    dlg.DoModal();
+    ApplyFonts();
+    if (const std::optional<std::size_t> first = dlg.Imported()) {
+        Refill(static_cast<int>(*first));
+    }
 }
 
 void CChapterListDlg::OnCreateExam() {

@@ -30,6 +30,7 @@ public:
         kReview = 138,
         kImport = 121,
         kExport = 122,
+        kDecks = 125,
         kJournal = 115,
         kMotivation = 110,
         kChecklist = 1066,
@@ -55,6 +56,7 @@ private:
     void OnLearningActivity(LearningActivity activity);
     void OnExport();
     void OnImport();
+    void OnDecks();
     void OnCreateExam();
     void OnChecklist();
     void OnJournal();

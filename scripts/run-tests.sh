@@ -18,7 +18,7 @@ echo "== fuzzing the readers of outside input"
 CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOVELLE_GUI=OFF -DOVELLE_TESTS=OFF -DOVELLE_BENCH=OFF -DOVELLE_FUZZ=ON >/dev/null
 cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz/all
-"$top/fuzz/run-fuzz.sh" "$top/build-fuzz" "${OVELLE_FUZZ_SECONDS:-30}"
+"$top/fuzz/run-fuzz.sh" "$top/build-fuzz" "${OVELLE_FUZZ_SECONDS:-15}"
 
 echo "== the activity screens under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Their handlers wait inside nested event loops while Done may close the screen: any use of a

@@ -9,6 +9,7 @@
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
 #include "tools/CommandTable.h"
+#include "tools/DeckCommands.h"
 #include "tools/MediaCommands.h"
 #include "tools/TextCommands.h"
 #include "tools/ToolIo.h"
@@ -106,6 +107,26 @@ int Answer(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     return RunAnswer(args.operands[0], args.operands[1], *options, out, err);
 }
 
+// The deck commands parse their own command line (the table has checked its shape).
+int DeckCommand(const char* name, const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> line{name};
+    line.insert(line.end(), args.operands.begin(), args.operands.end());
+    for (const auto& [option, values] : args.values) {
+        line.push_back(option);
+        line.insert(line.end(), values.begin(), values.end());
+    }
+    line.insert(line.end(), args.flags.begin(), args.flags.end());
+    return RunDeckCommand(line, out, err).value_or(kToolUsage);
+}
+
+int ImportDeck(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    return DeckCommand("import-deck", args, out, err);
+}
+
+int ExportCsv(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    return DeckCommand("export-csv", args, out, err);
+}
+
 const std::vector<ToolCommand>& Table() {
     static const std::vector<ToolCommand> table = {
         {"new", {"FILE.sdz"}, {}, "write an empty book", New},
@@ -169,6 +190,22 @@ const std::vector<ToolCommand>& Table() {
          "\"right\" (exit 0), or \"wrong\" (exit 1) and the difference, as Learn and CPL Test "
          "decide; both texts in UTF-8",
          Answer},
+        {"import-deck",
+         {"BOOK.sdz", "FILE"},
+         {{"--after", {"N"}},
+          {"--columns", {"Q,A[,E]"}},
+          {"--delimiter", {"C"}},
+          {"--no-header", {}}},
+         "add the chapters of a deck other programs wrote (CSV, TSV, Anki .apkg/.colpkg, "
+         "Mnemosyne .cards, KDE .kvtml) with its pictures and sounds, save the book and print "
+         "the summary; CSV columns counted from 1 (E 0 for none), C tab , or ;",
+         ImportDeck},
+        {"export-csv",
+         {"BOOK.sdz", "OUT.csv"},
+         {{"--chapter", {"N"}}, {"--tsv", {}}},
+         "question, answer, example and chapter of every fact (or of chapter N) as UTF-8 CSV, "
+         "or TSV, for other programs",
+         ExportCsv},
     };
     return table;
 }

@@ -35,6 +35,7 @@
 #include "screens/BookInfoDlg.h"
 #include "screens/ChapterInfoDlg.h"
 #include "screens/ChapterListDlg.h"
+#include "screens/DeckImportDlg.h"
 #include "screens/FactEditDlg.h"
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
@@ -99,6 +100,7 @@ const ScreenEntry kScreens[] = {
     {"Review", Open<CReviewDlg>},
     {"Picture", OpenPicture},
     {"LargePicture", OpenLargePicture},
+    {"DeckImport", [] { return std::make_unique<CDeckImportDlg>(nullptr, std::size_t{0}); }},
 };
 
 QString Describe(const QWidget* w) {

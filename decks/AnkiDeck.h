@@ -1,0 +1,38 @@
+#pragma once
+// Anki packages: .apkg (decks) and .colpkg (a whole collection). Inside the zip, the
+// collection is an SQLite file, "collection.anki21b" (zstd-compressed, the current layout),
+// "collection.anki21" or "collection.anki2" (older), read in that order of preference; the
+// media list ("media") is JSON in older packages and zstd-compressed protobuf in newer ones.
+// One chapter per deck ("A::B" becomes "A - B"); a note's first field is the question, its
+// second the answer and the others the example; a cloze note gives one fact per cloze number.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decks/Deck.h"
+
+namespace ovelle {
+
+Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
+                     const DeckProgress& progress = {});
+
+// The package's media list: the zip entry that holds each media file, by the name fields use.
+struct AnkiMediaEntry {
+    std::string entry;
+    std::string name;
+};
+// `media` is the "media" entry as stored (JSON, or zstd-compressed protobuf). Throws DeckError
+// when it is neither.
+std::vector<AnkiMediaEntry> ReadAnkiMediaList(std::string_view media, std::size_t limit);
+
+// A cloze note's text as the facts it gives: for each cloze number in order, the text with
+// that number's clozes as "[...]" (or "[hint]") and the others as their text, and the
+// number's cloze texts joined by ", " as the answer.
+struct ClozeFact {
+    std::string question;
+    std::string answer;
+};
+std::vector<ClozeFact> ClozeFacts(const std::string& text);
+
+}  // namespace ovelle

@@ -1,0 +1,56 @@
+#pragma once
+// CSV and TSV files as spreadsheets and web sites write them (RFC 4180: quotes around a field
+// that holds the delimiter, a quote or a line break; a quote inside doubled), made into one
+// chapter of facts. Which column is the question, the answer and the example is the user's
+// choice; the delimiter and a header row are detected and may be set.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decks/Deck.h"
+
+namespace ovelle {
+
+using CsvRow = std::vector<std::string>;
+
+// Parses UTF-8 text into rows. Line breaks inside quotes are kept as "\n"; a record ends at
+// LF, CR LF or CR outside quotes; empty lines give no row. `maxRows` 0 reads all.
+std::vector<CsvRow> ParseCsv(std::string_view text, char delimiter, std::size_t maxRows = 0);
+
+// Tab, semicolon or comma: the one that splits the first lines into the same number of
+// columns (more than one) most often; tab when none does.
+char DetectCsvDelimiter(std::string_view text);
+
+// A first row is a header when one of its cells is a column name other programs write
+// ("Front", "Back", "Question", "Answer", ...) and more rows follow.
+bool DetectCsvHeader(const std::vector<CsvRow>& rows);
+
+struct CsvOptions {
+    char delimiter = 0;          // 0: detected
+    std::optional<bool> header;  // none: detected
+    int question = 0;            // columns, from 0
+    int answer = 1;
+    int example = 2;  // -1: none
+};
+
+struct CsvDeck {
+    Deck deck;
+    char delimiter = '\t';    // as used
+    bool header = false;      // as used
+    std::size_t columns = 0;  // the most any row has
+};
+
+// One chapter named `chapterName`. Rows whose question and answer are both empty are passed
+// over and counted in the summary. Throws DeckError for a file with no row, or a column
+// choice out of range.
+CsvDeck ReadCsvDeck(std::string_view bytes, const CsvOptions& options,
+                    const std::string& chapterName, const DeckProgress& progress = {});
+
+// One row as written: a field that holds the delimiter, a quote, a line break or leading or
+// trailing spaces goes in quotes; lines end in CR LF as RFC 4180 has them.
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, char delimiter);
+
+}  // namespace ovelle

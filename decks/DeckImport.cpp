@@ -1,0 +1,358 @@
+#include "decks/DeckImport.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+
+#include "decks/AnkiDeck.h"
+#include "decks/DeckText.h"
+#include "decks/KvtmlDeck.h"
+#include "decks/MnemosyneDeck.h"
+#include "media/core/BookMediaDir.h"
+#include "platform/PathParts.h"
+
+namespace ovelle {
+namespace {
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+};
+
+// The whole file, which must be an ordinary file (a pipe or device named as a deck cannot
+// hang the program) no larger than the limit.
+std::string ReadWholeFile(const std::string& path, std::size_t limit) {
+    Fd f{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat st {};
+    if (f.fd < 0 || fstat(f.fd, &st) != 0) {
+        throw DeckError(std::string("I cannot open it: ") + std::strerror(errno) + ".");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw DeckError("It is not an ordinary file.");
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        throw DeckError("It is larger than " + std::to_string(limit >> 20) +
+                        " MB, more than one import may take.");
+    }
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(f.fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw DeckError(std::string("I cannot read it: ") + std::strerror(errno) + ".");
+        }
+        if (n == 0) {
+            bytes.resize(got);
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
+std::string TitleOf(const std::string& path) {
+    std::string name = FileNamePart(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+std::set<std::string> LowerNamesIn(const std::string& dir) {
+    std::set<std::string> names;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) {
+        return names;
+    }
+    while (const dirent* e = readdir(d)) {
+        names.insert(AsciiLower(e->d_name));
+    }
+    closedir(d);
+    return names;
+}
+
+bool WriteNewFile(const std::string& path, const std::string& bytes, std::string& why) {
+    // O_EXCL: never over a file, and never through a link someone left there.
+    Fd f{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
+    if (f.fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(f.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (fsync(f.fd) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<DeckKind> DeckKindOf(const std::string& path) {
+    const std::string ext = AsciiLower(FileExtension(path));
+    if (ext == "csv" || ext == "txt") {
+        return DeckKind::Csv;
+    }
+    if (ext == "tsv") {
+        return DeckKind::Tsv;
+    }
+    if (ext == "kvtml") {
+        return DeckKind::Kvtml;
+    }
+    if (ext == "apkg" || ext == "colpkg") {
+        return DeckKind::Anki;
+    }
+    if (ext == "cards") {
+        return DeckKind::Mnemosyne;
+    }
+    return std::nullopt;
+}
+
+DeckRead ReadDeckFile(const std::string& path, const CsvOptions& csv, const DeckProgress& progress,
+                      const DeckLimits& limits) {
+    DeckRead read;
+    try {
+        const std::optional<DeckKind> kind = DeckKindOf(path);
+        if (!kind) {
+            throw DeckError(
+                "Its kind is not known by its name: CSV (.csv, .txt), TSV (.tsv), Anki (.apkg, "
+                ".colpkg), Mnemosyne (.cards) and KDE vocabulary files (.kvtml) can be "
+                "imported.");
+        }
+        const std::string bytes = ReadWholeFile(path, limits.maxFileBytes);
+        switch (*kind) {
+            case DeckKind::Csv:
+            case DeckKind::Tsv: {
+                CsvOptions options = csv;
+                if (*kind == DeckKind::Tsv && options.delimiter == 0) {
+                    options.delimiter = '\t';
+                }
+                read.csv = ReadCsvDeck(bytes, options, TitleOf(path), progress);
+                read.deck = std::move(read.csv->deck);
+                read.csv->deck = Deck{};
+                break;
+            }
+            case DeckKind::Kvtml:
+                read.deck = ReadKvtmlDeck(bytes, TitleOf(path));
+                break;
+            case DeckKind::Anki:
+                read.deck = ReadAnkiPackage(bytes, limits, progress);
+                break;
+            case DeckKind::Mnemosyne:
+                read.deck = ReadMnemosyneCards(bytes, TitleOf(path), limits, progress);
+                break;
+        }
+        if (read.deck.FactCount() == 0) {
+            throw DeckError("There is nothing to import in it.");
+        }
+        if (read.deck.FactCount() > limits.maxFacts) {
+            throw DeckError("It holds more than " + std::to_string(limits.maxFacts) +
+                            " facts, more than one import may take.");
+        }
+    } catch (const DeckCancelled&) {
+        read.deck = Deck{};
+        read.cancelled = true;
+    } catch (const DeckError& e) {
+        read.deck = Deck{};
+        read.error = "I cannot import the file:\n\n" + path + "\n\n" + e.what();
+    } catch (const std::bad_alloc&) {
+        read.deck = Deck{};
+        read.error = "I cannot import the file:\n\n" + path + "\n\nThere is not enough memory.";
+    }
+    return read;
+}
+
+std::string DeckMediaFolder(const MPT_Book& book) {
+    if (!book.m_mediaDir.empty()) {
+        return BookMediaDir(book.m_mediaDir, book.m_fileName);
+    }
+    if (book.m_fileName.empty()) {
+        return {};
+    }
+    return DirectoryPart(book.m_fileName) + TitleOf(book.m_fileName) + " media/";
+}
+
+void PlaceDeckMedia(Deck& deck, const std::string& folder) {
+    const std::string dir = DirectoryPart(folder);
+    const std::string prefix = FileNamePart(folder);  // a folder named without its last '/'
+    std::set<std::string> taken = LowerNamesIn(dir);
+    for (DeckMedia& media : deck.media) {
+        const std::size_t dot = media.name.rfind('.');
+        const std::string stem = media.name.substr(0, dot);
+        const std::string ext = dot == std::string::npos ? "" : media.name.substr(dot);
+        std::string name = media.name;
+        for (int n = 2; taken.contains(AsciiLower(prefix + name)); ++n) {
+            name = stem + "-" + std::to_string(n) + ext;
+        }
+        taken.insert(AsciiLower(prefix + name));
+        media.name = name;
+    }
+    for (DeckChapter& chapter : deck.chapters) {
+        for (DeckFact& fact : chapter.facts) {
+            std::string* fields[3] = {&fact.question, &fact.answer, &fact.example};
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (fact.media[i] != DeckFact::kNoMedia) {
+                    *fields[i] = deck.media[fact.media[i]].name;
+                }
+            }
+        }
+    }
+}
+
+DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> selected) {
+    DeckApplied applied;
+    const bool namesFolder = !book.m_mediaDir.empty();
+    std::string folder;
+    std::vector<std::string> written;
+    bool madeFolder = false;
+    const auto undo = [&] {
+        for (const std::string& file : written) {
+            unlink(file.c_str());
+        }
+        if (madeFolder) {
+            rmdir(DirectoryPart(folder).c_str());
+        }
+    };
+    if (!deck.media.empty()) {
+        folder = DeckMediaFolder(book);
+        if (folder.empty()) {
+            applied.error =
+                "The book has no multimedia folder yet, and no file beside which to make one. "
+                "Save the book first, then import again.";
+            return applied;
+        }
+        const std::string dir = DirectoryPart(folder);
+        struct stat st {};
+        if (stat(dir.c_str(), &st) != 0) {
+            if (mkdir(dir.c_str(), 0755) != 0) {
+                applied.error = "I cannot make the multimedia folder:\n\n" + dir + "\n\n" +
+                                std::strerror(errno);
+                return applied;
+            }
+            madeFolder = true;
+        }
+        PlaceDeckMedia(deck, folder);
+        for (const DeckMedia& media : deck.media) {
+            const std::string path = folder + media.name;
+            std::string why;
+            if (!WriteNewFile(path, media.bytes, why)) {
+                unlink(path.c_str());
+                undo();
+                applied.error = "I cannot write the multimedia file:\n\n" + path + "\n\n" + why;
+                return applied;
+            }
+            written.push_back(path);
+        }
+    }
+    std::vector<std::unique_ptr<MPT_Chapter>> made;
+    try {
+        for (DeckChapter& chapter : deck.chapters) {
+            if (chapter.facts.empty()) {
+                continue;
+            }
+            auto c = std::make_unique<MPT_Chapter>();
+            c->m_description = chapter.name;
+            c->m_facts.reserve(chapter.facts.size());
+            for (DeckFact& f : chapter.facts) {
+                MPT_Fact fact;
+                fact.m_question = f.question;
+                fact.m_answer = f.answer;
+                fact.m_example = f.example;
+                c->m_facts.push_back(std::move(fact));
+            }
+            applied.facts += c->m_facts.size();
+            made.push_back(std::move(c));
+        }
+        std::size_t at = book.m_chapters.size();
+        if (selected && *selected < book.m_chapters.size()) {
+            at = *selected + 1;
+        }
+        book.m_chapters.insert(book.m_chapters.begin() + static_cast<std::ptrdiff_t>(at),
+                               std::make_move_iterator(made.begin()),
+                               std::make_move_iterator(made.end()));
+        applied.firstChapter = at;
+        applied.chapters = made.size();
+    } catch (const std::bad_alloc&) {
+        undo();
+        applied = DeckApplied{};
+        applied.error = "There is not enough memory to import the deck.";
+        return applied;
+    }
+    if (!deck.media.empty() && !namesFolder) {
+        book.m_mediaDir = TitleOf(book.m_fileName) + " media/";
+    }
+    applied.mediaFiles = written.size();
+    return applied;
+}
+
+std::vector<std::string> DeckSummary(const Deck& deck, const DeckApplied& applied) {
+    std::vector<std::string> lines;
+    lines.push_back("Facts made: " + std::to_string(applied.facts));
+    lines.push_back("Chapters made: " + std::to_string(applied.chapters));
+    lines.push_back("Pictures converted to bitmaps: " + std::to_string(deck.picturesConverted));
+    lines.push_back("Multimedia files written: " + std::to_string(applied.mediaFiles));
+    if (deck.hadScheduling) {
+        lines.push_back("Review history (due dates, intervals, ease) is not carried over.");
+    }
+    if (!deck.leftOut.empty()) {
+        lines.push_back("Not carried over:");
+        for (const std::string& left : deck.leftOut) {
+            lines.push_back("- " + left);
+        }
+    }
+    return lines;
+}
+
+std::string FormatFactsForOtherPrograms(std::span<const ExportPart> parts, bool tsv) {
+    std::string out;
+    const char delimiter = tsv ? '\t' : ',';
+    for (const ExportPart& part : parts) {
+        if (part.chapter == nullptr) {
+            continue;
+        }
+        const std::string chapter = CleanText(part.chapter->m_description);
+        const auto row = [&](const MPT_Fact& f) {
+            AppendCsvRow(
+                out,
+                {CleanText(f.m_question), CleanText(f.m_answer), CleanText(f.m_example), chapter},
+                delimiter);
+        };
+        if (part.facts.empty()) {
+            for (const MPT_Fact& f : part.chapter->m_facts) {
+                row(f);
+            }
+        }
+        for (std::size_t i : part.facts) {
+            if (i < part.chapter->m_facts.size()) {
+                row(part.chapter->m_facts[i]);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace ovelle

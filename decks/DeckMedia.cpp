@@ -1,0 +1,196 @@
+#include "decks/DeckMedia.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "decks/DeckPicture.h"
+
+namespace ovelle {
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+std::string ExtensionOf(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return {};
+    }
+    return Lower(name.substr(dot + 1));
+}
+
+std::string Shorten(const std::string& text) {
+    std::string first = text.substr(0, text.find('\n'));
+    if (first.size() > 40) {
+        std::size_t cut = 40;
+        while (cut > 0 && (static_cast<unsigned char>(first[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        first = first.substr(0, cut) + "...";
+    }
+    return first;
+}
+
+}  // namespace
+
+std::string SafeMediaName(const std::string& name, const std::string& extension) {
+    std::string base = name.substr(name.find_last_of("/\\") + 1);
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string::npos) {
+        base.erase(dot);
+    }
+    std::string safe;
+    for (char c : base) {
+        const bool ok =
+            std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+        safe += ok && static_cast<unsigned char>(c) < 0x80 ? c : '_';
+    }
+    while (!safe.empty() && safe.front() == '.') {
+        safe.erase(0, 1);
+    }
+    const std::size_t room = 64 - 1 - extension.size();
+    if (safe.size() > room) {
+        safe.resize(room);
+    }
+    if (safe.empty()) {
+        safe = "media";
+    }
+    return safe + "." + Lower(extension);
+}
+
+std::vector<DeckFactMaker::Wanted> DeckFactMaker::MediaOf(const ReducedHtml& field) {
+    std::vector<Wanted> media;
+    for (const std::string& p : field.pictures) {
+        media.push_back({p, Kind::Picture});
+    }
+    for (const std::string& s : field.sounds) {
+        const std::string ext = ExtensionOf(s);
+        media.push_back({s, ext == "wav"   ? Kind::Sound
+                            : ext == "avi" ? Kind::Video
+                                           : Kind::Unplayable});
+    }
+    return media;
+}
+
+void DeckFactMaker::Leave(const std::string& reason, const std::string& what) {
+    Left& left = m_left[reason];
+    if (left.count++ == 0) {
+        m_leftOrder.push_back(reason);
+    }
+    if (left.examples.size() < 5) {
+        left.examples.push_back(what);
+    }
+}
+
+std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
+    const auto known = m_taken.find(media.name);
+    if (known != m_taken.end()) {
+        return known->second;
+    }
+    std::optional<std::size_t>& taken = m_taken[media.name];
+    if (media.kind == Kind::Unplayable) {
+        Leave("sounds and videos the program cannot play (only WAV and AVI files play)",
+              media.name);
+        return std::nullopt;
+    }
+    if (media.name.find("://") != std::string::npos) {
+        Leave("media on the web, not in the file", media.name);
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = m_source.Read(media.name);
+    if (!bytes) {
+        Leave("media files the deck names but does not hold", media.name);
+        return std::nullopt;
+    }
+    DeckMedia file;
+    if (media.kind == Kind::Picture) {
+        std::string why;
+        std::optional<std::string> bmp = ConvertDeckPicture(*bytes, why);
+        if (!bmp) {
+            Leave("pictures that could not be read", media.name + " (" + why + ")");
+            return std::nullopt;
+        }
+        file.bytes = std::move(*bmp);
+        file.name = SafeMediaName(media.name, "bmp");
+        ++m_deck.picturesConverted;
+    } else {
+        file.bytes = *bytes;
+        file.name = SafeMediaName(media.name, ExtensionOf(media.name));
+    }
+    // Two package names may make the same safe name; PlaceDeckMedia makes the final ones
+    // unique in the folder, this keeps them apart within the deck.
+    const std::size_t seen = m_names[Lower(file.name)]++;
+    if (seen > 0) {
+        const std::size_t dot = file.name.rfind('.');
+        file.name.insert(dot, "-" + std::to_string(seen + 1));
+    }
+    taken = m_deck.media.size();
+    m_deck.media.push_back(std::move(file));
+    return taken;
+}
+
+DeckFact DeckFactMaker::Make(const ReducedHtml& question, const ReducedHtml& answer,
+                             const ReducedHtml& example) {
+    DeckFact fact;
+    fact.question = question.text;
+    fact.answer = answer.text;
+    fact.example = example.text;
+    std::vector<Wanted> pending;
+    const auto place = [&](std::size_t field, std::string& text, const ReducedHtml& from,
+                           bool picturesToo) {
+        std::vector<Wanted> media = MediaOf(from);
+        if (text.empty() && media.size() == 1 && (picturesToo || media[0].kind != Kind::Picture)) {
+            if (std::optional<std::size_t> index = Take(media[0])) {
+                fact.media[field] = *index;
+                text = m_deck.media[*index].name;
+            }
+            return;
+        }
+        pending.insert(pending.end(), media.begin(), media.end());
+    };
+    place(0, fact.question, question, true);
+    place(1, fact.answer, answer, false);
+    place(2, fact.example, example, true);
+    // An example without text of its own takes the first file the other fields could not.
+    std::size_t next = 0;
+    if (fact.example.empty()) {
+        for (; next < pending.size(); ++next) {
+            if (std::optional<std::size_t> index = Take(pending[next])) {
+                fact.media[2] = *index;
+                fact.example = m_deck.media[*index].name;
+                ++next;
+                break;
+            }
+        }
+    }
+    for (; next < pending.size(); ++next) {
+        if (pending[next].kind == Kind::Unplayable) {
+            Take(pending[next]);
+            continue;
+        }
+        Leave("media files that did not fit a fact's fields (one file a field)",
+              pending[next].name + " in \"" + Shorten(fact.question) + "\"");
+    }
+    return fact;
+}
+
+void DeckFactMaker::Finish() {
+    for (const std::string& reason : m_leftOrder) {
+        const Left& left = m_left[reason];
+        std::string line = std::to_string(left.count) + " " + reason + ": ";
+        for (std::size_t i = 0; i < left.examples.size(); ++i) {
+            line += (i > 0 ? ", " : "") + left.examples[i];
+        }
+        if (left.count > left.examples.size()) {
+            line += ", ...";
+        }
+        m_deck.leftOut.push_back(line);
+    }
+}
+
+}  // namespace ovelle

@@ -1,0 +1,67 @@
+#pragma once
+// How the fields of a note (Anki) or card (Mnemosyne), reduced from HTML, become a fact by the
+// book's rules: the question is text or one picture, sound or video; the answer text or one
+// sound; the example text or one picture, sound or video. Pictures become 24-bit bitmaps;
+// sounds and videos keep their bytes. What does not fit is named in the summary.
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decks/Deck.h"
+#include "decks/DeckText.h"
+
+namespace ovelle {
+
+// Where the media files a deck names are: the package's own files, by the name its fields use.
+class DeckMediaSource {
+public:
+    virtual ~DeckMediaSource() = default;
+    // None when the package has no file of that name. Throws DeckError when the package
+    // itself is broken or over its limits.
+    virtual std::optional<std::string> Read(const std::string& name) = 0;
+};
+
+// A bare, safe file name for the multimedia folder: the part after the last '/' or '\\', only
+// letters, digits, '.', '-' and '_' (others become '_'), no leading dot, at most 64 bytes,
+// ending in `extension` (lower case, without the dot).
+std::string SafeMediaName(const std::string& name, const std::string& extension);
+
+class DeckFactMaker {
+public:
+    DeckFactMaker(Deck& deck, DeckMediaSource& source) : m_deck(deck), m_source(source) {}
+
+    // `example` holds the other fields joined. Returns the fact; media it needed are added to
+    // the deck once each, however many facts name them.
+    DeckFact Make(const ReducedHtml& question, const ReducedHtml& answer,
+                  const ReducedHtml& example);
+
+    // Adds the summary lines of what was left out to the deck. Call once, at the end.
+    void Finish();
+
+private:
+    enum class Kind { Picture, Sound, Video, Unplayable };
+    struct Wanted {
+        std::string name;
+        Kind kind;
+    };
+    static std::vector<Wanted> MediaOf(const ReducedHtml& field);
+    // The deck's index of the media file, reading and converting it the first time.
+    std::optional<std::size_t> Take(const Wanted& media);
+    void Leave(const std::string& reason, const std::string& what);
+
+    Deck& m_deck;
+    DeckMediaSource& m_source;
+    std::map<std::string, std::optional<std::size_t>> m_taken;
+    std::map<std::string, std::size_t> m_names;  // safe name (lower case) -> times used
+    struct Left {
+        std::size_t count = 0;
+        std::vector<std::string> examples;
+    };
+    std::map<std::string, Left> m_left;
+    std::vector<std::string> m_leftOrder;
+};
+
+}  // namespace ovelle

@@ -1,0 +1,263 @@
+// Anki packages: one written by an independent writer from the npm registry (anki-apkg-export,
+// the older collection.anki2 layout; tests/decks/make-fixtures.sh), and one in the current
+// collection.anki21b layout made here with the sqlite3 and zstd tools (make_anki21b.py). Then
+// the zip, zstd and media-list readers on hostile input.
+
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <zstd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "decks/AnkiDeck.h"
+#include "decks/DeckPicture.h"
+#include "decks/DeckZip.h"
+#include "tests/support/core/TempDir.h"
+
+namespace ovelle {
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct F {
+    std::string q, a, e;
+};
+
+void ExpectFacts(const DeckChapter& chapter, const std::vector<F>& expected) {
+    ASSERT_EQ(chapter.facts.size(), expected.size()) << chapter.name;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(chapter.facts[i].question, expected[i].q) << i;
+        EXPECT_EQ(chapter.facts[i].answer, expected[i].a) << i;
+        EXPECT_EQ(chapter.facts[i].example, expected[i].e) << i;
+    }
+}
+
+Picture DecodedMedia(const Deck& deck, const std::string& name) {
+    for (const DeckMedia& m : deck.media) {
+        if (m.name == name) {
+            std::string why;
+            const std::optional<Picture> p = DecodeDeckPicture(m.bytes, why);
+            EXPECT_TRUE(p) << why;
+            // 24 bits, no colour table: what every reader of learning files shows.
+            EXPECT_EQ(m.bytes.substr(0, 2), "BM");
+            EXPECT_EQ(static_cast<unsigned char>(m.bytes[28]), 24);
+            return p.value_or(Picture{});
+        }
+    }
+    ADD_FAILURE() << "no media " << name;
+    return {};
+}
+
+TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
+    const std::string bytes =
+        Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg");
+    const Deck deck = ReadAnkiPackage(bytes, {});
+    ASSERT_EQ(deck.chapters.size(), 1u);
+    EXPECT_EQ(deck.chapters[0].name, "Languages - Spanish");
+    ExpectFacts(deck.chapters[0],
+                {
+                    {"la casa", "the house", ""},
+                    {"caf\xC3\xA9 & t\xC3\xA9\ntwo words", "coffee <and> tea", ""},
+                    {"flag.bmp", "which flag?", ""},
+                    {"hola", "hola.wav", ""},
+                    {"perro", "dog", ""},
+                    {"gato", "cat", ""},
+                    {"x", "y\nz", ""},
+                });
+    EXPECT_FALSE(deck.hadScheduling);
+    EXPECT_EQ(deck.picturesConverted, 1u);
+    ASSERT_EQ(deck.media.size(), 2u);
+    EXPECT_EQ(deck.chapters[0].facts[2].media[0], 0u);
+    EXPECT_EQ(deck.chapters[0].facts[3].media[1], 1u);
+    // The sound keeps its bytes: a RIFF WAVE file as espeak-ng wrote it.
+    EXPECT_EQ(deck.media[1].bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(deck.media[1].bytes.substr(8, 4), "WAVE");
+    // 2048x1024, red on the left half and blue on the right, scaled down to 1024x512.
+    const Picture flag = DecodedMedia(deck, "flag.bmp");
+    EXPECT_EQ(flag.width, 1024);
+    EXPECT_EQ(flag.height, 512);
+    if (flag.width == 1024) {
+        EXPECT_EQ(flag.At(100, 100), 0xFFFF0000u);
+        EXPECT_EQ(flag.At(900, 400), 0xFF3366CCu);
+    }
+    EXPECT_EQ(deck.leftOut,
+              (std::vector<std::string>{
+                  "1 media files the deck names but does not hold: missing.wav",
+                  "1 sounds and videos the program cannot play (only WAV and AVI files play): "
+                  "gato.mp3"}));
+}
+
+TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
+    test::TempDir dir;
+    const std::string package = dir.File("made.apkg");
+    const std::string command = "python3 '" + std::string(OVELLE_SOURCE_DIR) +
+                                "/tests/decks/make_anki21b.py' '" + package + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "needs python3, sqlite3 and zstd";
+    const Deck deck = ReadAnkiPackage(Slurp(package), {});
+    // The empty "Default" deck makes no chapter; the legacy collection.anki2 is not read.
+    ASSERT_EQ(deck.chapters.size(), 2u);
+    EXPECT_EQ(deck.chapters[0].name, "Geography - Europe");
+    ExpectFacts(deck.chapters[0], {{"[...] is the capital of France.", "Paris", "Back extra"},
+                                   {"Paris is the capital of [country].", "France", "Back extra"}});
+    EXPECT_EQ(deck.chapters[1].name, "Words");
+    ExpectFacts(deck.chapters[1], {{"der Hund", "the dog", "noun\nmasculine"},
+                                   {"laufen", "to run", ""},
+                                   {"pic.bmp", "a picture", ""},
+                                   {"missing", "", ""}});
+    EXPECT_TRUE(deck.hadScheduling);
+    EXPECT_EQ(deck.picturesConverted, 1u);
+    // Transparency over white: half-transparent blue, opaque green, nothing.
+    const Picture pic = DecodedMedia(deck, "pic.bmp");
+    ASSERT_EQ(pic.width, 2);
+    ASSERT_EQ(pic.height, 2);
+    EXPECT_EQ(pic.At(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pic.At(1, 0), 0xFF7F7FFFu);
+    EXPECT_EQ(pic.At(0, 1), 0xFF00FF00u);
+    EXPECT_EQ(pic.At(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(
+        deck.leftOut,
+        (std::vector<std::string>{"1 media files the deck names but does not hold: gone.png"}));
+}
+
+TEST(AnkiDeck, ClozeNumbersGiveOneFactEach) {
+    struct Case {
+        std::string text;
+        std::vector<std::pair<std::string, std::string>> facts;
+    };
+    const std::vector<Case> cases = {
+        {"no cloze", {}},
+        {"{{c2::b}} then {{c1::a}} and {{c2::c::hint}}",
+         {{"b then [...] and c", "a"}, {"[...] then a and [hint]", "b, c"}}},
+        {"{{c1::x}", {}},
+        {"{{c::x}} {{c0::y}}", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const ClozeFact& f : ClozeFacts(c.text)) {
+            got.emplace_back(f.question, f.answer);
+        }
+        EXPECT_EQ(got, c.facts) << c.text;
+    }
+}
+
+// A zip made with libzip in the test's folder, entry by entry.
+std::string MakeZip(const test::TempDir& dir,
+                    const std::vector<std::pair<std::string, std::string>>& entries) {
+    const std::string path = dir.File("t.zip");
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(z, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+        EXPECT_GE(zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8), 0) << name;
+    }
+    EXPECT_EQ(zip_close(z), 0);
+    return Slurp(path);
+}
+
+TEST(DeckZip, NamesThatClimbOutAreNeverRead) {
+    test::TempDir dir;
+    const std::string bytes = MakeZip(
+        dir, {{"../evil", "1"}, {"a/../../b", "2"}, {"/abs", "3"}, {"ok/x", "4"}, {"c:x", "5"}});
+    DeckZip zip(bytes, {});
+    EXPECT_EQ(zip.Names(), std::vector<std::string>{"ok/x"});
+    EXPECT_FALSE(zip.Read("../evil"));
+    EXPECT_FALSE(zip.Read("a/../../b"));
+    EXPECT_EQ(zip.Read("ok/x"), "4");
+    EXPECT_FALSE(zip.Read("nothere"));
+    for (const char* name : {"..", "a\\..\\b", "/x", "\\x", "a/..", "x/../y"}) {
+        EXPECT_TRUE(ClimbsOut(name)) << name;
+    }
+    for (const char* name : {"a..b", "..a", "a/b", "0", "x.png"}) {
+        EXPECT_FALSE(ClimbsOut(name)) << name;
+    }
+}
+
+TEST(DeckZip, BombsAreRefusedWithAMessage) {
+    test::TempDir dir;
+    const std::string zeros(4u << 20, '\0');
+    const std::string bytes =
+        MakeZip(dir, {{"bomb", zeros}, {"a", std::string(600, 'a')}, {"b", std::string(600, 'b')}});
+    ASSERT_LT(bytes.size(), 1u << 20);
+    DeckZip zip(bytes, {});
+    try {
+        zip.Read("bomb");
+        ADD_FAILURE() << "unpacked a bomb";
+    } catch (const DeckError& e) {
+        EXPECT_NE(std::string(e.what()).find("zip bomb"), std::string::npos) << e.what();
+    }
+    DeckLimits small;
+    small.maxUnpackedBytes = 1000;
+    DeckZip capped(bytes, small);
+    EXPECT_EQ(capped.Read("a")->size(), 600u);
+    EXPECT_THROW(capped.Read("b"), DeckError);
+    EXPECT_THROW(DeckZip("PK\x03\x04 not really", {}), DeckError);
+}
+
+TEST(DeckZip, ZstdIsUnpackedOnlyUpToTheLimit) {
+    const std::string plain(4u << 20, 'z');
+    std::string packed(ZSTD_compressBound(plain.size()), '\0');
+    packed.resize(ZSTD_compress(packed.data(), packed.size(), plain.data(), plain.size(), 3));
+    EXPECT_EQ(ZstdUnpack(packed, 8u << 20), plain);
+    EXPECT_THROW(ZstdUnpack(packed, 1u << 20), DeckError);
+    EXPECT_THROW(ZstdUnpack(packed.substr(0, packed.size() - 3), 8u << 20), DeckError);
+    EXPECT_THROW(ZstdUnpack("\x28\xB5\x2F\xFDxx", 8u << 20), DeckError);
+}
+
+TEST(AnkiDeck, MediaListsOfBothLayouts) {
+    const auto list = ReadAnkiMediaList(R"({"0": "a.png", "1": "b c.mp3", "2": 7})", 1 << 20);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].entry, "1");
+    EXPECT_EQ(list[1].name, "b c.mp3");
+    EXPECT_THROW(ReadAnkiMediaList("[1,2]", 1 << 20), DeckError);
+    EXPECT_THROW(ReadAnkiMediaList("{", 1 << 20), DeckError);
+    // Protobuf: two entries, the second with a legacy zip name of 7.
+    const std::string entries =
+        std::string("\x0a\x05\x0a\x03x.a", 7) + std::string("\x0a\x08\x0a\x03y.b\xf8\x0f\x07", 10);
+    std::string packed(ZSTD_compressBound(entries.size()), '\0');
+    packed.resize(ZSTD_compress(packed.data(), packed.size(), entries.data(), entries.size(), 3));
+    const auto current = ReadAnkiMediaList(packed, 1 << 20);
+    ASSERT_EQ(current.size(), 2u);
+    EXPECT_EQ(current[0].entry, "0");
+    EXPECT_EQ(current[0].name, "x.a");
+    EXPECT_EQ(current[1].entry, "7");
+    EXPECT_EQ(current[1].name, "y.b");
+    // A length running past the end.
+    const std::string bad("\x0a\x7f\x0a", 3);
+    std::string badPacked(ZSTD_compressBound(bad.size()), '\0');
+    badPacked.resize(ZSTD_compress(badPacked.data(), badPacked.size(), bad.data(), bad.size(), 3));
+    EXPECT_THROW(ReadAnkiMediaList(badPacked, 1 << 20), DeckError);
+}
+
+TEST(AnkiDeck, DamagedPackagesGiveMessages) {
+    test::TempDir dir;
+    const std::string good =
+        Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg");
+    std::string collection;
+    {
+        DeckZip zip(good, {});
+        collection = *zip.Read("collection.anki2");
+    }
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>
+        cases = {
+            {"no collection", {{"media", "{}"}}},
+            {"not sqlite", {{"collection.anki2", "hello"}}},
+            {"cut sqlite", {{"collection.anki2", collection.substr(0, 5000)}}},
+            {"bad zstd", {{"collection.anki21b", "\x28\xB5\x2F\xFD\x00"}}},
+            {"bad media", {{"collection.anki2", collection}, {"media", "not json"}}},
+        };
+    for (const auto& [what, entries] : cases) {
+        EXPECT_THROW(ReadAnkiPackage(MakeZip(dir, entries), {}), DeckError) << what;
+    }
+    EXPECT_THROW(ReadAnkiPackage("", {}), DeckError);
+}
+
+}  // namespace
+}  // namespace ovelle

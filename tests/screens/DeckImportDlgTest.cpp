@@ -1,0 +1,174 @@
+// The deck screen, reached from the chapter list's Decks button: the preview as stored, the CSV
+// options taking effect as they are typed, the chapters and where they go, Import with its
+// summary, a bad file's message with the book untouched, pictures landing in the book's
+// multimedia folder, and the export for other programs.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/Book.h"
+#include "platform/qt/ListBox.h"
+#include "screens/ChapterListDlg.h"
+#include "screens/DeckImportDlg.h"
+#include "tests/screens/EditingBook.h"
+#include "tests/support/core/TextFileFixtures.h"
+#include "tests/support/qt/ScreenTest.h"
+
+namespace ovelle {
+namespace {
+
+using test::Descriptions;
+using test::Lines;
+using L = CChapterListDlg;
+using D = CDeckImportDlg;
+
+const std::string kNpmPackage = std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg";
+
+class DeckImportDlgTest : public test::ScreenTest {
+protected:
+    DeckImportDlgTest() {
+        test::FillCapitalsBook(theBook);
+        theBook.m_fileName = dir.File("Capitals.sdz");
+        std::ofstream(csv) << "Front,Back\nla casa,the house\n\"el perro\",\"the dog,\nloyal\"\n";
+    }
+    const std::string csv = dir.File("spanish.csv");
+
+    // The chapter list with chapter `line` selected, the deck screen opened from it, `steps`
+    // in the deck screen.
+    void FromChapterList(int line, const std::vector<std::function<void(Dialog&)>>& steps,
+                         bool closeDeckScreen = true) {
+        Then([line](Dialog& d) {
+            ClickLine(d, L::kList, line);
+            Press(d, L::kDecks);
+        });
+        for (const auto& step : steps) {
+            Then(step);
+        }
+        if (closeDeckScreen) {
+            Then([](Dialog& d) { Press(d, IDOK); });
+        }
+        Then([this](Dialog& d) {
+            m_listLines = Lines(d.List(L::kList));
+            m_listSel = d.List(L::kList).GetCurSel();
+            Press(d, IDOK);
+        });
+        L list(nullptr);
+        Run(list);
+    }
+    std::vector<std::string> m_listLines;
+    int m_listSel = -2;
+};
+
+TEST_F(DeckImportDlgTest, CsvPreviewFollowsTheOptionsAndImportGoesAfterTheSelection) {
+    const std::vector<std::string> before = Descriptions();
+    FromChapterList(
+        0, {[&](Dialog& d) {
+            dialogs.ExpectFileDialog(false, csv);
+            Press(d, D::kChoose);
+            EXPECT_TRUE(dialogs.AllUsed());
+            EXPECT_EQ(Text(d, D::kFile), csv);
+            EXPECT_EQ(
+                Lines(d.List(D::kPreview)),
+                (std::vector<std::string>{"la casa\tthe house\t", "el perro\tthe dog, / loyal\t"}));
+            EXPECT_EQ(Text(d, D::kDelimiter), ",");
+            EXPECT_TRUE(d.GetCheck(D::kHeader));
+            EXPECT_EQ(Text(d, D::kChapters),
+                      "1 chapter, after \"" + before[0] + "\":\r\nspanish (2 facts)");
+            // The columns swapped as they are typed.
+            Type(d, D::kQuestionColumn, "2");
+            Type(d, D::kAnswerColumn, "1");
+            EXPECT_EQ(
+                Lines(d.List(D::kPreview)),
+                (std::vector<std::string>{"the house\tla casa\t", "the dog, / loyal\tel perro\t"}));
+            // The header line taken as a fact.
+            Press(d, D::kHeader);
+            EXPECT_EQ(d.List(D::kPreview).GetCount(), 3);
+            EXPECT_EQ(d.List(D::kPreview).GetText(0), "Back\tFront\t");
+            Press(d, D::kHeader);
+            // A column the file does not have: no preview, no message box while typing.
+            Type(d, D::kAnswerColumn, "7");
+            EXPECT_EQ(d.List(D::kPreview).GetCount(), 0);
+            EXPECT_EQ(Text(d, D::kProgress), "The file cannot be imported.");
+            Type(d, D::kAnswerColumn, "1");
+            dialogs.ExpectMessage(
+                "The deck is imported.\n\nFacts made: 2\nChapters made: 1\nPictures converted "
+                "to bitmaps: 0\nMultimedia files written: 0",
+                MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok);
+            Press(d, D::kImport);
+            EXPECT_TRUE(dialogs.AllUsed());
+        }},
+        false);
+    std::vector<std::string> expected = before;
+    expected.insert(expected.begin() + 1, "spanish");
+    EXPECT_EQ(Descriptions(), expected);
+    EXPECT_EQ(m_listLines.size(), expected.size());
+    EXPECT_EQ(m_listSel, 1);
+    const MPT_Chapter& made = *theBook.m_chapters[1];
+    ASSERT_EQ(made.m_facts.size(), 2u);
+    EXPECT_EQ(made.m_facts[1].m_question, "the dog,\nloyal");
+    EXPECT_EQ(made.m_facts[1].m_answer, "el perro");
+}
+
+TEST_F(DeckImportDlgTest, AnkiPicturesGoToTheBooksMultimediaFolder) {
+    FromChapterList(2, {[&](Dialog& d) {
+                        dialogs.ExpectFileDialog(false, kNpmPackage);
+                        Press(d, D::kChoose);
+                        const std::vector<std::string> lines = Lines(d.List(D::kPreview));
+                        ASSERT_EQ(lines.size(), 7u);
+                        EXPECT_EQ(lines[2], "flag.bmp\twhich flag?\t");
+                        EXPECT_EQ(lines[3], "hola\thola.wav\t");
+                        EXPECT_EQ(Text(d, D::kProgress), "Read: 7 facts, 2 multimedia files.");
+                        dialogs.ExpectMessageStartingWith(
+                            "The deck is imported.\n\nFacts made: 7\nChapters made: 1\n"
+                            "Pictures converted to bitmaps: 1\nMultimedia files written: 2\n"
+                            "Not carried over:\n- 1 media files");
+                        Press(d, D::kImport);
+                    }},
+                    false);
+    EXPECT_EQ(theBook.m_mediaDir, "Capitals media/");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("Capitals media/flag.bmp")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("Capitals media/hola.wav")));
+    EXPECT_EQ(theBook.m_chapters.back()->m_description, "Languages - Spanish");
+    EXPECT_EQ(theBook.m_chapters.back()->m_facts[2].m_question, "flag.bmp");
+}
+
+TEST_F(DeckImportDlgTest, ABadFileIsNamedAndTheBookStaysAsItWas) {
+    const std::string bad = dir.File("broken.apkg");
+    std::ofstream(bad) << "this is no zip file";
+    const std::vector<std::string> before = Descriptions();
+    FromChapterList(
+        0, {[&](Dialog& d) {
+            dialogs.ExpectFileDialog(false, bad)
+                .ExpectMessage("I cannot import the file:\n\n" + bad +
+                               "\n\nIt is not a zip file that can be read (Not a zip archive).");
+            Press(d, D::kChoose);
+            EXPECT_EQ(d.List(D::kPreview).GetCount(), 0);
+            dialogs.ExpectMessage("You must first choose a deck file that can be imported!");
+            Press(d, D::kImport);
+            EXPECT_TRUE(dialogs.AllUsed());
+        }});
+    EXPECT_EQ(Descriptions(), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Capitals media")));
+}
+
+TEST_F(DeckImportDlgTest, ExportForOtherProgramsWritesTheSelectedChapter) {
+    const std::string out = dir.File("europe.tsv");
+    FromChapterList(
+        0, {[&](Dialog& d) {
+            dialogs.ExpectFileDialog(true, out).ExpectMessage("I wrote 3 facts to:\n\n" + out);
+            Press(d, D::kExport);
+            EXPECT_TRUE(dialogs.AllUsed());
+        }});
+    std::ifstream in(out, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "France\tParis\t\tEurope\r\nSpain\tMadrid\tmadrid.bmp\tEurope\r\n"
+              "Italy\tRome\t\tEurope\r\n");
+}
+
+}  // namespace
+}  // namespace ovelle

@@ -1,0 +1,184 @@
+// ovelle-tool import-deck and export-csv: what lands in the book and its multimedia folder, the
+// summary, the exit codes, an import that fails half way leaving everything as it was, and the
+// export read back by Python's csv module.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <cstdlib>
+#include <fstream>
+
+#include "model/BookFile.h"
+#include "tests/support/core/FileSizeLimit.h"
+#include "tests/support/core/TempDir.h"
+#include "tests/support/core/TextFileFixtures.h"
+#include "tests/tools/ToolTestSupport.h"
+
+namespace ovelle {
+namespace {
+
+using test::DirectoryEntries;
+using test::RunInProcess;
+using test::TempDir;
+
+const std::string kNpmPackage = std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg";
+
+struct Shelf {
+    TempDir dir;
+    std::string book = dir.File("Capitals.sdz");
+
+    Shelf() {
+        MPT_Book capitals;
+        test::FillCapitalsBook(capitals);
+        std::string why;
+        EXPECT_TRUE(SaveBookFile(book, capitals, why)) << why;
+    }
+    void Load(MPT_Book& into) const {
+        ReadError error;
+        ASSERT_EQ(LoadBookFile(book, into, error), LoadResult::Ok);
+    }
+    std::vector<std::string> Chapters() const {
+        MPT_Book b;
+        Load(b);
+        std::vector<std::string> out;
+        for (const auto& c : b.m_chapters) {
+            out.push_back(c->m_description + "/" + std::to_string(c->m_facts.size()));
+        }
+        return out;
+    }
+};
+
+TEST(ToolImportDeck, AnkiPackageWithMediaLandsInTheBooksFolder) {
+    Shelf s;
+    const std::vector<std::string> before = s.Chapters();
+    const auto run = RunInProcess({"import-deck", s.book, kNpmPackage, "--after", "1"});
+    ASSERT_EQ(run.code, kToolOk) << run.err;
+    EXPECT_EQ(run.out,
+              "Facts made: 7\n"
+              "Chapters made: 1\n"
+              "Pictures converted to bitmaps: 1\n"
+              "Multimedia files written: 2\n"
+              "Not carried over:\n"
+              "- 1 media files the deck names but does not hold: missing.wav\n"
+              "- 1 sounds and videos the program cannot play (only WAV and AVI files play): "
+              "gato.mp3\n");
+    std::vector<std::string> expected = before;
+    expected.insert(expected.begin() + 1, "Languages - Spanish/7");
+    EXPECT_EQ(s.Chapters(), expected);
+    MPT_Book book;
+    s.Load(book);
+    EXPECT_EQ(book.m_mediaDir, "Capitals media/");
+    EXPECT_EQ(DirectoryEntries(s.dir.File("Capitals media")),
+              (std::vector<std::string>{"flag.bmp", "hola.wav"}));
+    EXPECT_EQ(book.m_chapters[1]->m_facts[2].m_question, "flag.bmp");
+    EXPECT_EQ(book.m_chapters[1]->m_facts[3].m_answer, "hola.wav");
+
+    // Again: the names are taken now, so the files get new ones and nothing is overwritten.
+    const auto again = RunInProcess({"import-deck", s.book, kNpmPackage});
+    ASSERT_EQ(again.code, kToolOk) << again.err;
+    EXPECT_EQ(DirectoryEntries(s.dir.File("Capitals media")),
+              (std::vector<std::string>{"flag-2.bmp", "flag.bmp", "hola-2.wav", "hola.wav"}));
+    MPT_Book after;
+    s.Load(after);
+    EXPECT_EQ(after.m_chapters.back()->m_facts[2].m_question, "flag-2.bmp");
+    EXPECT_EQ(after.m_chapters.back()->m_facts[3].m_answer, "hola-2.wav");
+}
+
+TEST(ToolImportDeck, CsvOptionsAndExitCodes) {
+    Shelf s;
+    const std::string csv = s.dir.File("words.csv");
+    std::ofstream(csv) << "a;b;c\nd;e;f\n";
+    const auto run = RunInProcess({"import-deck", s.book, csv, "--columns", "3,1,0"});
+    ASSERT_EQ(run.code, kToolOk) << run.err;
+    MPT_Book book;
+    s.Load(book);
+    ASSERT_EQ(book.m_chapters.back()->m_description, "words");
+    EXPECT_EQ(book.m_chapters.back()->m_facts[1].m_question, "f");
+    EXPECT_EQ(book.m_chapters.back()->m_facts[1].m_answer, "d");
+    EXPECT_EQ(book.m_chapters.back()->m_facts[1].m_example, "");
+    EXPECT_EQ(book.m_mediaDir, "");  // no media, no folder
+
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;  // the start of the message
+    };
+    const std::vector<Case> cases = {
+        {{"import-deck", s.book}, kToolUsage, "ovelle-tool: wrong number of arguments"},
+        {{"import-deck", s.book, csv, "--after", "99"}, kToolUsage, "ovelle-tool: --after takes"},
+        {{"import-deck", s.book, csv, "--columns", "1"}, kToolUsage, "ovelle-tool: --columns"},
+        {{"import-deck", s.book, csv, "--delimiter", "x"},
+         kToolUsage,
+         "ovelle-tool: the delimiter"},
+        {{"import-deck", s.book, csv, "--bogus"}, kToolUsage, "ovelle-tool: unknown"},
+        {{"import-deck", s.book, csv, "--columns", "1,5"},
+         kToolFailed,
+         "ovelle-tool: I cannot import the file: " + csv + " It has 3 columns"},
+        {{"import-deck", s.book, s.dir.File("none.apkg")},
+         kToolFailed,
+         "ovelle-tool: I cannot import the file: " + s.dir.File("none.apkg") + " I cannot open it"},
+        {{"import-deck", s.book, s.book}, kToolFailed, "ovelle-tool: I cannot import the file"},
+        {{"export-csv", s.book, s.dir.File("x.csv"), "--chapter", "0"},
+         kToolUsage,
+         "ovelle-tool: --chapter takes"},
+    };
+    const std::vector<std::string> chapters = s.Chapters();
+    for (const Case& c : cases) {
+        const auto r = RunInProcess(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    }
+    EXPECT_EQ(s.Chapters(), chapters);
+}
+
+TEST(ToolImportDeck, AFailedMediaWriteLeavesBookAndFolderAsTheyWere) {
+    Shelf s;
+    const std::vector<std::string> before = s.Chapters();
+    test::FileSizeLimit limit(4000);  // the picture (1.5 MB) cannot be written
+    ASSERT_TRUE(limit.Active());
+    const auto run = RunInProcess({"import-deck", s.book, kNpmPackage});
+    EXPECT_EQ(run.code, kToolFailed);
+    EXPECT_NE(run.err.find("I cannot write the multimedia file"), std::string::npos) << run.err;
+    EXPECT_EQ(s.Chapters(), before);
+    EXPECT_FALSE(test::FileExists(s.dir.File("Capitals media")));
+}
+
+TEST(ToolExportCsv, PythonsCsvModuleReadsItBack) {
+    Shelf s;
+    MPT_Book book;
+    s.Load(book);
+    book.m_chapters[0]->m_facts[0].m_question = "comma, \"quote\"\nand line";
+    book.m_chapters[0]->m_facts[0].m_example = "caf\xE9";  // Windows-1252
+    std::string why;
+    ASSERT_TRUE(SaveBookFile(s.book, book, why)) << why;
+    for (const bool tsv : {false, true}) {
+        const std::string out = s.dir.File(tsv ? "all.tsv" : "all.csv");
+        std::vector<std::string> args = {"export-csv", s.book, out, "--chapter", "1"};
+        if (tsv) {
+            args.push_back("--tsv");
+        }
+        const auto run = RunInProcess(args);
+        ASSERT_EQ(run.code, kToolOk) << run.err;
+        const std::string read = s.dir.File("read.txt");
+        const std::string command =
+            std::string(
+                "python3 -c \"import csv,sys,json; f=open(sys.argv[1], newline='', "
+                "encoding='utf-8'); print(json.dumps(list(csv.reader(f") +
+            (tsv ? ", delimiter='\\t'" : "") + ")), ensure_ascii=True))\" '" + out + "' > '" +
+            read + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::ifstream in(read);
+        std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const MPT_Chapter& c = *book.m_chapters[0];
+        ASSERT_GE(c.m_facts.size(), 2u);
+        const std::string firstRow = "[\"comma, \\\"quote\\\"\\nand line\", \"" +
+                                     c.m_facts[0].m_answer + "\", \"caf\\u00e9\", \"" +
+                                     c.m_description + "\"]";
+        EXPECT_EQ(json.substr(0, firstRow.size() + 1), "[" + firstRow) << json;
+        EXPECT_EQ(std::count(json.begin(), json.end(), '['),
+                  static_cast<std::ptrdiff_t>(c.m_facts.size()) + 1);
+    }
+}
+
+}  // namespace
+}  // namespace ovelle
