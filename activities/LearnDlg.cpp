@@ -24,10 +24,10 @@ constexpr ControlSpec kControls[] = {
     {D::kCueRight, Ctl::CueBox, "", 344, 4, 6, 12},
     {-1, Ctl::Static, "Question", 4, 20, 50, 8},
     {D::kQuestion, Ctl::Edit, "", 4, 30, 345, 70, kReadOnly | kMultiLine | kVScroll},
-    {-1, Ctl::Static, "Answer", 4, 103, 100, 8},
-    {D::kAnswer, Ctl::Edit, "", 4, 112, 345, 28, kReadOnly | kMultiLine | kVScroll},
-    // A wrong typed answer against the right one, between the two.
-    {D::kDifference, Ctl::Static, "", 4, 143, 345, 27},
+    // A wrong typed answer against the right one, under the question.
+    {D::kDifference, Ctl::Static, "", 4, 102, 345, 26},
+    {-1, Ctl::Static, "Answer", 4, 129, 100, 8},
+    {D::kAnswer, Ctl::Edit, "", 4, 139, 345, 30, kReadOnly | kMultiLine | kVScroll},
     {-1, Ctl::Static, "Your answer", 4, 172, 100, 8},
     {D::kNext, Ctl::DefButton, "&Next", 4, kButtonY, kButtonW, kButtonH},
     {D::kPrevious, Ctl::Button, "Pre&vious", 48, kButtonY, kButtonW, kButtonH},

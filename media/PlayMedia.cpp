@@ -49,6 +49,8 @@ void GiveKeyboardBack(const MediaHost& host) {
     QWidget* screen = host.screen->window();
     if (QApplication::activeWindow() != screen) {
         screen->activateWindow();
+        // The window system answers in its own time; the keys typed meanwhile belong here.
+        QApplication::setActiveWindow(screen);
     }
     if (host.lockWhilePlaying) {
         host.lockWhilePlaying->setFocus(Qt::OtherFocusReason);
@@ -89,6 +91,9 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     PlaceBelowCaption(*window, 10);
     window->show();
     window->Play();
+    // Closing the question's picture for this clip can leave no window active: the learner
+    // types on while it plays.
+    GiveKeyboardBack(host);
 
     // The handle is read again on every pass: a second play from the same screen replaces
     // the window, and this wait then lasts until that one is over too.

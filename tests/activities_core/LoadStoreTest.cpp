@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/core/CplFile.h"
 #include "activities/core/LoadStore.h"
 #include "model/Archive.h"
 #include "model/Book.h"
@@ -20,6 +21,7 @@
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/ServicesFixture.h"
 #include "tests/support/core/TempDir.h"
+#include "tests/support/core/TinyTmpfs.h"
 
 namespace ovelle {
 namespace {
@@ -365,6 +367,27 @@ TEST_F(LoadStoreTest, OtherModesDoNothing) {
     }
     EXPECT_FALSE(FileExists(file));
     EXPECT_EQ(theBook.m_owner, "Ann Owner");
+}
+
+// Opening a book starts its CPL file whole or not at all: on a full disk the file keeps what
+// it held rather than being left empty without its header line.
+TEST(CplFileStart, OnAFullDiskKeepsWhatTheFileHeld) {
+    test::TinyTmpfs disk;
+    if (!disk.Active()) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    const std::string book = disk.File("book.sdz");
+    const std::string cpl = CompanionFileName(book, "txt");
+    const std::string earlier = "CPL Chapter using Fontname: Arial\r\nq\r\na\r\n\r\n";
+    test::WriteAllBytes(cpl, BytesOf(earlier));
+    disk.Fill();
+    std::string why;
+    EXPECT_FALSE(StartCplFile(book, "Arial", why));
+    EXPECT_EQ(why, "No space left on device");
+    EXPECT_EQ(ReadAllBytes(cpl), BytesOf(earlier)) << "never emptied without its header";
+    disk.Unfill();
+    EXPECT_TRUE(StartCplFile(book, "Arial", why)) << why;
+    EXPECT_EQ(ReadAllBytes(cpl), BytesOf("CPL Chapter using Fontname: Arial\r\n"));
 }
 
 }  // namespace

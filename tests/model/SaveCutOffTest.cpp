@@ -130,13 +130,12 @@ TEST_F(SaveCutOff, AnInPlaceSaveKilledAnywhereLeavesABookToOpen) {
                 dialogs.ExpectMessage(
                     BackupQuestion(file, "A save of it was cut off before it ended."),
                     MsgButtons::YesNo, MsgIcon::Exclamation, MsgAnswer::Yes);
-                ASSERT_EQ(LoadStore(file, "Load"), 1);
+                ASSERT_TRUE(LoadBookWithBackup(file));
                 EXPECT_TRUE(dialogs.AllUsed());
                 EXPECT_EQ(FirstStoredDifference(theBook, loaded), "");
-                // The backup is left as it is; the CPL file is started anew.
+                // The backup is left as it is (opening a book, which also starts its CPL file,
+                // is tested with the activities' rules).
                 EXPECT_EQ(ReadAllBytes(CompanionFileName(file, "bak")), BookBytes(loaded));
-                EXPECT_EQ(TextOf(ReadAllBytes(CompanionFileName(file, "txt"))),
-                          "CPL Chapter using Fontname: Arial\r\n");
                 break;
             }
         }
@@ -156,7 +155,7 @@ TEST_F(SaveCutOff, ADamagedBookWhoseBackupIsDeclinedStaysClosed) {
             "\n\nIt is not a readable Ovelle learning file (the file ends too early).\n\nIts "
             "automatic backup holds the book",
         MsgAnswer::No);
-    EXPECT_EQ(LoadStore(file, "Load"), 0);
+    EXPECT_FALSE(LoadBookWithBackup(file));
     EXPECT_TRUE(dialogs.AllUsed());
     EXPECT_TRUE(theBook.m_chapters.empty());
     EXPECT_EQ(ReadAllBytes(file), damaged);
@@ -166,7 +165,7 @@ TEST_F(SaveCutOff, ADamagedBookWhoseBackupIsDeclinedStaysClosed) {
     dialogs.ExpectMessage("I cannot read the file:\n\n" + file +
                           "\n\nIt is not a readable Ovelle learning file (the file ends too "
                           "early).");
-    EXPECT_EQ(LoadStore(file, "Load"), 0);
+    EXPECT_FALSE(LoadBookWithBackup(file));
 }
 
 // The probe's file: 8 KB on the disk, 2 GB long, its first text claiming all of it. Before,
@@ -187,7 +186,7 @@ TEST_F(SaveCutOff, ATextClaiming2GbIsRefusedWithLittleMemory) {
     dialogs.ExpectMessage("I cannot read the file:\n\n" + file +
                           "\n\nIt is not a readable Ovelle learning file (the book's course is "
                           "2147483648 bytes long, more than the 67108864 a text may hold).");
-    EXPECT_EQ(LoadStore(file, "Load"), 0);
+    EXPECT_FALSE(LoadBookWithBackup(file));
     const std::uint64_t peak = test::PeakMemory::Bytes();
     EXPECT_LT(peak, before + (std::uint64_t{16} << 20)) << "peak " << peak << ", before " << before;
     EXPECT_FALSE(test::FileExists(CompanionFileName(file, "bak")));
@@ -202,32 +201,6 @@ TEST_F(SaveCutOff, ATextClaiming2GbIsRefusedWithLittleMemory) {
               "fact 1 of chapter 1: answer is 67108865 bytes long, more than the 67108864 a "
               "text may hold");
     EXPECT_FALSE(test::FileExists(dir.File("long.sdz")));
-}
-
-TEST_F(SaveCutOff, TheLoadsCplFileOnAFullDiskKeepsWhatItHeld) {
-    test::TinyTmpfs disk;
-    if (!disk.Active()) {
-        GTEST_SKIP() << "no right to mount a small file system here";
-    }
-    const std::string file = disk.File("book.sdz");
-    MPT_Book book;
-    FillBook(book, 3, 10);
-    WriteAllBytes(file, BookBytes(book));
-    const std::string cpl = CompanionFileName(file, "txt");
-    const std::string earlier = "CPL Chapter using Fontname: Arial\r\nq\r\na\r\n\r\n";
-    WriteAllBytes(cpl, BytesOf(earlier));
-    disk.Fill();
-    dialogs.ExpectMessage(
-        "Unable to open the file for the automatic backup!\n\n(No space left on device)");
-    dialogs.ExpectMessage(
-        "Unable to open the file for the automatic CPL file!\n\n(No space left on device)");
-    EXPECT_EQ(LoadStore(file, "Load"), 1);
-    EXPECT_TRUE(dialogs.AllUsed());
-    EXPECT_EQ(TextOf(ReadAllBytes(cpl)), earlier) << "never emptied without its header";
-
-    disk.Unfill();
-    EXPECT_EQ(LoadStore(file, "Load"), 1);
-    EXPECT_EQ(TextOf(ReadAllBytes(cpl)), "CPL Chapter using Fontname: Arial\r\n");
 }
 
 }  // namespace

@@ -219,8 +219,11 @@ TEST(ToolUsage, ManualPageAndCompletionNameEveryCommand) {
     ASSERT_EQ(completion.code, kToolOk);
     EXPECT_EQ(man.out.rfind(".TH OVELLE\\-TOOL 1 ", 0), 0u) << man.out;
     for (const ToolCommand& command : ToolCommands()) {
-        EXPECT_NE(man.out.find(".TP\n\\fB" + std::string(command.name) + "\\fR"), std::string::npos)
-            << command.name;
+        std::string roffName;  // a hyphen in roff is "\-"
+        for (const char c : std::string(command.name)) {
+            roffName += c == '-' ? std::string("\\-") : std::string(1, c);
+        }
+        EXPECT_NE(man.out.find(".TP\n\\fB" + roffName + "\\fR"), std::string::npos) << command.name;
         EXPECT_NE(completion.out.find("        " + std::string(command.name) + ")\n"),
                   std::string::npos)
             << command.name;
@@ -255,7 +258,7 @@ TEST(ToolUsage, TheCompletionOffersWhatEachWordCanBe) {
         std::string offered;            // one offer a line
     };
     const Case cases[] = {
-        {{"ovelle-tool", "ex"}, "export\nexam\n"},
+        {{"ovelle-tool", "ex"}, "export\nexam\nexport-csv\n"},
         {{"ovelle-tool", "export", ""}, "files:sdz\n"},
         {{"ovelle-tool", "export", "b.sdz", "1", ""}, "files:txt\n"},
         {{"ovelle-tool", "export", "b.sdz", ""}, "\n"},  // a chapter number: nothing to offer

@@ -104,13 +104,17 @@ TEST(ToolImportDeck, CsvOptionsAndExitCodes) {
         std::string err;  // the start of the message
     };
     const std::vector<Case> cases = {
-        {{"import-deck", s.book}, kToolUsage, "ovelle-tool: wrong number of arguments"},
+        {{"import-deck", s.book},
+         kToolUsage,
+         "ovelle-tool: import-deck: wrong number of arguments"},
         {{"import-deck", s.book, csv, "--after", "99"}, kToolUsage, "ovelle-tool: --after takes"},
         {{"import-deck", s.book, csv, "--columns", "1"}, kToolUsage, "ovelle-tool: --columns"},
         {{"import-deck", s.book, csv, "--delimiter", "x"},
          kToolUsage,
          "ovelle-tool: the delimiter"},
-        {{"import-deck", s.book, csv, "--bogus"}, kToolUsage, "ovelle-tool: unknown"},
+        {{"import-deck", s.book, csv, "--bogus"},
+         kToolUsage,
+         "ovelle-tool: import-deck: unknown or repeated option --bogus"},
         {{"import-deck", s.book, csv, "--columns", "1,5"},
          kToolFailed,
          "ovelle-tool: I cannot import the file: " + csv + " It has 3 columns"},
