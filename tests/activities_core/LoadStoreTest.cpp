@@ -146,7 +146,7 @@ TEST(LearningFileNameTest, ExtensionAfterTheLastDotOfTheFileName) {
     }
 }
 
-TEST(LearningFileNameTest, DialogOffersSdzFiles) {
+TEST_F(LoadStoreTest, LearningFileDialogOffersSdzFiles) {
     for (bool save : {false, true}) {
         const FileDialogRequest request = LearningFileDialog(save);
         EXPECT_EQ(request.save, save);
