@@ -264,44 +264,8 @@ TEST_F(CplTestTest, HintsShowOneMoreCharacterAndCostTheSuccessMessage) {
 // Typed text is UTF-8 (composed, or decomposed as some input methods send it); the stored
 // answer is whatever the book holds. Right or wrong is decided on the texts, never the bytes.
 TEST_F(CplTestTest, TypedAnswersAreMarkedOnTheTextInBooksOfEitherForm) {
-    struct Case {
-        const char* name;
-        std::string typed;
-        std::size_t fact;  // of the accented facts
-        bool right;
-    };
-    const Case cases[] = {
-        {"composed",
-         "Espa\xC3\xB1"
-         "a",
-         0, true},
-        {"combining tilde",
-         "Espan\xCC\x83"
-         "a",
-         0, true},
-        {"question marks",
-         "\xC2\xBF"
-         "C\xC3\xB3mo est\xC3\xA1s?",
-         1, true},
-        {"degree",
-         "0\xC2\xB0"
-         "C",
-         2, true},
-        {"curly apostrophe", "it\xE2\x80\x99s", 3, true},
-        {"straight apostrophe", "it's", 3, false},
-        {"euro", "1 \xE2\x82\xAC", 4, true},
-        {"no accent", "Espana", 0, false},
-        {"a character with no Windows-1252 form",
-         "Espa\xC3\xB1"
-         "a\xE2\x80\x8B",
-         0, false},
-        {"the bytes as Windows-1252 mojibake",
-         "Espa\xC3\x83\xC2\xB1"
-         "a",
-         0, false},
-    };
     for (const bool windows : {true, false}) {
-        for (const Case& c : cases) {
+        for (const test::TypedRow& c : test::TypedAnswerTable()) {
             SCOPED_TRACE(std::string(c.name) + (windows ? " (Windows-1252 book)" : " (UTF-8)"));
             theBook.Reset();
             const auto facts = windows ? test::WindowsFacts() : test::Utf8Facts();

@@ -87,31 +87,8 @@ TEST_F(LearnTest, AnEmptyOrExactAnswerMovesOnAfterThePause) {
 
 // The practice answer is right when its text is the stored answer's, in books of either form.
 TEST_F(LearnTest, TypedAnswersAreCheckedOnTheTextInBooksOfEitherForm) {
-    struct Case {
-        const char* name;
-        std::string typed;
-        std::size_t fact;
-        bool moves;
-    };
-    const Case cases[] = {
-        {"composed",
-         "Espa\xC3\xB1"
-         "a",
-         0, true},
-        {"combining tilde",
-         "Espan\xCC\x83"
-         "a",
-         0, true},
-        {"degree",
-         "0\xC2\xB0"
-         "C",
-         2, true},
-        {"euro", "1 \xE2\x82\xAC", 4, true},
-        {"no accent", "Espana", 0, false},
-        {"a character with no Windows-1252 form", "1 \xE2\x82\xAC\xE2\x80\x8B", 4, false},
-    };
     for (const bool windows : {true, false}) {
-        for (const Case& c : cases) {
+        for (const test::TypedRow& c : test::TypedAnswerTable()) {
             SCOPED_TRACE(std::string(c.name) + (windows ? " (Windows-1252 book)" : " (UTF-8)"));
             theBook.Reset();
             const auto facts = windows ? test::WindowsFacts() : test::Utf8Facts();
@@ -122,7 +99,7 @@ TEST_F(LearnTest, TypedAnswersAreCheckedOnTheTextInBooksOfEitherForm) {
                 PressKey(d, Qt::Key_Return);
             });
             Step([&](Dialog& d) {
-                EXPECT_EQ(Text(d, D::kQuestion), c.moves ? "next" : facts[c.fact].question);
+                EXPECT_EQ(Text(d, D::kQuestion), c.right ? "next" : facts[c.fact].question);
             });
             RunLearn();
         }

@@ -44,6 +44,50 @@ inline std::vector<AccentedFact> Utf8Facts() {
     return facts;
 }
 
+// Typed answers (UTF-8, composed or decomposed as input methods send them) against the
+// accented facts, and whether each is the stored answer's text. Learn and CPL Test decide on
+// the same rows.
+struct TypedRow {
+    const char* name;
+    std::string typed;
+    std::size_t fact;  // of WindowsFacts() / Utf8Facts()
+    bool right;
+};
+
+inline std::vector<TypedRow> TypedAnswerTable() {
+    return {
+        {"composed",
+         "Espa\xC3\xB1"
+         "a",
+         0, true},
+        {"combining tilde",
+         "Espan\xCC\x83"
+         "a",
+         0, true},
+        {"question marks",
+         "\xC2\xBF"
+         "C\xC3\xB3mo est\xC3\xA1s?",
+         1, true},
+        {"degree",
+         "0\xC2\xB0"
+         "C",
+         2, true},
+        {"curly apostrophe", "it\xE2\x80\x99s", 3, true},
+        {"straight apostrophe", "it's", 3, false},
+        {"euro", "1 \xE2\x82\xAC", 4, true},
+        {"no accent", "Espana", 0, false},
+        {"a character with no Windows-1252 form",
+         "Espa\xC3\xB1"
+         "a\xE2\x80\x8B",
+         0, false},
+        {"euro and a character with no Windows-1252 form", "1 \xE2\x82\xAC\xE2\x80\x8B", 4, false},
+        {"the bytes as Windows-1252 mojibake",
+         "Espa\xC3\x83\xC2\xB1"
+         "a",
+         0, false},
+    };
+}
+
 // Chapters for searching, in book order: the accented facts stored both ways, then strings
 // whose bytes would give false hits if the typed text were looked for in the other form.
 struct SearchChapter {
