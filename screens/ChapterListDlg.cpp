@@ -1,5 +1,6 @@
 #include "screens/ChapterListDlg.h"
 
+#include <QApplication>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -401,6 +402,11 @@ void CChapterListDlg::OnDecks() {
         IsChapter(sel) ? std::optional<std::size_t>(static_cast<std::size_t>(sel)) : std::nullopt;
     CDeckImportDlg dlg(this, selected);
     dlg.DoModal();
+    // The import's summary closes just before the deck screen does; the window manager, asked
+    // to give the keyboard back to the deck screen as it goes, may leave it with nobody.
+    if (QApplication::activeWindow() != this) {
+        activateWindow();
+    }
     ApplyFonts();
     if (const std::optional<std::size_t> first = dlg.Imported()) {
         Refill(static_cast<int>(*first));

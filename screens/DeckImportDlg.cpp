@@ -1,15 +1,13 @@
 #include "screens/DeckImportDlg.h"
 
 #include <QLineEdit>
-#include <span>
 
 #include "model/Book.h"
-#include "platform/AtomicFile.h"
 #include "platform/DialogService.h"
-#include "platform/PathParts.h"
 #include "platform/Services.h"
 #include "platform/Waiter.h"
 #include "platform/qt/ListBox.h"
+#include "screens/ExportFacts.h"
 #include "screens/WaitCursor.h"
 
 namespace ovelle {
@@ -307,34 +305,7 @@ void CDeckImportDlg::OnExport() {
             parts.push_back({chapter.get(), {}});
         }
     }
-    std::size_t facts = 0;
-    for (const ExportPart& p : parts) {
-        facts += p.chapter->m_facts.size();
-    }
-    if (facts == 0) {
-        Svc().dialogs->Tell("There are no facts to export!");
-        return;
-    }
-    FileDialogRequest request;
-    request.save = true;
-    request.filter = "CSV (*.csv)|*.csv|TSV (*.tsv)|*.tsv||";
-    request.defaultExt = "csv";
-    request.askBeforeReplace = true;
-    const std::optional<std::string> path = Svc().dialogs->ChooseFile(request);
-    if (!path) {
-        return;
-    }
-    const bool tsv = AsciiLower(FileExtension(*path)) == "tsv";
-    const std::string text = FormatFactsForOtherPrograms(parts, tsv);
-    std::string why;
-    if (!WriteFileAtomically(
-            *path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-            why)) {
-        Svc().dialogs->Tell("I cannot write the file:\n\n" + *path + "\n\n" + why);
-        return;
-    }
-    Svc().dialogs->Tell("I wrote " + std::to_string(facts) + (facts == 1 ? " fact" : " facts") +
-                        " to:\n\n" + *path);
+    ExportForOtherPrograms(parts);
 }
 
 void CDeckImportDlg::OnHelp() {

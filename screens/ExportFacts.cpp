@@ -1,9 +1,12 @@
 #include "screens/ExportFacts.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/AtomicFile.h"
 #include "platform/DialogService.h"
+#include "platform/PathParts.h"
 #include "platform/Services.h"
 #include "screens/ChooseTextFile.h"
 #include "screens/WaitCursor.h"
@@ -31,6 +34,40 @@ void ExportFacts(const TextFileFormat& format, const MPT_Chapter& chapter,
     const TextFileResult result = WriteFactTextFile(*path, text);
     wait.End();
     dialogs.Tell(result.Ok() ? std::string("Finished export!") : result.Shown());
+}
+
+void ExportForOtherPrograms(std::span<const ExportPart> parts) {
+    DialogService& dialogs = *Svc().dialogs;
+    std::size_t facts = 0;
+    for (const ExportPart& p : parts) {
+        facts += p.facts.empty() ? p.chapter->m_facts.size() : p.facts.size();
+    }
+    if (facts == 0) {
+        dialogs.Tell("There are no facts to export!");
+        return;
+    }
+    FileDialogRequest request;
+    request.save = true;
+    request.filter = "CSV (*.csv)|*.csv|TSV (*.tsv)|*.tsv||";
+    request.defaultExt = "csv";
+    request.askBeforeReplace = true;
+    const std::optional<std::string> path = dialogs.ChooseFile(request);
+    if (!path) {
+        return;
+    }
+    const bool tsv = AsciiLower(FileExtension(*path)) == "tsv";
+    WaitCursor wait;
+    const std::string text = FormatFactsForOtherPrograms(parts, tsv);
+    std::string why;
+    const bool written = WriteFileAtomically(
+        *path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
+    wait.End();
+    if (!written) {
+        dialogs.Tell("I cannot write the file:\n\n" + *path + "\n\n" + why);
+        return;
+    }
+    dialogs.Tell("I wrote " + std::to_string(facts) + (facts == 1 ? " fact" : " facts") +
+                 " to:\n\n" + *path);
 }
 
 }  // namespace ovelle

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "model/Book.h"
@@ -30,6 +31,9 @@ constexpr int kAnswerStop = 180;
 constexpr int kExampleStop = 270;
 constexpr int kListX = 4;
 constexpr int kTextX = kListX + 2;
+constexpr int kRow1 = 168;
+constexpr int kRow2 = 188;
+constexpr int kRow3 = 208;
 
 constexpr ControlSpec kControls[] = {
     {D::kCueLeft, Ctl::CueBox, "", 4, 4, 10, 12},
@@ -42,20 +46,22 @@ constexpr ControlSpec kControls[] = {
     {-1, Ctl::Static, "Question", kTextX, 42, 60, 8},
     {-1, Ctl::Static, "Answer", kTextX + kAnswerStop, 42, 60, 8},
     {-1, Ctl::Static, "Example", kTextX + kExampleStop, 42, 60, 8},
-    {D::kList, Ctl::List, "", kListX, 54, 345, 130, kExtendedSel | kTabStops | kVScroll},
+    {D::kList, Ctl::List, "", kListX, 54, 345, 110, kExtendedSel | kTabStops | kVScroll},
 
-    {D::kAdd, Ctl::Button, "&Add ", 4, 188, 48, 16},
-    {D::kChange, Ctl::Button, "&Change", 56, 188, 48, 16},
-    {D::kMove, Ctl::Button, "&Move", 108, 188, 48, 16},
-    {D::kDelete, Ctl::Button, "Dele&te Selected Facts", 160, 188, 86, 16},
-    {D::kHelp, Ctl::Button, "&Help", 250, 188, 48, 16},
-    {IDOK, Ctl::DefButton, "&Done", 302, 188, 47, 16},
+    {D::kAdd, Ctl::Button, "&Add ", 4, kRow1, 48, 16},
+    {D::kChange, Ctl::Button, "&Change", 56, kRow1, 48, 16},
+    {D::kMove, Ctl::Button, "&Move", 108, kRow1, 48, 16},
+    {D::kDelete, Ctl::Button, "Dele&te Selected Facts", 160, kRow1, 86, 16},
+    {D::kHelp, Ctl::Button, "&Help", 250, kRow1, 48, 16},
+    {IDOK, Ctl::DefButton, "&Done", 302, kRow1, 47, 16},
 
-    {D::kExportAll, Ctl::Button, "Export All Facts", 4, 208, 66, 16},
-    {D::kExportSelected, Ctl::Button, "Export Selected Facts", 74, 208, 84, 16},
-    {D::kImport, Ctl::Button, "Import and Append", 162, 208, 72, 16},
-    {D::kCreateTest, Ctl::Button, "C&reate Test", 238, 208, 54, 16},
-    {D::kStudySheet, Ctl::Button, "&Study Sheet", 296, 208, 53, 16},
+    {D::kExportAll, Ctl::Button, "Export All Facts", 4, kRow2, 66, 16},
+    {D::kExportSelected, Ctl::Button, "Export Selected Facts", 74, kRow2, 84, 16},
+    {D::kImport, Ctl::Button, "Import and Append", 162, kRow2, 72, 16},
+    {D::kCreateTest, Ctl::Button, "C&reate Test", 238, kRow2, 54, 16},
+    {D::kStudySheet, Ctl::Button, "&Study Sheet", 296, kRow2, 53, 16},
+
+    {D::kExportOther, Ctl::Button, "Export Selected for &Other Programs...", 4, kRow3, 154, 16},
 };
 
 constexpr DialogTemplate kTemplate{353, 228, kControls};
@@ -64,6 +70,9 @@ constexpr const char* kSelectOne =
     "You must first select one single valid fact with the mouse so that I know which fact to "
     "work with!";
 
+constexpr const char* kNothingToExport =
+    "There are no facts in this chapter. There's nothing to Export!";
+
 constexpr const char* kHelpText =
     "You can Add, Change and Move single facts. If you double-click on a fact, you will "
     "automatically go to the Fact Edit screen.\n\nYou can Delete one or more facts at the same "
@@ -71,7 +80,9 @@ constexpr const char* kHelpText =
     "than one fact at a time. You can select a series of facts by clicking on one fact with a "
     "single mouse click, then using <Shift>-click to select the other end of the series.\n\nYou "
     "can Export all the facts in this chapter, or only selected facts. This makes it easy to "
-    "move facts between learning files and chapters.\n\nYou can Import and Append facts to this "
+    "move facts between learning files and chapters. Export Selected for Other Programs writes "
+    "the selected facts as a CSV file (or TSV, when the name ends in .tsv) that other flash card "
+    "programs import.\n\nYou can Import and Append facts to this "
     "chapter. Note that, if you wish, you can make and edit the import file with your word "
     "processor. Line 1 is the chapter heading. After that, it is question/answer/example "
     "line-by-line. If you have no example, simply put in a blank line. The file is a simple "
@@ -98,6 +109,7 @@ CFactListDlg::CFactListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
         m_exportAll = 0;
         OnExport();
     });
+    OnClicked(kExportOther, [this] { OnExportForOtherPrograms(); });
     OnClicked(kImport, [this] { OnImport(); });
     OnClicked(kCreateTest, [this] { OnCreateTest(); });
     OnClicked(kStudySheet, [] { CreateStudySheet(); });
@@ -307,7 +319,7 @@ void CFactListDlg::OnListSelChange() {
 
 void CFactListDlg::OnExport() {
     if (m_chapter->m_facts.empty()) {
-        Svc().dialogs->Tell("There are no facts in this chapter. There's nothing to Export!");
+        Svc().dialogs->Tell(kNothingToExport);
         return;
     }
     // Every selected line is exported, however many there are.
@@ -322,6 +334,17 @@ void CFactListDlg::OnExport() {
     }
     const std::vector<std::size_t> indices(m_selection.begin(), m_selection.end());
     ExportFacts(kFactListFactTextFormat, *m_chapter, &indices);
+}
+
+void CFactListDlg::OnExportForOtherPrograms() {
+    ReadSelection(List(kList).GetCount());
+    if (m_selCount == 0) {
+        Svc().dialogs->Tell(m_chapter->m_facts.empty() ? kNothingToExport : kSelectFactsFirst);
+        return;
+    }
+    const ExportPart part{m_chapter,
+                          std::vector<std::size_t>(m_selection.begin(), m_selection.end())};
+    ExportForOtherPrograms(std::span(&part, 1));
 }
 
 void CFactListDlg::OnImport() {

@@ -25,6 +25,7 @@ public:
         kDelete = 1020,
         kExportAll = 253,
         kExportSelected = 251,
+        kExportOther = 254,
         kImport = 252,
         kCreateTest = 128,
         kStudySheet = 130,
@@ -47,6 +48,7 @@ private:
     void OnMove();
     void OnListSelChange();
     void OnExport();
+    void OnExportForOtherPrograms();
     void OnImport();
     void OnCreateTest();
     void OnHelp();

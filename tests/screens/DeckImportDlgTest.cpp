@@ -1,12 +1,13 @@
 // The deck screen, reached from the chapter list's Decks button: the preview as stored, the CSV
 // options taking effect as they are typed, the chapters and where they go, Import with its
-// summary, a bad file's message with the book untouched, pictures landing in the book's
-// multimedia folder, and the export for other programs.
+// summary, a bad file's message with the book untouched, Stop during a long read, pictures
+// landing in the book's multimedia folder, and the export for other programs.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,60 @@ TEST_F(DeckImportDlgTest, ABadFileIsNamedAndTheBookStaysAsItWas) {
         }});
     EXPECT_EQ(Descriptions(), before);
     EXPECT_FALSE(std::filesystem::exists(dir.File("Capitals media")));
+}
+
+// Stop while a long file is read: the screen answers between the reader's steps, with Stop the
+// only way out of it meanwhile; what was read is dropped and the book stays as it was. A stop
+// does not stick: the next read goes to the end.
+TEST_F(DeckImportDlgTest, StopDuringALongReadLeavesTheBookAsItWas) {
+    const std::string big = dir.File("big.csv");
+    {
+        std::ofstream out(big);
+        for (int i = 0; i < 20000; ++i) {
+            out << "q" << i << ",a" << i << "\n";
+        }
+    }
+    const std::vector<std::string> before = Descriptions();
+    const std::size_t factsBefore = theBook.m_chapters[0]->m_facts.size();
+    // Runs each time the reader lets the screen handle input; presses Stop at the third time.
+    std::vector<std::string> seen;
+    std::function<void(Dialog&)> watch = [&](Dialog& d) {
+        seen.push_back(Text(d, D::kProgress));
+        EXPECT_TRUE(Enabled(d, D::kStop));
+        for (const int id : {int{D::kChoose}, int{D::kImport}, int{D::kExport}, int{IDOK}}) {
+            EXPECT_FALSE(Enabled(d, id)) << id;
+        }
+        if (seen.size() < 3) {
+            Then(watch);
+        } else {
+            Press(d, D::kStop);
+        }
+    };
+    Then([&](Dialog& d) {
+        dialogs.ExpectFileDialog(false, big);
+        Then(watch);
+        Press(d, D::kChoose);
+        EXPECT_EQ(seen, (std::vector<std::string>{"Reading: 10%", "Reading: 20%", "Reading: 52%"}));
+        EXPECT_EQ(Text(d, D::kProgress), "Stopped: nothing was read.");
+        EXPECT_EQ(d.List(D::kPreview).GetCount(), 0);
+        EXPECT_EQ(Text(d, D::kChapters), "");
+        EXPECT_FALSE(Enabled(d, D::kStop));
+        dialogs.ExpectMessage("You must first choose a deck file that can be imported!");
+        Press(d, D::kImport);
+        EXPECT_TRUE(dialogs.AllUsed());
+
+        dialogs.ExpectFileDialog(false, big);
+        Press(d, D::kChoose);
+        EXPECT_EQ(Text(d, D::kProgress), "Read: 20000 facts, 0 multimedia files.");
+        EXPECT_EQ(d.List(D::kPreview).GetCount(), static_cast<int>(D::kPreviewFacts));
+        Press(d, IDOK);
+    });
+    D deckScreen(nullptr, std::size_t{0});
+    Run(deckScreen);
+    EXPECT_FALSE(deckScreen.Imported());
+    EXPECT_EQ(Descriptions(), before);
+    EXPECT_EQ(theBook.m_chapters[0]->m_facts.size(), factsBefore);
+    EXPECT_EQ(theBook.m_mediaDir, "");
 }
 
 TEST_F(DeckImportDlgTest, ExportForOtherProgramsWritesTheSelectedChapter) {

@@ -1,5 +1,5 @@
-// The fact list's text file buttons: Export All Facts, Export Selected Facts, Import and
-// Append, Create Test and Study Sheet.
+// The fact list's file buttons: Export All Facts, Export Selected Facts, Export Selected for
+// Other Programs, Import and Append, Create Test and Study Sheet.
 
 #include <gtest/gtest.h>
 
@@ -129,10 +129,41 @@ TEST_F(FactListTextFilesTest, ExportSelectedWritesTheSelectedFactsInListOrder) {
     EXPECT_EQ(ReadDiskText(path), OnDisk("Europe\nFrance\nParis\n\nItaly\nRome\n\n"));
 }
 
+// For other programs: the selected facts in list order, one CSV or TSV row each with the
+// chapter's description, in the file the user names.
+TEST_F(FactListTextFilesTest, ExportSelectedForOtherProgramsWritesTheSelectedRows) {
+    const std::string csv = File("some.csv");
+    const std::string tsv = File("some.tsv");
+    RunList({[&](Dialog& d) {
+        SelectLines(d, {});
+        dialogs.ExpectMessage(kSelectFactsFirst);
+        Press(d, D::kExportOther);
+        EXPECT_TRUE(dialogs.AllUsed());
+
+        SelectLines(d, {2, 1});
+        dialogs.ExpectFileDialog(true, csv).ExpectMessage("I wrote 2 facts to:\n\n" + csv);
+        Press(d, D::kExportOther);
+        EXPECT_TRUE(dialogs.AllUsed());
+
+        SelectLines(d, {0});
+        dialogs.ExpectFileDialog(true, tsv).ExpectMessage("I wrote 1 fact to:\n\n" + tsv);
+        Press(d, D::kExportOther);
+        // Cancelling the file dialog writes nothing and says nothing.
+        dialogs.ExpectFileDialog(true, std::nullopt);
+        Press(d, D::kExportOther);
+        EXPECT_TRUE(dialogs.AllUsed());
+        EXPECT_EQ(Selected(d), std::vector<int>{0});
+    }});
+    EXPECT_EQ(ReadDiskText(csv), "Spain,Madrid,madrid.bmp,Europe\r\nItaly,Rome,,Europe\r\n");
+    EXPECT_EQ(ReadDiskText(tsv), "France\tParis\t\tEurope\r\n");
+    EXPECT_EQ(test::DirectoryEntries(out), (std::vector<std::string>{"some.csv", "some.tsv"}));
+}
+
 TEST_F(FactListTextFilesTest, AChapterWithoutFactsHasNothingToExportOrTest) {
     theBook.m_curChapter = 1;
     RunList({[this](Dialog& d) {
-        for (const int button : {int{D::kExportAll}, int{D::kExportSelected}}) {
+        for (const int button :
+             {int{D::kExportAll}, int{D::kExportSelected}, int{D::kExportOther}}) {
             dialogs.ExpectMessage("There are no facts in this chapter. There's nothing to Export!");
             Press(d, button);
         }

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# End to end, a deck from another program brought in and learned, on a desktop with a window
+# manager (openbox under Xvfb): the real program opens a book, the chapter list's Decks...
+# button opens the import screen, the file dialog takes an Anki package made here (a note whose
+# question is a 120 x 80 PNG picture, in the nested deck "Animals::Wild"), Import adds its
+# chapter after the selected one, and Learn on that chapter shows the picture. The checks are on
+# what the program did: the picture converted to a 24-bit bitmap in the multimedia folder made
+# beside the book, the saved book's chapters and fact fields (ovelle-tool dump), and, read from
+# the X server during Learn, a picture window of Learn's that is shown with the picture drawn
+# at its own size in it. Screenshots (BINARY_DIR/deck_*.png) are for people.
+#
+# usage: run_deck_import_e2e.sh PROGRAM TOOL BINARY_DIR
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 PROGRAM TOOL BINARY_DIR" >&2
+  exit 2
+fi
+program=$(realpath "$1")
+tool=$(realpath "$2")
+mkdir -p "$3"
+bin=$(realpath "$3")
+
+for cmd in xvfb-run xdotool xprop xwininfo import convert openbox python3; do
+  if ! command -v "$cmd" >/dev/null; then
+    echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
+    exit 1
+  fi
+done
+
+work=$(realpath "$(mktemp -d)")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/config" "$work/data" "$work/home" "$work/books" "$work/runtime"
+chmod 700 "$work/runtime"
+book="$work/books/deck.sdz"
+deck="$work/books/animals.apkg"
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$work/program.log" ]; then
+    echo "--- program output" >&2
+    cat "$work/program.log" >&2
+  fi
+  exit 1
+}
+
+# The picture: orange, so it is found again on the screen.
+convert -size 120x80 xc:'#ff8000' "$work/fox.png"
+# An Anki package in the layout older programs still write: collection.anki2 with the note
+# types and decks as JSON in `col`, the media list as JSON, media file "0" the picture.
+python3 - "$deck" "$work/fox.png" <<'PY'
+import json, sqlite3, sys, tempfile, os, zipfile
+out, png = sys.argv[1], sys.argv[2]
+with tempfile.TemporaryDirectory() as tmp:
+    path = os.path.join(tmp, "collection.anki2")
+    db = sqlite3.connect(path)
+    db.executescript("""
+      CREATE TABLE col (id integer primary key, models text not null, decks text not null);
+      CREATE TABLE notes (id integer primary key, mid integer not null, flds text not null);
+      CREATE TABLE cards (id integer primary key, nid integer not null, did integer not null,
+        ord integer not null, type integer not null);
+      CREATE TABLE revlog (id integer primary key);""")
+    models = {"7": {"name": "Basic", "type": 0}}
+    decks = {"1": {"name": "Default"}, "5": {"name": "Animals::Wild"}}
+    db.execute("INSERT INTO col VALUES (1, ?, ?)", (json.dumps(models), json.dumps(decks)))
+    for nid, flds in ((1, '<img src="fox.png">\x1fthe fox'), (2, "el lobo\x1fthe wolf")):
+        db.execute("INSERT INTO notes VALUES (?, 7, ?)", (nid, flds))
+        db.execute("INSERT INTO cards VALUES (?, ?, 5, 0, 0)", (100 + nid, nid))
+    db.commit()
+    db.close()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        z.write(path, "collection.anki2")
+        z.writestr("media", json.dumps({"0": "fox.png"}))
+        z.write(png, "0")
+PY
+
+# A book of one chapter, with no multimedia folder yet.
+"$tool" new "$work/empty.sdz"
+"$tool" dump "$work/empty.sdz" >"$work/empty.json"
+chapters='[{"m_description": "Existing", "m_prompt": "", "m_uStatus": "", "m_indent": 0, "m_summary": 0, "m_mastered": 0, "m_reservedFlag": 0, "m_reservedText": "", "m_facts": [{"m_question": "uno", "m_answer": "one", "m_example": "", "m_cplCount": 1, "m_cplLogged": 0, "m_reservedTime": 0}]}]'
+sed -e 's/^  "m_owner": "",/  "m_owner": "Dana Decks",/' \
+    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
+    "$work/empty.json" >"$work/book.json"
+"$tool" build "$work/book.json" "$book" || fail "could not build the book"
+
+export OVELLE_INI="$work/config/Ovelle.ini"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
+export XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
+export PROGRAM="$program" WORK="$work" BOOK="$book" DECK="$deck" SHOTS="$bin"
+rm -f "$bin"/deck_*.png
+
+cat >"$work/inside.sh" <<'INSIDE'
+set -eu
+fail() { echo "$*" >"$WORK/why"; import -window root "$SHOTS/deck_fail.png"; exit 1; }
+openbox >/dev/null 2>&1 &
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
+
+# The program's mapped windows, bottom to top as the window manager stacks them.
+stacked() {
+  local mine
+  mine=" $(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | tr '\n' ' ') "
+  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2 | tr ',' ' '); do
+    w=$((w))
+    case "$mine" in *" $w "*) echo "$w" ;; esac
+  done
+}
+top() { stacked | tail -1; }
+# Waits until the top window is another one than $1 and prints it; fails naming $2 if none.
+new_top() {
+  local t
+  for _ in $(seq 150); do
+    t=$(top)
+    [ -n "$t" ] && [ "$t" != "$1" ] && { sleep 0.3; top; return; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "no $2"
+}
+# Waits until $1 is the top window again.
+back_to() {
+  for _ in $(seq 150); do
+    [ "$(top)" = "$1" ] && { sleep 0.3; return; }
+    sleep 0.1
+  done
+  fail "not back in $2"
+}
+key() { xdotool key --clearmodifiers "$1"; }
+# Clicks the dialog-unit point (x, y) of a 353 x 228 screen.
+click_du() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $((WIDTH * $2 / 353)) $((HEIGHT * $3 / 228)) click 1
+}
+
+for _ in $(seq 300); do
+  [ -f "$WORK/books/deck.bak" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+  sleep 0.1
+done
+welcome=$(new_top "" "welcome screen")
+key alt+l; info=$(new_top "$welcome" "information screen")
+key alt+w; chapters=$(new_top "$info" "chapter list")      # line 0, "Existing", selected
+click_du "$chapters" 241 199; decks=$(new_top "$chapters" "import screen")   # Decks...
+key alt+c; new_top "$decks" "file dialog" >/dev/null          # Choose File...
+xdotool type --delay 10 "$DECK"
+key Return; back_to "$decks" "the import screen after the file dialog"
+import -window root "$SHOTS/deck_preview.png"
+key alt+i; new_top "$decks" "summary after Import" >/dev/null
+import -window root "$SHOTS/deck_summary.png"
+key Return; back_to "$chapters" "the chapter list after the import"
+[ "$(xdotool getwindowfocus)" = "$chapters" ] || fail "the keyboard is not with the chapter list after the import"
+
+key alt+l; learn=$(new_top "$chapters" "Learn")              # on the imported chapter
+key Return; picture=$(new_top "$learn" "picture window")     # its first fact: the picture
+xwininfo -id "$picture" | grep -q 'Map State: IsViewable' || fail "the picture window is not shown"
+owner=$(printf '%d' "$(xprop -id "$picture" WM_TRANSIENT_FOR | awk '{print $NF}')")
+[ "$owner" = "$learn" ] || fail "the picture window does not belong to Learn"
+xwininfo -id "$picture" | awk '/^  Width/{w=$NF} /^  Height/{h=$NF} END{print w, h}' \
+  >"$WORK/picture_window"
+import -window "$picture" "$WORK/picture.png"
+import -window root "$SHOTS/deck_learn.png"
+
+key alt+d; back_to "$chapters" "the chapter list after Learn"
+key alt+d; back_to "$info" "the information screen"
+key alt+d; back_to "$welcome" "the welcome screen"           # the book is saved
+key alt+d
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
+wait "$pid"; echo "$?" >"$WORK/rc"
+INSIDE
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true
+[ -f "$work/why" ] && fail "$(cat "$work/why")"
+[ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || fail "exit code $(cat "$work/rc" 2>/dev/null)"
+
+# The bitmap beside the book: 24 bits a pixel, 120 x 80, orange (stored blue, green, red).
+bmp="$work/books/deck media/fox.bmp"
+[ -f "$bmp" ] || fail "no fox.bmp in the multimedia folder: $(ls -R "$work/books")"
+read -r magic < <(head -c 2 "$bmp"; echo)
+[ "$magic" = "BM" ] || fail "fox.bmp is not a bitmap"
+read -r width height < <(od -An -j18 -N8 -td4 "$bmp")
+bits=$(od -An -j28 -N2 -tu2 "$bmp" | tr -d ' ')
+[ "$width x $height x $bits" = "120 x 80 x 24" ] ||
+  fail "fox.bmp is $width x $height at $bits bits, expected 120 x 80 at 24"
+offset=$(od -An -j10 -N4 -tu4 "$bmp" | tr -d ' ')
+pixel=$(od -An -j"$offset" -N3 -tx1 "$bmp" | tr -d ' ')
+[ "$pixel" = "0080ff" ] || fail "fox.bmp's first pixel is $pixel, expected 0080ff"
+
+# The saved book: the chapter after the selected one, the picture as the question.
+"$tool" dump "$book" >"$work/saved.json" || fail "the saved book is not readable"
+tr -d ' \n' <"$work/saved.json" >"$work/flat.json"
+grep -q '"m_mediaDir":"deckmedia/"' "$work/flat.json" || fail "the book's multimedia folder: $(grep m_mediaDir "$work/saved.json")"
+descriptions=$(grep -o '"m_description":"[^"]*"' "$work/flat.json" | tr '\n' ' ')
+[ "$descriptions" = '"m_description":"Existing" "m_description":"Animals-Wild" ' ] ||
+  fail "chapters in the saved book: $descriptions"
+grep -q '"m_question":"fox.bmp","m_answer":"thefox","m_example":""' "$work/flat.json" ||
+  fail "the picture fact is not in the saved book"
+grep -q '"m_question":"ellobo","m_answer":"thewolf"' "$work/flat.json" ||
+  fail "the text fact is not in the saved book"
+
+# The picture window during Learn held the picture at its own size: the orange pixels span
+# exactly 120 x 80, inside a window larger than that.
+read -r ww wh <"$work/picture_window"
+[ "$ww" -gt 120 ] && [ "$wh" -gt 80 ] || fail "the picture window is only $ww x $wh"
+span=$(convert "$work/picture.png" txt:- | awk -F'[,: ]+' '
+  /#FF8000/ { if (n++ == 0) { x0 = x1 = $1; y0 = y1 = $2 }
+              if ($1 < x0) x0 = $1; if ($1 > x1) x1 = $1; if ($2 < y0) y0 = $2; if ($2 > y1) y1 = $2 }
+  END { if (n) print x1 - x0 + 1, y1 - y0 + 1, n; else print 0, 0, 0 }')
+[ "$span" = "120 80 9600" ] || fail "the picture on the screen spans (width height pixels) $span, expected 120 80 9600"
+
+echo "e2e_deck_import: the deck imported through the Decks screen, its picture shown in Learn" \
+  "in a $ww x $wh window; screenshots in $bin"
