@@ -68,17 +68,14 @@ export OVELLE_INI="$work/config/Ovelle.ini"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
 export XDG_RUNTIME_DIR="$work/runtime"
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
-export PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin" SCALE="$scale"
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+export E2E_DIR PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin" SCALE="$scale"
 rm -f "$bin"/windows_scale"$scale"_*.png
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
 fail() { echo "FAIL (scale $SCALE): $*" >"$WORK/why"; import -window root "$SHOTS/windows_scale${SCALE}_fail.png"; exit 1; }
-openbox >/dev/null 2>&1 &
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+. "$E2E_DIR/openbox_session.sh"
 # The machine is busy for the whole run, as a user's often is.
 yes >/dev/null &
 busy=$!
@@ -86,16 +83,6 @@ busy=$!
 pid=$!
 trap 'kill $busy 2>/dev/null; kill $pid 2>/dev/null' EXIT
 
-# The program's mapped windows, bottom to top as the window manager stacks them.
-stacked() {
-  local mine
-  mine=" $(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | tr '\n' ' ') "
-  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | cut -d'#' -f2 | tr ',' ' '); do
-    w=$((w))
-    case "$mine" in *" $w "*) echo "$w" ;; esac
-  done
-}
-top() { stacked | tail -1; }
 # Waits until the top window is another one than $1; prints it.
 new_top() {
   local t
