@@ -43,7 +43,8 @@ constexpr ControlSpec kControls[] = {
     {-1, Ctl::Static, "Chapters to be made:", 4, 155, 100, 8},
     {D::kChapters, Ctl::Edit, "", 4, 164, 345, 22, kReadOnly | kMultiLine | kVScroll},
     {-1, Ctl::Static, "Progress:", 4, 192, 34, 8},
-    {D::kProgress, Ctl::Edit, "", 40, 190, 260, 12, kReadOnly},
+    {D::kProgressBar, Ctl::Progress, "", 40, 190, 90, 12},
+    {D::kProgress, Ctl::Edit, "", 134, 190, 166, 12, kReadOnly},
     {D::kStop, Ctl::Button, "&Stop", 304, 189, 45, 14, kDisabled},
 
     {D::kImport, Ctl::Button, "&Import", 4, 208, 50, 14},
@@ -105,6 +106,7 @@ CDeckImportDlg::CDeckImportDlg(QWidget* parent, std::optional<std::size_t> selec
     : Dialog(parent, kTemplate), m_selected(selected) {
     SetControlName(kHeading, "Heading");
     SetControlName(kFile, "Deck file");
+    SetControlName(kProgress, "What was read");
     OnClicked(kChoose, [this] { OnChoose(); });
     OnClicked(kHeader, [this] { OnOptionChanged(); });
     OnClicked(kStop, [this] { OnStop(); });
@@ -185,13 +187,14 @@ void CDeckImportDlg::ReadDeck(bool showErrors) {
     // Reading runs on this thread; the screen is kept alive between steps so Stop can be
     // pressed.
     m_read = ReadDeckFile(m_path, options, [this](double done) {
-        SetDlgItemText(kProgress, "Reading: " + std::to_string(static_cast<int>(done * 100)) + "%");
+        SetProgress(kProgressBar, static_cast<int>(done * 100));
         if (Svc().waiter != nullptr) {
             Svc().waiter->HandlePending();
         }
         return !m_stopAsked;
     });
     SetReading(false);
+    SetProgress(kProgressBar, m_read.Ok() ? 100 : 0);
     if (m_read.cancelled) {
         SetDlgItemText(kProgress, "Stopped: nothing was read.");
     } else if (!m_read.Ok()) {

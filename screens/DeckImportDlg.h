@@ -37,6 +37,7 @@ public:
         kImport = 1514,
         kExport = 1515,
         kHelp = 1516,
+        kProgressBar = 1517,
     };
 
     // The first chapter the last import made, for the chapter list to select; none when

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTextDocument>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -161,6 +163,16 @@ void Dialog::StoreTypedAsWindows1252(bool windows1252) {
 
 void Dialog::SetDlgItemInt(int id, long long value) {
     SetDlgItemText(id, std::to_string(value));
+}
+
+void Dialog::SetProgress(int id, int percent) {
+    if (auto* bar = qobject_cast<QProgressBar*>(Control(id)))
+        bar->setValue(std::clamp(percent, 0, 100));
+}
+
+int Dialog::GetProgress(int id) const {
+    const auto* bar = qobject_cast<const QProgressBar*>(Control(id));
+    return bar ? bar->value() : 0;
 }
 
 void Dialog::EnableControl(int id, bool enabled) {

@@ -31,6 +31,7 @@ enum class Ctl {
     Group,      // group box (frame with a caption)
     List,       // list box
     CueBox,     // small box painted in the book's colour cue
+    Progress,   // progress bar, 0 to 100 per cent
 };
 
 enum Style : unsigned {
@@ -87,6 +88,8 @@ public:
     std::string GetDlgItemText(int id) const;
     void StoreTypedAsWindows1252(bool windows1252);
     void SetDlgItemInt(int id, long long value);
+    void SetProgress(int id, int percent);  // clamped to 0..100
+    int GetProgress(int id) const;
 
     void EnableControl(int id, bool enabled);
     bool IsControlEnabled(int id) const;

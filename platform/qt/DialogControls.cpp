@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -263,6 +264,13 @@ QWidget* Dialog::MakeControl(const ControlSpec& control) {
             f->setAttribute(Qt::WA_TransparentForMouseEvents);
             PaintCue(f, d->cue);
             return f;
+        }
+        case Ctl::Progress: {
+            auto* p = new QProgressBar(this);
+            p->setRange(0, 100);
+            p->setValue(0);
+            p->setFocusPolicy(Qt::NoFocus);
+            return p;
         }
     }
     std::abort();  // a kind without a widget

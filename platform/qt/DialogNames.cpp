@@ -44,15 +44,16 @@ void Dialog::AssignAccessKeys() {
     }
 }
 
-// Screen readers name a button or check box by its caption (Qt leaves out the "&"); a box or
-// a list gets the caption of the label in front of it, else of the frame around it.
+// Screen readers name a button or check box by its caption (Qt leaves out the "&"); a box, a
+// list or a progress bar gets the caption of the label in front of it, else of the frame
+// around it.
 void Dialog::NameControls() {
     const auto isLabel = [](const DialogItem& item) {
         return item.kind == Ctl::Static && !StripMnemonic(DecodeBytes(item.bytes)).isEmpty();
     };
     for (std::size_t i = 0; i < d->items.size(); ++i) {
         DialogItem& item = d->items[i];
-        if ((item.kind != Ctl::Edit && item.kind != Ctl::List) ||
+        if ((item.kind != Ctl::Edit && item.kind != Ctl::List && item.kind != Ctl::Progress) ||
             !item.widget->accessibleName().isEmpty())
             continue;
         const DialogItem* label = nullptr;

@@ -156,9 +156,9 @@ TEST_F(DeckImportDlgTest, ABadFileIsNamedAndTheBookStaysAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("Capitals media")));
 }
 
-// Stop while a long file is read: the screen answers between the reader's steps, with Stop the
-// only way out of it meanwhile; what was read is dropped and the book stays as it was. A stop
-// does not stick: the next read goes to the end.
+// Stop while a long file is read: the bar follows the reader, the screen answers between its
+// steps, with Stop the only way out of it meanwhile; what was read is dropped and the book stays as
+// it was. A stop does not stick: the next read goes to the end.
 TEST_F(DeckImportDlgTest, StopDuringALongReadLeavesTheBookAsItWas) {
     const std::string big = dir.File("big.csv");
     {
@@ -170,9 +170,10 @@ TEST_F(DeckImportDlgTest, StopDuringALongReadLeavesTheBookAsItWas) {
     const std::vector<std::string> before = Descriptions();
     const std::size_t factsBefore = theBook.m_chapters[0]->m_facts.size();
     // Runs each time the reader lets the screen handle input; presses Stop at the third time.
-    std::vector<std::string> seen;
+    std::vector<int> seen;
     std::function<void(Dialog&)> watch = [&](Dialog& d) {
-        seen.push_back(Text(d, D::kProgress));
+        seen.push_back(d.GetProgress(D::kProgressBar));
+        EXPECT_EQ(Text(d, D::kProgress), "Reading...");
         EXPECT_TRUE(Enabled(d, D::kStop));
         for (const int id : {int{D::kChoose}, int{D::kImport}, int{D::kExport}, int{IDOK}}) {
             EXPECT_FALSE(Enabled(d, id)) << id;
@@ -187,8 +188,9 @@ TEST_F(DeckImportDlgTest, StopDuringALongReadLeavesTheBookAsItWas) {
         dialogs.ExpectFileDialog(false, big);
         Then(watch);
         Press(d, D::kChoose);
-        EXPECT_EQ(seen, (std::vector<std::string>{"Reading: 10%", "Reading: 20%", "Reading: 52%"}));
+        EXPECT_EQ(seen, (std::vector<int>{10, 20, 52}));
         EXPECT_EQ(Text(d, D::kProgress), "Stopped: nothing was read.");
+        EXPECT_EQ(d.GetProgress(D::kProgressBar), 0);
         EXPECT_EQ(d.List(D::kPreview).GetCount(), 0);
         EXPECT_EQ(Text(d, D::kChapters), "");
         EXPECT_FALSE(Enabled(d, D::kStop));
@@ -199,6 +201,7 @@ TEST_F(DeckImportDlgTest, StopDuringALongReadLeavesTheBookAsItWas) {
         dialogs.ExpectFileDialog(false, big);
         Press(d, D::kChoose);
         EXPECT_EQ(Text(d, D::kProgress), "Read: 20000 facts, 0 multimedia files.");
+        EXPECT_EQ(d.GetProgress(D::kProgressBar), 100);
         EXPECT_EQ(d.List(D::kPreview).GetCount(), static_cast<int>(D::kPreviewFacts));
         Press(d, IDOK);
     });
