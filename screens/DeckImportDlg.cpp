@@ -175,11 +175,14 @@ void CDeckImportDlg::ReadDeck(bool showErrors) {
         SetDlgItemText(kDelimiter, "");
         m_filling = false;
     }
+    SetProgress(kProgressBar, 0);
     bool valid = true;
     const CsvOptions options = OptionsOnScreen(valid);
     if (!valid) {
-        SetDlgItemText(kProgress, "The CSV options are not complete.");
+        // The last read followed other options: it is neither shown nor imported.
+        m_read = DeckRead{};
         ShowPreview();
+        SetDlgItemText(kProgress, "The CSV options are not complete.");
         return;
     }
     SetReading(true);

@@ -90,6 +90,15 @@ TEST_F(DeckImportDlgTest, CsvPreviewFollowsTheOptionsAndImportGoesAfterTheSelect
             EXPECT_EQ(d.List(D::kPreview).GetCount(), 3);
             EXPECT_EQ(d.List(D::kPreview).GetText(0), "Back\tFront\t");
             Press(d, D::kHeader);
+            EXPECT_EQ(d.GetProgress(D::kProgressBar), 100);
+            // No column at all: the read before is neither shown nor imported.
+            Type(d, D::kAnswerColumn, "x");
+            EXPECT_EQ(Text(d, D::kProgress), "The CSV options are not complete.");
+            EXPECT_EQ(d.GetProgress(D::kProgressBar), 0);
+            EXPECT_EQ(d.List(D::kPreview).GetCount(), 0);
+            dialogs.ExpectMessage("You must first choose a deck file that can be imported!");
+            Press(d, D::kImport);
+            EXPECT_TRUE(dialogs.AllUsed());
             // A column the file does not have: no preview, no message box while typing.
             Type(d, D::kAnswerColumn, "7");
             EXPECT_EQ(d.List(D::kPreview).GetCount(), 0);
