@@ -10,36 +10,9 @@
 # usage: run_activities_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 PROGRAM TOOL BINARY_DIR" >&2
-  exit 2
-fi
-program=$(realpath "$1")
-tool=$(realpath "$2")
-mkdir -p "$3"
-bin=$(realpath "$3")
-
-for cmd in xvfb-run xdotool import openbox; do
-  if ! command -v "$cmd" >/dev/null; then
-    echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
-
-work=$(realpath "$(mktemp -d)")
-trap "rm -rf \"$work\"" EXIT
-mkdir -p "$work/config" "$work/data" "$work/home" "$work/books" "$work/media" "$work/runtime"
-chmod 700 "$work/runtime"
+. "$(dirname "$0")/e2e_prelude.sh" "$@"
+mkdir -p "$work/media"
 book="$work/books/activities.sdz"
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "$work/program.log" ]; then
-    echo "--- program output" >&2
-    cat "$work/program.log" >&2
-  fi
-  exit 1
-}
 
 # A 4 x 2 picture, 24 bits a pixel, rows of 12 bytes.
 {

@@ -12,37 +12,10 @@
 # usage: run_deck_import_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 PROGRAM TOOL BINARY_DIR" >&2
-  exit 2
-fi
-program=$(realpath "$1")
-tool=$(realpath "$2")
-mkdir -p "$3"
-bin=$(realpath "$3")
-
-for cmd in xvfb-run xdotool xprop xwininfo import convert openbox python3; do
-  if ! command -v "$cmd" >/dev/null; then
-    echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
-
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/data" "$work/home" "$work/books" "$work/runtime"
-chmod 700 "$work/runtime"
+e2e_needs="xprop xwininfo convert python3"
+. "$(dirname "$0")/e2e_prelude.sh" "$@"
 book="$work/books/deck.sdz"
 deck="$work/books/animals.apkg"
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "$work/program.log" ]; then
-    echo "--- program output" >&2
-    cat "$work/program.log" >&2
-  fi
-  exit 1
-}
 
 # The picture: orange, so it is found again on the screen.
 convert -size 120x80 xc:'#ff8000' "$work/fox.png"
