@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/WelcomeDlg.h"
+#include "model/InstalledBooks.h"
 #include "model/LoadStore.h"
 #include "platform/Clock.h"
 #include "platform/Profile.h"
@@ -49,6 +50,9 @@ bool CMainApp::InitInstance() {
     services.profile = m_profile.get();
     services.waiter = m_waiter.get();
     services.dataDir = DefaultDataDir();
+    std::error_code ec;
+    services.installedBooksDir =
+        InstalledBooksDir(std::filesystem::read_symlink("/proc/self/exe", ec).string());
     InstallServices(services);
     m_activities = std::make_unique<ActivityScreens>();
     InstallActivityLauncher(m_activities.get());

@@ -4,6 +4,7 @@
 
 #include "activities/core/LoadStore.h"
 #include "model/Book.h"
+#include "model/InstalledBooks.h"
 #include "model/LoadStore.h"
 #include "platform/DialogService.h"
 #include "platform/Profile.h"
@@ -101,7 +102,8 @@ void CWelcomeDlg::ShowLastFileUsed() {
     ShowFile(name);
 }
 
-void CWelcomeDlg::ShowFile(const std::string& name) {
+void CWelcomeDlg::ShowFile(const std::string& asked) {
+    const std::string name = BookToOpen(asked);
     if (LoadStore(name, "Load") != 0) {
         theBook.m_fileName = name;
         ShowBookIdentity();
@@ -141,7 +143,7 @@ void CWelcomeDlg::OnOpenExistingFile() {
         ShowBookIdentity();
         return;
     }
-    theBook.m_fileName = *chosen;
+    theBook.m_fileName = BookToOpen(*chosen);
     if (LoadStore(theBook.m_fileName, "Load") == 0) {
         ShowLastFileUsed();
         return;

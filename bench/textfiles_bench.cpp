@@ -130,7 +130,9 @@ void PlainAtomicWrite(benchmark::State& state) {
 
 // An ASCII word is a plain byte scan; an accented one is looked for in both stored forms.
 constexpr std::string_view kAsciiWord = "xylophone";
-constexpr std::string_view kAccentedWord = "xil\xC3\xB3fono";
+constexpr std::string_view kAccentedWord =
+    "xil\xC3\xB3"
+    "fono";
 
 void Search(benchmark::State& state, std::string_view word) {
     for (auto _ : state) {

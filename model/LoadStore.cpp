@@ -1,7 +1,5 @@
 #include "model/LoadStore.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -23,16 +21,18 @@ std::string UnableToOpenText(const std::string& fileName) {
            "\n\nPerhaps you moved it to a different directory or renamed it?";
 }
 
+std::string CouldNotSaveText(const std::string& fileName, const std::string& why) {
+    return "I could not save the file:\n\n" + fileName + "\n\n(" + why + ")";
+}
+
 // A file that cannot be opened is forgotten, so the next start does not try it again.
 void CannotOpen(const std::string& fileName) {
     Svc().profile->Delete(kLastFileSection, kLastFileKey);
     Svc().dialogs->Tell(UnableToOpenText(fileName));
 }
 
-// True when `fileName` cannot be created or replaced at all: no name, no such directory, a
-// directory of that name, or a file the user may not write. The save replaces the file by
-// renaming, which a read-only file would not stop, so such a file has to be refused here. A
-// folder the user may not write in is no reason: the file is then written in place.
+// True when `fileName` cannot be created or replaced at all: no name, no such directory, or a
+// directory of that name. A read-only file or folder is told as such (WhyReadOnly).
 bool CannotCreate(const std::string& fileName) {
     namespace fs = std::filesystem;
     if (fileName.empty()) {
@@ -47,10 +47,7 @@ bool CannotCreate(const std::string& fileName) {
     if (dir.empty()) {
         dir = ".";
     }
-    if (!fs::is_directory(dir, ec)) {
-        return true;
-    }
-    return fs::exists(path, ec) && access(path.c_str(), W_OK) != 0;
+    return !fs::is_directory(dir, ec);
 }
 
 // Offers the automatic backup of a learning file that cannot be read, when the backup itself
@@ -130,18 +127,25 @@ bool SaveBookTo(const std::string& fileName, bool forgetWhenUnopenable) {
         Svc().dialogs->Tell(UnableToOpenText(fileName));
         return false;
     }
+    // The save replaces the file by renaming, which a read-only file would not stop, so such a
+    // file is refused here. It is still where it was: it stays the last file used.
+    if (const std::string readOnly = WhyReadOnly(fileName); !readOnly.empty()) {
+        Svc().dialogs->Tell(CouldNotSaveText(fileName, readOnly) +
+                            "\n\nThe previous version of the file is unchanged.");
+        return false;
+    }
     std::string why;
     switch (SaveBookFileOrInPlace(fileName, theBook, why)) {
         case SaveOutcome::Replaced:
         case SaveOutcome::WrittenInPlace:
             return true;
         case SaveOutcome::FailedUnchanged:
-            Svc().dialogs->Tell("I could not save the file:\n\n" + fileName + "\n\n(" + why +
-                                ")\n\nThe previous version of the file is unchanged.");
+            Svc().dialogs->Tell(CouldNotSaveText(fileName, why) +
+                                "\n\nThe previous version of the file is unchanged.");
             return false;
         case SaveOutcome::FailedPartWritten:
-            Svc().dialogs->Tell("I could not save the file:\n\n" + fileName + "\n\n(" + why +
-                                ")\n\nThe file may be damaged. Its previous version is in the "
+            Svc().dialogs->Tell(CouldNotSaveText(fileName, why) +
+                                "\n\nThe file may be damaged. Its previous version is in the "
                                 "automatic backup:\n\n" +
                                 CompanionFileName(fileName, "bak"));
             return false;

@@ -232,6 +232,21 @@ private:
 
 }  // namespace
 
+std::string WhyReadOnly(const std::string& path) {
+    const std::string target = ResolveLink(path);
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const bool folderWritable = access(dir.c_str(), W_OK) == 0;
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0) {
+        return folderWritable || errno != ENOENT ? "" : kFolderReadOnly;
+    }
+    if (access(target.c_str(), W_OK) == 0) {
+        return "";
+    }
+    return folderWritable && errno != EROFS ? kFileReadOnly : kFolderReadOnly;
+}
+
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string& why) {
     return WriteFileAtomicallyWith(
@@ -292,7 +307,7 @@ bool WriteAtomically(const std::string& path, const FileProducer& produce, std::
     }
     if (fd < 0) {
         tempRefused = errno == EACCES || errno == EPERM;
-        why = std::strerror(errno);
+        why = tempRefused || errno == EROFS ? kFolderReadOnly : std::strerror(errno);
         return false;
     }
     TempFile temp(fd, tempPath);
@@ -439,6 +454,9 @@ SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce,
         fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     }
     if (fd < 0) {
+        if (errno == EACCES || errno == EPERM || errno == EROFS) {
+            return SaveOutcome::FailedUnchanged;  // the folder's being read-only says it
+        }
         return failed(errno, SaveOutcome::FailedUnchanged);
     }
     TempFile file(fd, target);

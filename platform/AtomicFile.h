@@ -11,6 +11,15 @@
 
 namespace ovelle {
 
+// Why a file could not be written, in the words of the program's messages.
+inline constexpr const char* kFolderReadOnly = "the folder is read-only";
+inline constexpr const char* kFileReadOnly = "the file is read-only";
+
+// kFolderReadOnly or kFileReadOnly when the user may not replace `path` (a read-only file
+// system is a read-only folder); "" when nothing of the kind stands in the way. A file the
+// user may write in a folder they may not is not read-only: it is rewritten in place.
+std::string WhyReadOnly(const std::string& path);
+
 // Takes bytes piece by piece, in order.
 class ByteSink {
 public:

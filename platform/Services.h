@@ -19,6 +19,9 @@ struct Services {
     Waiter* waiter = nullptr;
     // Per-user data directory of the program, ending in '/': where activity logs go.
     std::string dataDir;
+    // The folder of the books installed with the program (its sample), ending in '/'; "" for a
+    // program run where it was built.
+    std::string installedBooksDir;
     // Tests only: failures the file layer reports (platform/FileFaults.h).
     FileFaults* fileFaults = nullptr;
 };

@@ -352,11 +352,42 @@ TEST_F(LoadStoreTest, FolderRefusingNewFilesGetsBackupAndBookWrittenInPlace) {
     const Bytes before = ReadAllBytes(file);
     fileFaults.Add(FileStep::OpenInPlace, EACCES);
     theBook.m_owner = "Lost?";
-    dialogs.ExpectMessage("I could not save the file:\n\n" + file + "\n\n(" +
-                          std::strerror(EACCES) +
-                          ")\n\nThe previous version of the file is unchanged.");
+    dialogs.ExpectMessage("I could not save the file:\n\n" + file +
+                          "\n\n(the folder is read-only)\n\nThe previous version of the file is "
+                          "unchanged.");
     EXPECT_EQ(LoadStore(file, "Store"), 0);
     EXPECT_EQ(ReadAllBytes(file), before);
+}
+
+// A book on a read-only file system (a CD, a share mounted read-only; root is refused there
+// too): opening it names the true reason the backup and CPL file cannot be written, and a save
+// says the folder is read-only, keeps the file whole and keeps it as the last file used.
+TEST_F(LoadStoreTest, BookInAReadOnlyFolderIsToldSoAndStaysRemembered) {
+    test::TinyTmpfs disk;
+    if (!disk.Active()) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    MPT_Book stored;
+    MakeBook(stored, 0);
+    const std::string file = disk.File("book.sdz");
+    WriteAllBytes(file, BookBytes(stored));
+    ASSERT_TRUE(disk.MakeReadOnly());
+    SetLastFile(file);
+    dialogs.ExpectMessage(
+        "Unable to open the file for the automatic backup!\n\n(the folder is read-only)");
+    dialogs.ExpectMessage(std::string(kCplFileFailed) + "\n\n(the folder is read-only)");
+
+    ASSERT_EQ(LoadStore(file, "Load"), 1);
+    EXPECT_EQ(theBook.m_owner, "Ann Owner");
+
+    theBook.m_owner = "Changed Owner";
+    dialogs.ExpectMessage("I could not save the file:\n\n" + file +
+                          "\n\n(the folder is read-only)\n\nThe previous version of the file is "
+                          "unchanged.");
+    EXPECT_EQ(LoadStore(file, "Store"), 0);
+    EXPECT_TRUE(dialogs.AllUsed());
+    EXPECT_EQ(ReadAllBytes(file), BookBytes(stored));
+    EXPECT_EQ(LastFile(), file);
 }
 
 TEST_F(LoadStoreTest, OtherModesDoNothing) {

@@ -484,9 +484,12 @@ struct FailedSaveCase {
     std::function<std::string(const std::string& file)> message;
 };
 
-std::string CouldNotSave(const std::string& file, int err) {
-    return "I could not save the file:\n\n" + file + "\n\n(" + std::strerror(err) +
+std::string CouldNotSave(const std::string& file, const std::string& why) {
+    return "I could not save the file:\n\n" + file + "\n\n(" + why +
            ")\n\nThe previous version of the file is unchanged.";
+}
+std::string CouldNotSave(const std::string& file, int err) {
+    return CouldNotSave(file, std::string(std::strerror(err)));
 }
 
 std::string SaveElsewhereQuestion(const std::string& file) {
@@ -545,12 +548,13 @@ INSTANTIATE_TEST_SUITE_P(
                            f.Add(FileStep::Write, ENOSPC, file);
                        },
                        [](const std::string& file) { return CouldNotSave(file, ENOSPC); }},
-        FailedSaveCase{"FolderAndFileRefused",
-                       [](test::InjectedFileFaults& f, const std::string& file) {
-                           f.Add(FileStep::CreateTemporary, EACCES, file);
-                           f.Add(FileStep::OpenInPlace, EACCES, file);
-                       },
-                       [](const std::string& file) { return CouldNotSave(file, EACCES); }},
+        FailedSaveCase{
+            "FolderAndFileRefused",
+            [](test::InjectedFileFaults& f, const std::string& file) {
+                f.Add(FileStep::CreateTemporary, EACCES, file);
+                f.Add(FileStep::OpenInPlace, EACCES, file);
+            },
+            [](const std::string& file) { return CouldNotSave(file, "the folder is read-only"); }},
         FailedSaveCase{"RenameFails",
                        [](test::InjectedFileFaults& f, const std::string& file) {
                            f.Add(FileStep::Rename, EIO, file);

@@ -3,7 +3,8 @@
 # listed and checked (programs, desktop entry, learning file type, icon sizes, manual pages,
 # completion, sample and its media, licence), its dependencies worked out from the binaries
 # plus the GStreamer plugins the media need, unpacked into a scratch root, and ovelle-tool from
-# there checking the sample book and its media installed beside it; the installed media decode.
+# there checking the sample book and its media installed beside it; the installed media decode;
+# the installed program, run as a normal user, opens the sample from the user's own copy.
 #
 # usage: check_package.sh BINARY_DIR
 set -euo pipefail
@@ -15,6 +16,7 @@ fi
 bin=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"  # the unpacked program is run as another user too
 
 fail() {
   echo "FAIL: $*" >&2
@@ -150,4 +152,6 @@ got=$(stat -c %s "$work/triangle.raw")
 timeout 30 gst-launch-1.0 -q playbin uri="file://$root/usr/share/ovelle/media/shapes.avi" \
   audio-sink=fakesink video-sink=fakesink >"$work/play.log" 2>&1 ||
   { cat "$work/play.log" >&2; fail "the installed shapes.avi does not play"; }
+# A normal user starting the installed program on the installed sample.
+"$(dirname "$0")/sample_as_user.sh" "$root" || fail "the installed sample as a normal user"
 echo "ok"

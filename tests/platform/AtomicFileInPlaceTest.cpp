@@ -77,7 +77,7 @@ TEST_F(AtomicFileInPlace, PlainAtomicWriteNeverFallsBack) {
     faults.Add(FileStep::CreateTemporary, EACCES);
     std::string why;
     EXPECT_FALSE(WriteFileAtomically(path, Bytes(10, 1), why));
-    EXPECT_EQ(why, std::strerror(EACCES));
+    EXPECT_EQ(why, kFolderReadOnly);
     EXPECT_EQ(ReadAllBytes(path), old);
 }
 
@@ -89,15 +89,17 @@ TEST_F(AtomicFileInPlace, FailuresBeforeWritingLeaveTheFileWhole) {
         FileStep step;
         int err;
         bool refuseTemp;
-        int expectedErr;
+        std::string expected;
     };
+    // Where the folder refused the temporary file, that is the reason the user is given.
     const Case cases[] = {
-        {"file may not be written either", FileStep::OpenInPlace, EACCES, true, EACCES},
-        {"read-only file system", FileStep::OpenInPlace, EROFS, true, EROFS},
-        {"no room for a temporary file", FileStep::CreateTemporary, ENOSPC, false, ENOSPC},
-        {"full disk while writing", FileStep::Write, ENOSPC, false, ENOSPC},
-        {"flush fails", FileStep::Flush, EIO, false, EIO},
-        {"rename refused", FileStep::Rename, EACCES, false, EACCES},
+        {"file may not be written either", FileStep::OpenInPlace, EACCES, true, kFolderReadOnly},
+        {"read-only file system", FileStep::OpenInPlace, EROFS, true, kFolderReadOnly},
+        {"no room for a temporary file", FileStep::CreateTemporary, ENOSPC, false,
+         std::strerror(ENOSPC)},
+        {"full disk while writing", FileStep::Write, ENOSPC, false, std::strerror(ENOSPC)},
+        {"flush fails", FileStep::Flush, EIO, false, std::strerror(EIO)},
+        {"rename refused", FileStep::Rename, EACCES, false, std::strerror(EACCES)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +114,7 @@ TEST_F(AtomicFileInPlace, FailuresBeforeWritingLeaveTheFileWhole) {
 
         EXPECT_EQ(Save(PatternBytes(9000), why), SaveOutcome::FailedUnchanged);
 
-        EXPECT_EQ(why, std::strerror(c.expectedErr));
+        EXPECT_EQ(why, c.expected);
         EXPECT_EQ(ReadAllBytes(path), old);
         EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"book.sdz"});
     }
@@ -122,7 +124,7 @@ TEST_F(AtomicFileInPlace, NoFileToRewriteKeepsTheFolderRefusal) {
     faults.Add(FileStep::CreateTemporary, EACCES);
     std::string why;
     EXPECT_EQ(Save(PatternBytes(10), why), SaveOutcome::FailedUnchanged);
-    EXPECT_EQ(why, std::strerror(EACCES));
+    EXPECT_EQ(why, kFolderReadOnly);
     EXPECT_TRUE(DirectoryEntries(dir.Path()).empty());
 }
 

@@ -46,6 +46,12 @@ public:
         }
         std::fclose(f);
     }
+    // Remounts it read-only, as a CD or a share mounted so: every write fails with EROFS, for
+    // root too. False when it could not be done.
+    bool MakeReadOnly() const {
+        return m_mounted &&
+               mount(nullptr, m_path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     // Gives the room back.
     void Unfill() const { unlink(File(".filler").c_str()); }
 
