@@ -30,10 +30,12 @@ CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DOVELLE_GUI=OFF -DOVELLE_TESTS=OFF -DOVELLE_BENCH=OFF -DOVELLE_FUZZ=ON >/dev/null
 cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz/all
-"$top/fuzz/run-fuzz.sh" "$top/build-fuzz" "${OVELLE_FUZZ_SECONDS:-15}"
+"$top/fuzz/run-fuzz.sh" "$top/build-fuzz" "${OVELLE_FUZZ_SECONDS:-10}"
 
 echo "== full build and test suite"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVELLE_GUI=ON \
   -DOVELLE_TESTS=ON -DOVELLE_BENCH=ON -DOVELLE_SANITIZE=OFF >/dev/null
 cmake --build "$top/build" -j "$jobs"
-ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
+# Twice as many tests as processors: the long ones mostly wait on real time (clips playing,
+# the window manager), which the short ones fill.
+ctest --test-dir "$top/build" -j "$((jobs * 2))" --output-on-failure

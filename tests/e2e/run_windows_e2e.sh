@@ -17,22 +17,9 @@ if [ $# -ne 4 ]; then
   exit 2
 fi
 scale=$1
-program=$(realpath "$2")
-tool=$(realpath "$3")
-mkdir -p "$4"
-bin=$(realpath "$4")
-
-for cmd in xvfb-run xdotool xprop xwininfo import openbox; do
-  if ! command -v "$cmd" >/dev/null; then
-    echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
-
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/data" "$work/home" "$work/books" "$work/media" "$work/runtime"
-chmod 700 "$work/runtime"
+e2e_needs="xprop xwininfo"
+. "$(dirname "$0")/e2e_prelude.sh" "$2" "$3" "$4"
+mkdir -p "$work/media"
 book="$work/books/windows.sdz"
 
 # Three 4 x 2 pictures, 24 bits a pixel, rows of 12 bytes.

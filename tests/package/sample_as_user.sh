@@ -30,15 +30,11 @@ chown nobody:nogroup "$work/home" "$work/runtime" "$work/out"
 installed="$root/usr/share/ovelle"
 (cd "$installed" && find . | sort) >"$work/installed-before"
 
+# The other user may not read the source tree: the session's start goes with the script.
+cp "$(dirname "$0")/../e2e/openbox_session.sh" "$work/"
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null' EXIT
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+. "$(dirname "$0")/openbox_session.sh"
 cd "$HOME"
 "$ROOT/usr/bin/ovelle" "$ROOT/usr/share/ovelle/sample.sdz" >"$WORK/program.log" 2>&1 &
 pid=$!
