@@ -72,17 +72,6 @@ fail() { echo "$*" >"$WORK/why"; import -window root "$SHOTS/deck_fail.png"; exi
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
-# Waits until the top window is another one than $1 and prints it; fails naming $2 if none.
-new_top() {
-  local t
-  for _ in $(seq 150); do
-    t=$(top)
-    [ -n "$t" ] && [ "$t" != "$1" ] && { sleep 0.3; top; return; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "no $2"
-}
 # Waits until $1 is the top window again.
 back_to() {
   for _ in $(seq 150); do

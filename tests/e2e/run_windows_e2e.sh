@@ -61,7 +61,7 @@ rm -f "$bin"/windows_scale"$scale"_*.png
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-fail() { echo "FAIL (scale $SCALE): $*" >"$WORK/why"; import -window root "$SHOTS/windows_scale${SCALE}_fail.png"; exit 1; }
+fail() { echo "FAIL (scale $SCALE): $*" >>"$WORK/why"; import -window root "$SHOTS/windows_scale${SCALE}_fail.png"; exit 1; }
 . "$E2E_DIR/openbox_session.sh"
 # The machine is busy for the whole run, as a user's often is.
 yes >/dev/null &
@@ -70,16 +70,6 @@ busy=$!
 pid=$!
 trap 'kill $busy 2>/dev/null; kill $pid 2>/dev/null' EXIT
 
-# Waits until the top window is another one than $1; prints it.
-new_top() {
-  local t
-  for _ in $(seq 100); do
-    t=$(top)
-    [ -n "$t" ] && [ "$t" != "$1" ] && { sleep 0.3; top; return; }
-    sleep 0.1
-  done
-  echo "$1"
-}
 # x y width height of a window's client area, from the server.
 geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
