@@ -8,36 +8,20 @@
 #include <zstd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "decks/AnkiDeck.h"
 #include "decks/DeckPicture.h"
 #include "decks/DeckZip.h"
+#include "tests/decks/DeckFacts.h"
 #include "tests/support/core/TempDir.h"
 
 namespace ovelle {
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct F {
-    std::string q, a, e;
-};
-
-void ExpectFacts(const DeckChapter& chapter, const std::vector<F>& expected) {
-    ASSERT_EQ(chapter.facts.size(), expected.size()) << chapter.name;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(chapter.facts[i].question, expected[i].q) << i;
-        EXPECT_EQ(chapter.facts[i].answer, expected[i].a) << i;
-        EXPECT_EQ(chapter.facts[i].example, expected[i].e) << i;
-    }
-}
+using test::Data;
+using test::ExpectFacts;
+using test::F;
+using test::Slurp;
 
 Picture DecodedMedia(const Deck& deck, const std::string& name) {
     for (const DeckMedia& m : deck.media) {

@@ -3,25 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "decks/DeckPicture.h"
 #include "decks/MnemosyneDeck.h"
+#include "tests/decks/DeckFacts.h"
 
 namespace ovelle {
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct F {
-    std::string q, a, e;
-};
+using test::Data;
+using test::ExpectFacts;
+using test::F;
+using test::Slurp;
 
 TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
     const Deck deck = ReadMnemosyneCards(

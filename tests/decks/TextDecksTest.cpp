@@ -5,39 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "decks/CsvDeck.h"
 #include "decks/DeckText.h"
 #include "decks/KvtmlDeck.h"
+#include "tests/decks/DeckFacts.h"
 
 namespace ovelle {
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Data(const std::string& name) {
-    return Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/" + name);
-}
-
-struct F {
-    std::string q, a, e;
-};
-
-void ExpectFacts(const DeckChapter& chapter, const std::vector<F>& expected) {
-    ASSERT_EQ(chapter.facts.size(), expected.size()) << chapter.name;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(chapter.facts[i].question, expected[i].q) << i;
-        EXPECT_EQ(chapter.facts[i].answer, expected[i].a) << i;
-        EXPECT_EQ(chapter.facts[i].example, expected[i].e) << i;
-    }
-}
+using test::Data;
+using test::ExpectFacts;
+using test::F;
+using test::Slurp;
 
 const std::vector<F> kPythonFacts = {
     {"la casa", "the house", "said \"casa\""},
