@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/FileFaults.h"
+#include "platform/PathParts.h"
 
 namespace ovelle {
 
@@ -234,8 +235,8 @@ private:
 
 std::string WhyReadOnly(const std::string& path) {
     const std::string target = ResolveLink(path);
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string folder = DirectoryPart(target);
+    const std::string dir = folder.empty() ? "." : folder;
     const bool folderWritable = access(dir.c_str(), W_OK) == 0;
     struct stat st {};
     if (stat(target.c_str(), &st) != 0) {
