@@ -31,13 +31,13 @@ export OVELLE_INI="$work/config/Ovelle.ini"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
 export XDG_RUNTIME_DIR="$work/runtime"
 unset QT_QPA_PLATFORM
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
+export PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
 rm -f "$bin/answer_checking.png"
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-. "$E2E_DIR/openbox_session.sh"
+openbox >/dev/null 2>&1 &
+sleep 1
 "$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
 pid=$!
 echo "never ended" >"$WORK/rc"
