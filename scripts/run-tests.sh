@@ -36,6 +36,6 @@ echo "== full build and test suite"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVELLE_GUI=ON \
   -DOVELLE_TESTS=ON -DOVELLE_BENCH=ON -DOVELLE_SANITIZE=OFF >/dev/null
 cmake --build "$top/build" -j "$jobs"
-# Twice as many tests as processors: the long ones mostly wait on real time (clips playing,
-# the window manager), which the short ones fill.
-ctest --test-dir "$top/build" -j "$((jobs * 2))" --output-on-failure
+# One test per processor: the activities run types answers on a timetable, which four tests at
+# once on two processors once upset.
+ctest --test-dir "$top/build" -j "$jobs" --output-on-failure
