@@ -1,0 +1,41 @@
+#pragma once
+// FSRS-6, the spaced review scheduler: a fact's memory state (stability in days, difficulty 1-10)
+// and the interval that keeps the chance of recalling it at the desired retention. Long-term
+// scheduling only: no fuzz, no same-day learning steps; where a plain reading of the formulas
+// and ts-fsrs 5 (enable_fuzz false, enable_short_term false) differ, ts-fsrs is the rule (the
+// four intervals kept in order Again <= Hard < Good < Easy, no same-day terms).
+
+#include <array>
+#include <optional>
+
+namespace ovelle::memory {
+
+enum class Rating : int { Again = 1, Hard = 2, Good = 3, Easy = 4 };
+
+struct MemoryState {
+    double stability = 0;   // days until recall falls to 90%
+    double difficulty = 0;  // 1 (easy) to 10 (hard)
+};
+
+struct FsrsSettings {
+    std::array<double, 21> w = DefaultWeights();
+    double desiredRetention = 0.90;  // the learner may choose 0.70 to 0.97
+    int maximumInterval = 36500;     // days
+
+    static std::array<double, 21> DefaultWeights();
+};
+
+struct Outcome {
+    MemoryState state;
+    int intervalDays = 0;  // whole days, 1 to maximumInterval
+};
+
+// What each rating gives a fact in `state` (none: never answered) answered `elapsedDays` whole
+// days after its last answer, indexed by Rating - 1.
+std::array<Outcome, 4> Schedule(const std::optional<MemoryState>& state, int elapsedDays,
+                                const FsrsSettings& settings);
+
+// The chance of recall after `elapsedDays` (the forgetting curve with its decay w[20]).
+double Retrievability(const MemoryState& state, double elapsedDays, const FsrsSettings& settings);
+
+}  // namespace ovelle::memory
