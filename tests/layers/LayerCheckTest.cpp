@@ -43,8 +43,8 @@ TEST(LayerCheck, TheRepositoryKeepsItsLayers) {
 TEST(LayerCheck, EverySourceFolderHasARow) {
     const std::vector<LayerRule> rules = RepositoryTable();
     for (const char* folder :
-         {"app/", "activities/", "activities/core/", "screens/", "textfiles/", "decks/", "media/",
-          "model/", "platform/", "platform/qt/", "tools/"}) {
+         {"app/", "activities/", "activities/core/", "screens/", "textfiles/", "decks/", "memory/",
+          "media/", "model/", "platform/", "platform/qt/", "tools/"}) {
         const LayerRule* rule = RuleFor(std::string(folder) + "X.h", rules);
         ASSERT_NE(rule, nullptr) << folder;
         EXPECT_EQ(rule->folder, folder);
