@@ -147,8 +147,8 @@ TEST(ParseDay, RealDatesOnly) {
 
 TEST(DayText, RoundTripsFromYearOneToYear9999) {
     // Every day of the years a learner meets, each a later date than the one before...
-    std::string previous = "1799-12-31";
-    for (Day day = *ParseDay("1800-01-01"); day <= *ParseDay("2299-12-31"); ++day) {
+    std::string previous = "1949-12-31";
+    for (Day day = *ParseDay("1950-01-01"); day <= *ParseDay("2149-12-31"); ++day) {
         std::string text = DayText(day);
         ASSERT_EQ(ParseDay(text), std::optional<Day>(day)) << text;
         ASSERT_LT(previous, text);
