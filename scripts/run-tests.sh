@@ -8,6 +8,10 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
 
+echo "== the scheduler's reference table, written again by the locked ts-fsrs"
+# Passes with a note where node or the package cannot be had; a different table fails.
+"$top/tests/memory/fsrs-reference/check-table.sh"
+
 echo "== sanitizer build: the Qt-free layers' tests and the activity screens"
 # One build under AddressSanitizer and UndefinedBehaviorSanitizer for both. The activity
 # screens' handlers wait inside nested event loops while Done may close the screen: any use of
@@ -17,7 +21,7 @@ echo "== sanitizer build: the Qt-free layers' tests and the activity screens"
 cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVELLE_GUI=ON \
   -DOVELLE_TESTS=ON -DOVELLE_BENCH=OFF -DOVELLE_SANITIZE=ON >/dev/null
 qtfree=(test_platform test_model test_textfiles test_media test_activities_core test_decks
-  test_tools test_layers)
+  test_memory test_tools test_layers)
 cmake --build "$top/build-asan" -j "$jobs" --target "${qtfree[@]}" test_activities
 for program in "${qtfree[@]}"; do
   (cd "$top/build-asan/tests" && TZ=UTC LC_ALL=C.UTF-8 "./$program" --gtest_brief=1)
