@@ -19,7 +19,7 @@ struct MemoryState {
 
 struct FsrsSettings {
     std::array<double, 21> w = DefaultWeights();
-    double desiredRetention = 0.90;  // the learner may choose 0.70 to 0.97
+    double desiredRetention = 0.90;  // the learner may choose 0.70 to 0.97 (held within them)
     int maximumInterval = 36500;     // days
 
     static std::array<double, 21> DefaultWeights();
@@ -27,11 +27,15 @@ struct FsrsSettings {
 
 struct Outcome {
     MemoryState state;
-    int intervalDays = 0;  // whole days, 1 to maximumInterval
+    // Whole days, 1 to maximumInterval; keeping the four in order may carry Good and Easy up to
+    // two days past the maximum, as ts-fsrs does.
+    int intervalDays = 0;
 };
 
-// What each rating gives a fact in `state` (none: never answered) answered `elapsedDays` whole
-// days after its last answer, indexed by Rating - 1.
+// What each rating gives a fact in `state` (none, or a state of zeros: never answered) answered
+// `elapsedDays` whole days after its last answer (less than 0 counts as 0), indexed by
+// Rating - 1. Weights are held within their trained ranges (as ts-fsrs holds them), and a state
+// read back out of range within stability 0.001 to 36,500 days and difficulty 1 to 10.
 std::array<Outcome, 4> Schedule(const std::optional<MemoryState>& state, int elapsedDays,
                                 const FsrsSettings& settings);
 
