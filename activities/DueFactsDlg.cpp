@@ -86,7 +86,13 @@ CDueFactsDlg::CDueFactsDlg(QWidget* parent, memory::SpacedReview& review)
         OnClicked(IdOf(rating), [this, rating] { OnRate(rating); });
     }
     OnClicked(kUndo, [this] { OnUndo(); });
-    OnClicked(kChecking, [this] { RunAnswerOptions(); });
+    OnClicked(kChecking, [this] {
+        RunAnswerOptions();
+        // Back to the rating chosen, if the answer is already shown.
+        if (m_stage == Stage::Rating) {
+            FocusControl(IdOf(m_chosen));
+        }
+    });
 }
 
 memory::Day CDueFactsDlg::Today() const {
@@ -135,6 +141,7 @@ void CDueFactsDlg::ShowFact() {
     SetDlgItemText(kAnswer, "");
     SetDlgItemText(kTyped, "");
     ClearDifference();
+    SetDlgItemText(kDifference, "");
     CloseMediaWindow(m_mciWnd);
     EnableControl(kExample, !m_fact->m_example.empty());
     m_verdict = memory::Verdict::None;
@@ -186,7 +193,7 @@ void CDueFactsDlg::OnShowAnswer() {
     }
     StopMedia();
     const std::string typed = GetDlgItemText(kTyped);
-    Rating chosen = Rating::Good;
+    m_chosen = Rating::Good;
     if (typed.empty()) {
         m_verdict = memory::Verdict::None;
     } else if (AnswerIsRight(m_fact->m_answer, typed, m_answerOptions)) {
@@ -195,11 +202,11 @@ void CDueFactsDlg::OnShowAnswer() {
     } else {
         m_verdict = memory::Verdict::Wrong;
         ShowDifference(m_fact->m_answer, typed);
-        chosen = Rating::Again;
+        m_chosen = Rating::Again;
     }
     SetDlgItemText(kAnswer, m_fact->m_answer);
     SetStage(Stage::Rating);
-    FocusControl(IdOf(chosen));
+    FocusControl(IdOf(m_chosen));
     const std::string answer = PartText(*m_fact, FactPart::Answer);
     if (PlaysWhenShown(answer, FactPart::Answer) && !PlayFile(answer)) {
         return;
@@ -207,7 +214,7 @@ void CDueFactsDlg::OnShowAnswer() {
     // Playing gave the box back for typing; a rating may already have moved on meanwhile.
     if (m_stage == Stage::Rating) {
         SetReadOnly(kTyped, true);
-        FocusControl(IdOf(chosen));
+        FocusControl(IdOf(m_chosen));
     }
 }
 
@@ -218,7 +225,10 @@ void CDueFactsDlg::OnRate(Rating rating) {
     StopMedia();
     const std::int64_t now = Svc().clock->Now();
     const int seconds = static_cast<int>(std::clamp<std::int64_t>(now - m_factShown, 0, 86400));
-    m_review.Answer(m_queue[m_pos], rating, m_verdict, seconds, now);
+    // Not written: the learner was told why, and the fact stays to be rated again.
+    if (!ChangeReview([&] { m_review.Answer(m_queue[m_pos], rating, m_verdict, seconds, now); })) {
+        return;
+    }
     const bool right = rating != Rating::Again;
     ++m_reviewed;
     m_right += right ? 1 : 0;
@@ -233,7 +243,16 @@ void CDueFactsDlg::OnRate(Rating rating) {
 
 void CDueFactsDlg::OnUndo() {
     StopMedia();
-    if (!m_lastRated || !m_review.UndoLast()) {
+    if (!m_lastRated) {
+        EnableControl(kUndo, false);
+        return;
+    }
+    bool undone = false;
+    // Not written: the learner was told why and may try again.
+    if (!ChangeReview([&] { undone = m_review.UndoLast(); })) {
+        return;
+    }
+    if (!undone) {
         m_lastRated.reset();
         EnableControl(kUndo, false);
         return;
@@ -265,6 +284,7 @@ void CDueFactsDlg::Finish() {
     SetDlgItemText(kAnswer, "");
     SetDlgItemText(kTyped, "");
     ClearDifference();
+    SetDlgItemText(kDifference, "");
     for (std::size_t i = 0; i < kRatingIds.size(); ++i) {
         SetDlgItemText(kRatingIds[i], kRatingNames[i]);
     }

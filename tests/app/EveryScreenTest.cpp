@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -25,8 +26,10 @@
 
 #include "activities/AnswerOptionsDlg.h"
 #include "activities/CplTestDlg.h"
+#include "activities/DueFactsDlg.h"
 #include "activities/LearnDlg.h"
 #include "activities/ReviewDlg.h"
+#include "activities/SpacedReviewDlg.h"
 #include "app/WelcomeDlg.h"
 #include "media/LargePictureDlg.h"
 #include "media/PictureDlg.h"
@@ -81,6 +84,26 @@ std::unique_ptr<Dialog> OpenLargePicture() {
     return std::make_unique<CLargePictureDlg>(SmallPicture());
 }
 
+// The spaced review screens need the review file of a book saved under a name: one beside the
+// multimedia directory, with the current chapter included, so a fact is due.
+std::unique_ptr<memory::SpacedReview> OpenReview() {
+    theBook.m_fileName = theBook.m_mediaDir + "book.sdz";
+    memory::OpenReport report;
+    std::unique_ptr<memory::SpacedReview> review =
+        memory::SpacedReview::Open(theBook.m_fileName, theBook, report);
+    review->SetIncluded(theBook.m_curChapter, true);
+    return review;
+}
+
+// The due facts screen works on a review its caller keeps; this one keeps its own.
+struct KeptReview {
+    std::unique_ptr<memory::SpacedReview> review = OpenReview();
+};
+class OwnDueFactsDlg : private KeptReview, public CDueFactsDlg {
+public:
+    OwnDueFactsDlg() : CDueFactsDlg(nullptr, *review) {}
+};
+
 // One line per screen.
 const ScreenEntry kScreens[] = {
     {"Welcome", Open<CWelcomeDlg>},
@@ -98,6 +121,8 @@ const ScreenEntry kScreens[] = {
     {"CplTest", Open<CCplTestDlg>},
     {"AnswerOptions", Open<CAnswerOptionsDlg>},
     {"Review", Open<CReviewDlg>},
+    {"SpacedReview", [] { return std::make_unique<CSpacedReviewDlg>(nullptr, OpenReview()); }},
+    {"DueFacts", [] { return std::make_unique<OwnDueFactsDlg>(); }},
     {"Picture", OpenPicture},
     {"LargePicture", OpenLargePicture},
     {"DeckImport", [] { return std::make_unique<CDeckImportDlg>(nullptr, std::size_t{0}); }},
@@ -240,6 +265,39 @@ TEST_P(EveryScreen, EveryCaptionFitsItsControl) {
         EXPECT_GT(checked, 0);
         for (const std::string& problem : problems)
             ADD_FAILURE() << problem;
+    });
+}
+
+// The access key after "&" in a caption, lower case; none for "&&" or no mark.
+QChar AccessKey(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (caption[i + 1] != QLatin1Char('&'))
+                return caption[i + 1].toLower();
+            ++i;
+        }
+    }
+    return QChar();
+}
+
+TEST_P(EveryScreen, EveryAccessKeyIsUniqueOnTheScreen) {
+    OnScreen([](Dialog& d) {
+        std::map<QChar, std::vector<std::string>> keys;
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->window() != &d)
+                continue;
+            QString caption;
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                caption = button->text();
+            else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+                caption = label->text();
+            const QChar key = AccessKey(caption);
+            if (!key.isNull())
+                keys[key].push_back(caption.toStdString());
+        }
+        for (const auto& [key, captions] : keys) {
+            EXPECT_EQ(captions.size(), 1u) << ::testing::PrintToString(captions);
+        }
     });
 }
 
