@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@
 #include "platform/qt/ListBox.h"
 #include "screens/ChapterListDlg.h"
 #include "tests/activities/ActivityTest.h"
+#include "tests/screens/EditingBook.h"
 
 namespace ovelle {
 namespace {
@@ -103,6 +106,65 @@ protected:
         return label ? label->text().toStdString() : std::string();
     }
 };
+
+// The access key after "&" in a caption, lower case; none for "&&" or no mark.
+QChar AccessKey(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (caption[i + 1] != QLatin1Char('&')) {
+                return caption[i + 1].toLower();
+            }
+            ++i;
+        }
+    }
+    return QChar();
+}
+
+// The access keys of the buttons, check boxes and labels of a box on screen, by key.
+std::map<QChar, std::vector<std::string>> AccessKeys(Dialog& d) {
+    std::map<QChar, std::vector<std::string>> keys;
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != &d) {
+            continue;
+        }
+        QString caption;
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            caption = button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) {
+            caption = label->text();
+        }
+        if (const QChar key = AccessKey(caption); !key.isNull()) {
+            keys[key].push_back(caption.toStdString());
+        }
+    }
+    return keys;
+}
+
+TEST_F(SpacedReviewTest, EveryAccessKeyIsUniqueOnBothScreens) {
+    std::unique_ptr<memory::SpacedReview> owned = OpenReview();
+    owned->SetIncluded(0, true);
+    std::size_t screens = 0;
+    const auto unique = [&screens](Dialog& d) {
+        const auto keys = AccessKeys(d);
+        EXPECT_GT(keys.size(), 4u);
+        for (const auto& [key, captions] : keys) {
+            EXPECT_EQ(captions.size(), 1u) << ::testing::PrintToString(captions);
+        }
+        ++screens;
+    };
+    Step([&unique](Dialog& d) {
+        unique(d);
+        Press(d, O::kStart);
+    });
+    Step([&unique](Dialog& d) {
+        unique(d);
+        Press(d, F::kDone);
+    });
+    Step([](Dialog& d) { Press(d, O::kDone); });
+    CSpacedReviewDlg dlg(nullptr, std::move(owned));
+    Run(dlg);
+    EXPECT_EQ(screens, 2u);
+}
 
 // One fact of the day: what is typed (none: Show Answer), the rating the screen then chooses,
 // and how the learner rates.
@@ -294,7 +356,7 @@ TEST_F(SpacedReviewTest, ShowAnswerTheKeysAndUndoOneStep) {
         PressKey(d, Qt::Key_Return);
     });
     Step([&](Dialog& d) {
-        EXPECT_EQ(Text(d, F::kQuestion).substr(0, 64),
+        EXPECT_EQ(Text(d, F::kQuestion).substr(0, 66),
                   "That was every fact due today. Well done!\r\n\r\nReviewed: 2\r\nRight: 1");
         // The last rating can still be taken back.
         Press(d, F::kUndo);
@@ -304,7 +366,7 @@ TEST_F(SpacedReviewTest, ShowAnswerTheKeysAndUndoOneStep) {
         PressKey(d, Qt::Key_3);
     });
     Step([&](Dialog& d) {
-        EXPECT_EQ(Text(d, F::kQuestion).substr(0, 64),
+        EXPECT_EQ(Text(d, F::kQuestion).substr(0, 66),
                   "That was every fact due today. Well done!\r\n\r\nReviewed: 2\r\nRight: 2");
         Press(d, F::kDone);
     });

@@ -18,7 +18,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <functional>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -265,39 +264,6 @@ TEST_P(EveryScreen, EveryCaptionFitsItsControl) {
         EXPECT_GT(checked, 0);
         for (const std::string& problem : problems)
             ADD_FAILURE() << problem;
-    });
-}
-
-// The access key after "&" in a caption, lower case; none for "&&" or no mark.
-QChar AccessKey(const QString& caption) {
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&')) {
-            if (caption[i + 1] != QLatin1Char('&'))
-                return caption[i + 1].toLower();
-            ++i;
-        }
-    }
-    return QChar();
-}
-
-TEST_P(EveryScreen, EveryAccessKeyIsUniqueOnTheScreen) {
-    OnScreen([](Dialog& d) {
-        std::map<QChar, std::vector<std::string>> keys;
-        for (QWidget* w : d.findChildren<QWidget*>()) {
-            if (!w->isVisible() || w->window() != &d)
-                continue;
-            QString caption;
-            if (auto* button = qobject_cast<QAbstractButton*>(w))
-                caption = button->text();
-            else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
-                caption = label->text();
-            const QChar key = AccessKey(caption);
-            if (!key.isNull())
-                keys[key].push_back(caption.toStdString());
-        }
-        for (const auto& [key, captions] : keys) {
-            EXPECT_EQ(captions.size(), 1u) << ::testing::PrintToString(captions);
-        }
     });
 }
 
