@@ -10,6 +10,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -164,6 +167,49 @@ TEST_F(SpacedReviewTest, EveryAccessKeyIsUniqueOnBothScreens) {
     CSpacedReviewDlg dlg(nullptr, std::move(owned));
     Run(dlg);
     EXPECT_EQ(screens, 2u);
+}
+
+// Whatever interval the scheduler gives (1 day to 100 years), each rating's caption fits its
+// button.
+TEST_F(SpacedReviewTest, EveryIntervalFitsItsRatingButton) {
+    std::unique_ptr<memory::SpacedReview> owned = OpenReview();
+    owned->SetIncluded(0, true);
+    Step([](Dialog& d) { Press(d, O::kStart); });
+    Step([](Dialog& d) {
+        for (std::size_t i = 0; i < std::size(kRatingId); ++i) {
+            auto* button = qobject_cast<QPushButton*>(d.Control(kRatingId[i]));
+            ASSERT_NE(button, nullptr);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            const int room = button->style()
+                                 ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                                 .width();
+            const QFontMetrics metrics(button->font());
+            int widest = 0;
+            std::string widestText;
+            std::string last;
+            for (int days = 1; days <= 36500; ++days) {
+                const std::string text = IntervalText(days);
+                if (text == last) {
+                    continue;
+                }
+                last = text;
+                const QString caption = QString::fromStdString(kRatingName[i] + (": " + text));
+                const int width =
+                    metrics.boundingRect(QRect(0, 0, room, 1000), Qt::TextShowMnemonic, caption)
+                        .width();
+                if (width > widest) {
+                    widest = width;
+                    widestText = caption.toStdString();
+                }
+            }
+            EXPECT_LE(widest, room) << widestText;
+        }
+        Press(d, F::kDone);
+    });
+    Step([](Dialog& d) { Press(d, O::kDone); });
+    CSpacedReviewDlg dlg(nullptr, std::move(owned));
+    Run(dlg);
 }
 
 // One fact of the day: what is typed (none: Show Answer), the rating the screen then chooses,
