@@ -272,19 +272,23 @@ void CDueFactsDlg::Finish() {
     ClosePicture();
     StopMedia();
     const memory::Day today = Today();
-    std::string text = NothingDueText(m_review, today, false);
+    // In the question box, in the book's font, only what fits: the session in two lines; when
+    // the next fact is due goes under it, in the small font.
+    std::string summary = NothingDueText(m_review, today, false);
+    std::string next;
     if (m_reviewed > 0) {
-        text = "That was every fact due today. Well done!\r\n\r\nReviewed: " +
-               std::to_string(m_reviewed) + "\r\nRight: " + std::to_string(m_right) +
-               "\r\nTime: " + DurationText(Svc().clock->Now() - m_opened) + "\r\n\r\n" +
-               NothingDueText(m_review, today, true);
+        summary =
+            "That was every fact due today. Well done!\r\nReviewed: " + std::to_string(m_reviewed) +
+            "   Right: " + std::to_string(m_right) +
+            "   Time: " + DurationText(Svc().clock->Now() - m_opened);
+        next = NothingDueText(m_review, today, true);
     }
     SetDlgItemText(kDescription, "Spaced Review");
-    SetDlgItemText(kQuestion, text);
+    SetDlgItemText(kQuestion, summary);
     SetDlgItemText(kAnswer, "");
     SetDlgItemText(kTyped, "");
     ClearDifference();
-    SetDlgItemText(kDifference, "");
+    SetDlgItemText(kDifference, next);
     for (std::size_t i = 0; i < kRatingIds.size(); ++i) {
         SetDlgItemText(kRatingIds[i], kRatingNames[i]);
     }

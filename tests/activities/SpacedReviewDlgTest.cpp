@@ -310,9 +310,9 @@ TEST_F(SpacedReviewTest, ADayOfReviewsSchedulesEachRatingAsTheSchedulerSays) {
     Step([&](Dialog& d) {
         EXPECT_EQ(Text(d, F::kLeft), "0");
         EXPECT_EQ(Text(d, F::kQuestion),
-                  "That was every fact due today. Well done!\r\n\r\nReviewed: 5\r\nRight: "
-                  "4\r\nTime: 50 seconds\r\n\r\n" +
-                      NothingDueText(review, today, true));
+                  "That was every fact due today. Well done!\r\nReviewed: 5   Right: 4   Time: 50 "
+                  "seconds");
+        EXPECT_EQ(Shown(d, F::kDifference), NothingDueText(review, today, true));
         EXPECT_TRUE(HasFocus(d, F::kDone));
         for (const int id : kRatingId) {
             EXPECT_FALSE(Enabled(d, id));
@@ -402,8 +402,8 @@ TEST_F(SpacedReviewTest, ShowAnswerTheKeysAndUndoOneStep) {
         PressKey(d, Qt::Key_Return);
     });
     Step([&](Dialog& d) {
-        EXPECT_EQ(Text(d, F::kQuestion).substr(0, 66),
-                  "That was every fact due today. Well done!\r\n\r\nReviewed: 2\r\nRight: 1");
+        EXPECT_EQ(Text(d, F::kQuestion).substr(0, 65),
+                  "That was every fact due today. Well done!\r\nReviewed: 2   Right: 1");
         // The last rating can still be taken back.
         Press(d, F::kUndo);
         EXPECT_EQ(Text(d, F::kQuestion), "Capital of Spain?");
@@ -412,8 +412,8 @@ TEST_F(SpacedReviewTest, ShowAnswerTheKeysAndUndoOneStep) {
         PressKey(d, Qt::Key_3);
     });
     Step([&](Dialog& d) {
-        EXPECT_EQ(Text(d, F::kQuestion).substr(0, 66),
-                  "That was every fact due today. Well done!\r\n\r\nReviewed: 2\r\nRight: 2");
+        EXPECT_EQ(Text(d, F::kQuestion).substr(0, 65),
+                  "That was every fact due today. Well done!\r\nReviewed: 2   Right: 2");
         Press(d, F::kDone);
     });
     Step([](Dialog& d) { Press(d, O::kDone); });

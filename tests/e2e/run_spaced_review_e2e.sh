@@ -127,6 +127,7 @@ rows 3
 settled_shot "$facts" spaced_review_end.png
 
 key alt+d; back_to "$review" "the spaced review screen" "$facts"
+settled_shot "$review" spaced_review_after.png
 key alt+d; back_to "$chapters" "the chapter list" "$review"
 key alt+d; back_to "$info" "the information screen" "$chapters"
 key alt+d; back_to "$welcome" "the welcome screen" "$info"
