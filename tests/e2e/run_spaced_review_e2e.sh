@@ -13,7 +13,7 @@
 # usage: run_spaced_review_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
 
-e2e_needs="xprop python3"
+e2e_needs="xprop xmodmap sqlite3 python3"
 . "$(dirname "$0")/e2e_prelude.sh" "$@"
 book="$work/books/vocabulary.sdz"
 
@@ -44,29 +44,27 @@ export E2E_DIR PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
 export REVIEW="$work/books/vocabulary.review"
 rm -f "$bin"/spaced_review_*.png
 
-# Asks the review file (read-only, beside the running program) one question.
-cat >"$work/ask.py" <<'PY'
-import sqlite3, sys
-try:
-    db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
-    print(db.execute(sys.argv[2]).fetchone()[0])
-except sqlite3.Error:
-    print("")
-PY
-
 cat >"$work/inside.sh" <<'INSIDE'
 set -eu
 fail() { echo "$*" >"$WORK/why"; import -window root "$SHOTS/spaced_review_fail.png"; exit 1; }
 . "$E2E_DIR/openbox_session.sh"
+# The accented letters typed get keys of their own before the program reads the keyboard map:
+# xdotool then types them as it types "a", instead of changing the map while the program reads.
+spare=$(xmodmap -pke | awk 'NF == 3 {print $2}' | tail -2 | tr '\n' ' ')
+set -- $spare
+[ $# -eq 2 ] || fail "no spare keys in the keyboard map"
+xmodmap -e "keycode $1 = aacute Aacute" -e "keycode $2 = ntilde Ntilde"
 "$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
 key() { xdotool key --clearmodifiers "$1"; }
-ask() { [ -f "$REVIEW" ] && python3 "$WORK/ask.py" "$REVIEW" "$1" || echo ""; }
-# Waits until the review file answers question $1 with $2; fails naming $3.
+# The review file's answer to the SQL $1, read beside the running program.
+ask() { [ -f "$REVIEW" ] && sqlite3 -readonly "$REVIEW" "$1" 2>/dev/null || echo ""; }
+# Waits (20 s at most) until the review file answers $1 with $2; fails naming $3.
 await_file() {
-  for _ in $(seq 150); do
+  end=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$end" ]; do
     [ "$(ask "$1")" = "$2" ] && return
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -121,7 +119,9 @@ key Return                 # wrong: the difference shown, the keyboard on Again
 settled_shot "$facts" spaced_review_wrong.png
 key 2                      # Hard
 rows 2
-key alt+a                  # Show Answer: graded by the learner
+# Enter on the empty box is Show Answer, at once (its access key clicks a moment later, when
+# the next key would already be typed into the box).
+key Return                 # Show Answer: graded by the learner
 key 4                      # Easy
 rows 3
 settled_shot "$facts" spaced_review_end.png
