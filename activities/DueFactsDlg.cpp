@@ -66,7 +66,9 @@ constexpr const char* kHelpText =
     "answer chooses Good and a wrong one Again, so Enter goes on; you can still choose another "
     "one.\n\nUndo takes back your last rating and shows that fact again.\n\nEvery rating is "
     "saved at once in the review file beside the learning file, so you can stop at any time "
-    "with Done. The answer checking options (Checking...) are the same as in Learn and CPL "
+    "with Done. At the end you see how many facts you reviewed, how many you knew (every "
+    "rating but Again) and the time it took. The answer checking options (Checking...) are the "
+    "same as in Learn and CPL "
     "Test.";
 
 constexpr std::array<int, 4> kRatingIds = {D::kAgain, D::kHard, D::kGood, D::kEasy};
