@@ -31,6 +31,7 @@ public:
         kImport = 121,
         kExport = 122,
         kDecks = 125,
+        kSpacedReview = 126,
         kJournal = 115,
         kMotivation = 110,
         kChecklist = 1066,
@@ -57,6 +58,7 @@ private:
     void OnExport();
     void OnImport();
     void OnDecks();
+    void OnSpacedReview();
     void OnCreateExam();
     void OnChecklist();
     void OnJournal();
