@@ -175,10 +175,12 @@ CsvDeck ReadCsvText(std::string_view text, const CsvOptions& options,
         throw DeckError("There is nothing to import in it.");
     }
     result.header = options.header ? *options.header : DetectCsvHeader(firstRows);
+    std::size_t rows = 0;
     {
         CsvRows counter(text, result.delimiter);
         while (counter.Next(row, fields, 0)) {
             result.columns = std::max(result.columns, fields);
+            ++rows;
         }
     }
     const auto column = [&](int index) -> bool {
@@ -211,8 +213,7 @@ CsvDeck ReadCsvText(std::string_view text, const CsvOptions& options,
             continue;
         }
         if (progress && line % 8192 == 0 &&
-            !progress(0.2 + 0.8 * static_cast<double>(reader.Position()) /
-                                static_cast<double>(std::max<std::size_t>(text.size(), 1)))) {
+            !progress(0.2 + 0.8 * static_cast<double>(line) / static_cast<double>(rows))) {
             throw DeckCancelled();
         }
         DeckFact fact;

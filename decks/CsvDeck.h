@@ -25,8 +25,6 @@ public:
     // The next row; false at the end. Only the first `keep` fields go into `row`, the others
     // are passed over; `fields` is set to how many the row has.
     bool Next(CsvRow& row, std::size_t& fields, std::size_t keep = static_cast<std::size_t>(-1));
-    // Bytes of the text read so far.
-    std::size_t Position() const { return m_pos; }
 
 private:
     std::string_view m_text;
