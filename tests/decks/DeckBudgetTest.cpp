@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -213,10 +214,16 @@ TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
         const std::vector<std::string> before = test::DirectoryEntries(dir.Path());
         const Outcome o = ImportInChild(deck, dir, limits);
         ASSERT_FALSE(o.died) << "the import died";
+        // For the record: what each probe took.
+        std::cout << "[   peak   ] " << p.name << ": " << o.peak / 1024 << " KiB above the start, "
+                  << o.highWater / 1024 << " KiB in all\n";
         EXPECT_EQ(o.imported, p.imported) << o.message;
         EXPECT_NE(o.message.find(p.message), std::string::npos) << o.message;
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizer keeps freed memory aside for a while: its peaks say nothing here.
         EXPECT_LE(o.peak, p.maxPeak) << "peak " << o.peak;
         EXPECT_LE(o.highWater, 512 * kMiB);
+#endif
         if (!p.imported) {
             EXPECT_EQ(o.chapters, 1u);
             // Nothing written: no multimedia folder, no staging folder left.

@@ -131,6 +131,9 @@ TEST(ToolSafety, BuildRefusesWhatIsNotARegularFile) {
 // A bitmap whose pixels do not fit in the memory the command may take says so, rather than
 // "I cannot determine the reason for this".
 TEST(ToolSafety, OutOfMemoryIsToldAsSuch) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes no limit on the address space";
+#endif
     TempDir dir;
     // 8000 x 8000 at 24 bits: 192 MB of pixels, a sparse file here.
     std::string head(54, '\0');
