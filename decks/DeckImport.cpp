@@ -391,7 +391,12 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
 }
 
 std::string DeckStagingParent(const MPT_Book& book) {
-    return book.m_fileName.empty() ? std::string() : DirectoryPart(book.m_fileName);
+    if (book.m_fileName.empty()) {
+        return {};
+    }
+    // A book named without a folder is in the working one: its disk all the same.
+    const std::string folder = DirectoryPart(book.m_fileName);
+    return folder.empty() ? "./" : folder;
 }
 
 void RemoveDeckMedia(const DeckApplied& applied) {

@@ -278,3 +278,24 @@ TEST(DeckBudget, FieldBeyondTheTextCeilingLeavesItsNoteOut) {
 
 }  // namespace
 }  // namespace ovelle
+
+namespace ovelle {
+namespace {
+
+// Media wait on the book's own disk: beside the book, in the working folder for a book named
+// without one, in the system's temporary folder for a book never saved.
+TEST(DeckBudget, MediaAreStagedOnTheBooksDisk) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/ann/books/Capitals.sdz", "/home/ann/books/"},
+        {"Capitals.sdz", "./"},
+        {"", ""},
+    };
+    for (const auto& [file, parent] : cases) {
+        MPT_Book book;
+        book.m_fileName = file;
+        EXPECT_EQ(DeckStagingParent(book), parent) << file;
+    }
+}
+
+}  // namespace
+}  // namespace ovelle
