@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace ovelle {
 namespace {
@@ -54,21 +55,33 @@ void RemoveAbandoned(const std::string& parent) {
 }  // namespace
 
 DeckStaging::DeckStaging(const std::string& parent) {
-    std::string where = parent;
-    if (where.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        where = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string temporary = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    // A book in a folder that may not be written (a CD, a share) still reads decks; its media
+    // then wait in the temporary folder, and ApplyDeck says whether they can go beside it.
+    std::vector<std::string> places{parent.empty() ? temporary : parent};
+    if (!parent.empty()) {
+        places.push_back(temporary);
     }
-    if (where.back() != '/') {
-        where += '/';
+    int err = 0;
+    std::string where;
+    for (std::string place : places) {
+        if (place.back() != '/') {
+            place += '/';
+        }
+        where = place;
+        RemoveAbandoned(place);
+        std::string name = place + kPrefix + "XXXXXX";
+        if (mkdtemp(name.data()) != nullptr) {
+            m_folder = name + "/";
+            break;
+        }
+        err = errno;
     }
-    RemoveAbandoned(where);
-    std::string name = where + kPrefix + "XXXXXX";
-    if (mkdtemp(name.data()) == nullptr) {
+    if (m_folder.empty()) {
         throw DeckError("I cannot make a folder for its multimedia files in " + where + " (" +
-                        std::strerror(errno) + ").");
+                        std::strerror(err) + ").");
     }
-    m_folder = name + "/";
     m_lock = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_lock >= 0) {
         flock(m_lock, LOCK_EX | LOCK_NB);

@@ -14,8 +14,8 @@ namespace ovelle {
 
 class DeckStaging {
 public:
-    // Throws DeckError when the folder cannot be made in `parent` (the system's temporary
-    // folder when empty).
+    // In `parent`, or in the system's temporary folder when `parent` is empty or refuses it.
+    // Throws DeckError when neither takes it.
     explicit DeckStaging(const std::string& parent);
     ~DeckStaging();
     DeckStaging(const DeckStaging&) = delete;

@@ -22,6 +22,7 @@
 #include "tests/decks/ProbeDecks.h"
 #include "tests/support/core/PeakMemory.h"
 #include "tests/support/core/TempDir.h"
+#include "tests/support/core/TinyTmpfs.h"
 
 namespace ovelle {
 namespace {
@@ -295,6 +296,17 @@ TEST(DeckBudget, MediaAreStagedOnTheBooksDisk) {
         book.m_fileName = file;
         EXPECT_EQ(DeckStagingParent(book), parent) << file;
     }
+
+    // A book's folder that takes no new file (a read-only disk; root is refused there too):
+    // the media wait in the temporary folder instead, and the deck is still read.
+    test::TinyTmpfs disk;
+    if (!disk.Active()) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const DeckStaging staging(disk.File(""));
+    EXPECT_NE(staging.Folder().rfind(disk.File(""), 0), 0u) << staging.Folder();
+    EXPECT_TRUE(test::FileExists(staging.Folder()));
 }
 
 }  // namespace
