@@ -102,24 +102,38 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
         Leave("media on the web, not in the file", media.name);
         return std::nullopt;
     }
-    const std::optional<std::string> bytes = m_source.Read(media.name);
-    if (!bytes) {
-        Leave("media files the deck names but does not hold", media.name);
-        return std::nullopt;
-    }
     DeckMedia file;
     if (media.kind == Kind::Picture) {
+        // A picture is decoded from memory: it is held whole, within the budget's ceiling.
+        std::string bytes;
+        if (!m_source.Stream(media.name, [&](std::string_view piece) {
+                m_budget.HoldWhole(bytes.size() + piece.size(), "The picture " + media.name);
+                bytes.append(piece);
+            })) {
+            Leave("media files the deck names but does not hold", media.name);
+            return std::nullopt;
+        }
         std::string why;
-        std::optional<std::string> bmp = ConvertDeckPicture(*bytes, why);
+        std::optional<std::string> bmp = ConvertDeckPicture(bytes, why);
+        bytes = std::string();
         if (!bmp) {
             Leave("pictures that could not be read", media.name + " (" + why + ")");
             return std::nullopt;
         }
-        file.bytes = std::move(*bmp);
+        DeckStaging::File out(m_staging, m_budget, "the picture " + media.name);
+        out.Append(*bmp);
+        file.size = out.Size();
+        file.path = out.Done();
         file.name = SafeMediaName(media.name, "bmp");
         ++m_deck.picturesConverted;
     } else {
-        file.bytes = *bytes;
+        DeckStaging::File out(m_staging, m_budget, "the file " + media.name);
+        if (!m_source.Stream(media.name, [&](std::string_view piece) { out.Append(piece); })) {
+            Leave("media files the deck names but does not hold", media.name);
+            return std::nullopt;
+        }
+        file.size = out.Size();
+        file.path = out.Done();
         file.name = SafeMediaName(media.name, ExtensionOf(media.name));
     }
     // Two package names may make the same safe name; PlaceDeckMedia makes the final ones
@@ -134,8 +148,16 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
     return taken;
 }
 
-DeckFact DeckFactMaker::Make(const ReducedHtml& question, const ReducedHtml& answer,
-                             const ReducedHtml& example) {
+std::optional<DeckFact> DeckFactMaker::Make(const ReducedHtml& question, const ReducedHtml& answer,
+                                            const ReducedHtml& example) {
+    for (const ReducedHtml* field : {&question, &answer, &example}) {
+        if (field->text.size() > m_budget.Limits().maxFieldBytes) {
+            Leave("notes with a field longer than the " +
+                      SizeInWords(m_budget.Limits().maxFieldBytes) + " a text of a book may hold",
+                  "\"" + Shorten(question.text) + "\"");
+            return std::nullopt;
+        }
+    }
     DeckFact fact;
     fact.question = question.text;
     fact.answer = answer.text;

@@ -189,13 +189,18 @@ void CDeckImportDlg::ReadDeck(bool showErrors) {
     SetDlgItemText(kProgress, "Reading...");
     // Reading runs on this thread; the screen is kept alive between steps so Stop can be
     // pressed.
-    m_read = ReadDeckFile(m_path, options, [this](double done) {
-        SetProgress(kProgressBar, static_cast<int>(done * 100));
-        if (Svc().waiter != nullptr) {
-            Svc().waiter->HandlePending();
-        }
-        return !m_stopAsked;
-    });
+    // The last read's staged media go before the next read makes its own.
+    m_read = DeckRead{};
+    m_read = ReadDeckFile(
+        m_path, options,
+        [this](double done) {
+            SetProgress(kProgressBar, static_cast<int>(done * 100));
+            if (Svc().waiter != nullptr) {
+                Svc().waiter->HandlePending();
+            }
+            return !m_stopAsked;
+        },
+        DeckLimits{}, DeckStagingParent(theBook));
     SetReading(false);
     SetProgress(kProgressBar, m_read.Ok() ? 100 : 0);
     if (m_read.cancelled) {
@@ -290,6 +295,10 @@ void CDeckImportDlg::OnImport() {
     wait.End();
     if (!applied.Ok()) {
         Svc().dialogs->Tell(applied.error);
+        if (m_read.deck.FactCount() == 0) {
+            m_read = DeckRead{};
+            ShowPreview();
+        }
         return;
     }
     std::string summary = "The deck is imported.\n";

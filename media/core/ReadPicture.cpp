@@ -1,5 +1,7 @@
 #include "media/core/ReadPicture.h"
 
+#include <new>
+
 #include "media/core/Bitmap.h"
 #include "media/core/DecodeBitmap.h"
 
@@ -16,7 +18,12 @@ PictureRead ReadPicture(const std::optional<std::string>& file, const std::strin
         read.messages = PictureLoadMessages(loaded.result, shown);
         return read;
     }
-    read.picture = DecodeBitmap(loaded.dib);
+    try {
+        read.picture = DecodeBitmap(loaded.dib);
+    } catch (const std::bad_alloc&) {
+        read.messages = PictureLoadMessages(BitmapLoad::OutOfMemory, shown);
+        return read;
+    }
     if (!read.picture) {
         // A bitmap that passed the checks and still cannot be drawn is one that cannot be read.
         read.messages = PictureLoadMessages(BitmapLoad::CannotRead, shown);

@@ -27,11 +27,13 @@ Picture DecodedMedia(const Deck& deck, const std::string& name) {
     for (const DeckMedia& m : deck.media) {
         if (m.name == name) {
             std::string why;
-            const std::optional<Picture> p = DecodeDeckPicture(m.bytes, why);
+            const std::string bytes = Slurp(m.path);
+            EXPECT_EQ(bytes.size(), m.size);
+            const std::optional<Picture> p = DecodeDeckPicture(bytes, why);
             EXPECT_TRUE(p) << why;
             // 24 bits, no colour table: what every reader of learning files shows.
-            EXPECT_EQ(m.bytes.substr(0, 2), "BM");
-            EXPECT_EQ(static_cast<unsigned char>(m.bytes[28]), 24);
+            EXPECT_EQ(bytes.substr(0, 2), "BM");
+            EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24);
             return p.value_or(Picture{});
         }
     }
@@ -61,8 +63,8 @@ TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
     EXPECT_EQ(deck.chapters[0].facts[2].media[0], 0u);
     EXPECT_EQ(deck.chapters[0].facts[3].media[1], 1u);
     // The sound keeps its bytes: a RIFF WAVE file as espeak-ng wrote it.
-    EXPECT_EQ(deck.media[1].bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(deck.media[1].bytes.substr(8, 4), "WAVE");
+    EXPECT_EQ(Slurp(deck.media[1].path).substr(0, 4), "RIFF");
+    EXPECT_EQ(Slurp(deck.media[1].path).substr(8, 4), "WAVE");
     // 2048x1024, red on the left half and blue on the right, scaled down to 1024x512.
     const Picture flag = DecodedMedia(deck, "flag.bmp");
     EXPECT_EQ(flag.width, 1024);
@@ -166,7 +168,8 @@ TEST(DeckZip, NamesThatClimbOutAreNeverRead) {
 
 TEST(DeckZip, BombsAreRefusedWithAMessage) {
     test::TempDir dir;
-    const std::string zeros(4u << 20, '\0');
+    // Beyond 16 MiB and more than 100 times its stored size.
+    const std::string zeros(17u << 20, '\0');
     const std::string bytes =
         MakeZip(dir, {{"bomb", zeros}, {"a", std::string(600, 'a')}, {"b", std::string(600, 'b')}});
     ASSERT_LT(bytes.size(), 1u << 20);

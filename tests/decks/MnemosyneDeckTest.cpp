@@ -42,7 +42,7 @@ TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
     EXPECT_EQ(deck.picturesConverted, 1u);
     ASSERT_EQ(deck.media.size(), 1u);
     std::string why;
-    const std::optional<Picture> pic = DecodeDeckPicture(deck.media[0].bytes, why);
+    const std::optional<Picture> pic = DecodeDeckPicture(test::Slurp(deck.media[0].path), why);
     ASSERT_TRUE(pic) << why;
     EXPECT_EQ(pic->width, 1024);  // 1200x900 made to fit 1024x768
     EXPECT_EQ(pic->height, 768);
