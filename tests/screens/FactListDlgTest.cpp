@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "memory/DayMoment.h"
+#include "memory/SpacedReview.h"
 #include "model/Book.h"
 #include "platform/qt/ListBox.h"
 #include "screens/FactEditDlg.h"
@@ -197,6 +199,31 @@ TEST_F(FactListTest, ChangeByButtonOrDoubleClick) {
     }
 }
 
+// The learner corrects a typo in a fact they have been reviewing: the history goes with it.
+TEST_F(FactListTest, ChangeCarriesTheSpacedReviewHistory) {
+    Open(4);
+    theBook.m_fileName = dir.File("Cells.sdz");
+    {
+        memory::OpenReport report;
+        auto review = memory::SpacedReview::Open(theBook.m_fileName, theBook, report);
+        review->Answer({1, 2}, memory::Rating::Good, memory::Verdict::Right, 3,
+                       memory::NoonOf(20000));
+    }
+    RunList({
+        [](Dialog& d) {
+            ClickLine(d, D::kList, 2);
+            Press(d, D::kChange);
+        },
+        [](Dialog& d) { Edit(d, "Q2 corrected", "A2", "", true); },
+    });
+    memory::OpenReport report;
+    auto review = memory::SpacedReview::Open(theBook.m_fileName, theBook, report);
+    EXPECT_EQ(Chapter().m_facts[2].m_question, "Q2 corrected");
+    ASSERT_TRUE(review->Memory({1, 2}));
+    EXPECT_EQ(review->Memory({1, 2})->reviews, 1);
+    EXPECT_FALSE(review->Memory({1, 1}));
+}
+
 TEST_F(FactListTest, ChangeAndMoveNeedExactlyOneFact) {
     Open(5);
     RunList({[this](Dialog& d) {
@@ -319,9 +346,12 @@ TEST_F(FactListTest, MoveEndsAtTheClickedLine) {
         std::vector<std::string> after;
     };
     const Case cases[] = {
-        {4, 1, Qs({0, 4, 1, 2, 3})}, {1, 4, Qs({0, 2, 3, 4, 1})}, {0, 4, Qs({1, 2, 3, 4, 0})},
-        {4, 0, Qs({4, 0, 1, 2, 3})}, {1, 3, Qs({0, 2, 3, 1, 4})},  // down into the middle: stops at
-                                                                   // the clicked line
+        {4, 1, Qs({0, 4, 1, 2, 3})},
+        {1, 4, Qs({0, 2, 3, 4, 1})},
+        {0, 4, Qs({1, 2, 3, 4, 0})},
+        {4, 0, Qs({4, 0, 1, 2, 3})},
+        {1, 3, Qs({0, 2, 3, 1, 4})},  // down into the middle: stops at
+                                      // the clicked line
         {2, 2, Qs({0, 1, 2, 3, 4})},  // the same line: nothing moves, no longer pending
     };
     for (const Case& k : cases) {
