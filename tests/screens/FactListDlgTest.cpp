@@ -346,12 +346,9 @@ TEST_F(FactListTest, MoveEndsAtTheClickedLine) {
         std::vector<std::string> after;
     };
     const Case cases[] = {
-        {4, 1, Qs({0, 4, 1, 2, 3})},
-        {1, 4, Qs({0, 2, 3, 4, 1})},
-        {0, 4, Qs({1, 2, 3, 4, 0})},
-        {4, 0, Qs({4, 0, 1, 2, 3})},
-        {1, 3, Qs({0, 2, 3, 1, 4})},  // down into the middle: stops at
-                                      // the clicked line
+        {4, 1, Qs({0, 4, 1, 2, 3})}, {1, 4, Qs({0, 2, 3, 4, 1})}, {0, 4, Qs({1, 2, 3, 4, 0})},
+        {4, 0, Qs({4, 0, 1, 2, 3})}, {1, 3, Qs({0, 2, 3, 1, 4})},  // down into the middle: stops at
+                                                                   // the clicked line
         {2, 2, Qs({0, 1, 2, 3, 4})},  // the same line: nothing moves, no longer pending
     };
     for (const Case& k : cases) {
