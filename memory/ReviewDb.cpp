@@ -36,6 +36,12 @@ Statement& Statement::BindBlob(int index, std::string_view bytes) {
     return *this;
 }
 
+Statement& Statement::BindText(int index, std::string_view utf8) {
+    Check(m_db, sqlite3_bind_text64(m_stmt, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT,
+                                    SQLITE_UTF8));
+    return *this;
+}
+
 Statement& Statement::BindNull(int index) {
     Check(m_db, sqlite3_bind_null(m_stmt, index));
     return *this;

@@ -298,7 +298,7 @@ private:
         Statement store(m_db->Handle(),
                         "INSERT INTO settings (name, value) VALUES (?, ?) "
                         "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
-        store.BindBlob(1, name).Bind(2, value).Run();
+        store.BindText(1, name).Bind(2, value).Run();
     }
 
     void ReadSettings();
