@@ -59,8 +59,8 @@ struct Shelf {
             chapter->m_description = "Lesson " + std::to_string(c + 1);
             for (int f = 0; f < kFactsPerChapter; ++f) {
                 ovelle::MPT_Fact fact;
-                fact.m_question = "la pregunta n\xC3\xBAmero " + std::to_string(c) + "." +
-                                  std::to_string(f);
+                fact.m_question =
+                    "la pregunta n\xC3\xBAmero " + std::to_string(c) + "." + std::to_string(f);
                 fact.m_answer = "question number " + std::to_string(c) + "." + std::to_string(f);
                 chapter->m_facts.push_back(std::move(fact));
             }
@@ -97,14 +97,12 @@ struct Shelf {
         for (int c = 0; c < kChapters; ++c) {
             for (int f = 0; f < kFactsPerChapter; ++f) {
                 ++id;
-                const std::string& key = keyed[static_cast<std::size_t>(c)]
-                                             .facts[static_cast<std::size_t>(f)]
-                                             .key;
+                const std::string& key =
+                    keyed[static_cast<std::size_t>(c)].facts[static_cast<std::size_t>(f)].key;
                 const Day last = kToday - 1 - (id % 60);
                 const int interval = 1 + id % 90;  // about a sixth due today
                 sqlite3_bind_int(fact, 1, id);
-                sqlite3_bind_blob(fact, 2, key.data(), static_cast<int>(key.size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_blob(fact, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
                 sqlite3_bind_int(fact, 3, c + 1);
                 sqlite3_bind_double(fact, 4, interval * 1.1);
                 sqlite3_bind_int(fact, 5, last);
@@ -164,6 +162,16 @@ void BM_Open(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+// The part of opening that knows each fact by its normalised text.
+void BM_KeysOfEveryFact(benchmark::State& state) {
+    TheShelf();
+    for (auto _ : state) {
+        auto keys = ovelle::memory::KeysOf(*TheShelf().book);
+        benchmark::DoNotOptimize(keys);
+    }
+}
+BENCHMARK(BM_KeysOfEveryFact)->Unit(benchmark::kMillisecond);
 
 void BM_DueCountsEveryChapter(benchmark::State& state) {
     auto review = OpenReview();

@@ -49,6 +49,8 @@ public:
     std::int64_t Int(int column) const;
     double Real(int column) const;
     std::string Blob(int column) const;
+    // The column's bytes, valid until the next Step or Reset.
+    std::string_view BlobView(int column) const;
 
 private:
     sqlite3* m_db;
