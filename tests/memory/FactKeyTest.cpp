@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "memory/KeyIndex.h"
+
 #include "tests/memory/ReviewBooks.h"
 
 namespace ovelle::memory {
@@ -67,6 +69,31 @@ TEST(FactKey, EqualFactsAndChaptersAreCountedInBookOrder) {
     EXPECT_EQ(keys[0].facts[2].occurrence, 2);
     EXPECT_EQ(keys[1].facts[0].occurrence, 3);  // across chapters
     EXPECT_EQ(keys[2].facts[0].occurrence, 2);
+}
+
+}  // namespace
+}  // namespace ovelle::memory
+
+namespace ovelle::memory {
+namespace {
+
+// The index past the size it was made for: every key still found, with its own value.
+TEST(KeyIndex, FindsEveryKeyAfterGrowing) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 1000; ++i) {
+        keys.push_back("key " + std::to_string(i % 500));
+    }
+    KeyIndex<int> index(1);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        index(keys[i], static_cast<std::int64_t>(i / 500)) = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int* found = index.Find(keys[i], static_cast<std::int64_t>(i / 500));
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, static_cast<int>(i));
+    }
+    EXPECT_EQ(index.Find("key 7", 2), nullptr);
+    EXPECT_EQ(index.Find("key 500", 0), nullptr);
 }
 
 }  // namespace
