@@ -540,8 +540,8 @@ TEST_P(WelcomeFailedSaveTest, KeepsTheBookAndTheFileAndSavesElsewhere) {
     EXPECT_TRUE(dialogs.AllUsed());
     if (std::filesystem::exists(sub)) {
         EXPECT_EQ(ReadAllBytes(file), before);
-        EXPECT_EQ(test::DirectoryEntries(sub), (std::vector<std::string>{"book.bak", "book.review",
-                                                                         "book.sdz", "book.txt"}));
+        EXPECT_EQ(test::DirectoryEntries(sub),
+                  (std::vector<std::string>{"book.bak", "book.review", "book.sdz", "book.txt"}));
         const MPT_Book book;
         memory::OpenReport report;
         EXPECT_EQ(memory::SpacedReview::Open(elsewhere, book, report)->NewPerDay(), 7);
