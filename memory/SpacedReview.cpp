@@ -71,7 +71,12 @@ void BindMemory(Statement& statement, int first, const std::optional<FactMemory>
 class Review final : public SpacedReview {
 public:
     Review(std::string bookPath, const MPT_Book& book)
-        : m_path(ReviewFileFor(bookPath)), m_keys(KeysOf(book)) {
+        : m_path(bookPath.empty() ? "" : ReviewFileFor(bookPath)), m_keys(KeysOf(book)) {
+        if (m_path.empty()) {
+            m_unusable =
+                "Please save the book first: spaced review keeps what you answer in a file "
+                "beside the book.";
+        }
         m_chapters.resize(m_keys.size());
         m_facts.resize(m_keys.size());
         for (std::size_t c = 0; c < m_keys.size(); ++c) {
@@ -321,7 +326,7 @@ private:
 };
 
 void Review::Load(OpenReport& report) {
-    if (!FileExists(m_path)) {
+    if (m_path.empty() || !FileExists(m_path)) {
         return;
     }
     try {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "memory/SpacedReview.h"
@@ -184,6 +185,45 @@ TEST(ReviewFile, NothingIsWrittenUntilTheFirstChange) {
     EXPECT_FALSE(FileExists(dir.File("Spanish.review")));
     review->SetIncluded(0, true);
     EXPECT_TRUE(FileExists(dir.File("Spanish.review")));
+}
+
+// A new book has no place for a review file yet: nothing is written anywhere, and the learner
+// is asked to save the book.
+TEST(ReviewFile, ABookNeverSavedWritesNothing) {
+    TempDir dir;
+    const std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    auto book = Spanish();
+    OpenReport report;
+    auto review = SpacedReview::Open("", *book, report);
+    EXPECT_FALSE(report.setAside);
+    EXPECT_THROW(review->SetIncluded(0, true), memory::ReviewFileError);
+    EXPECT_THROW(review->Answer({0, 0}, Rating::Good, Verdict::None, 1, memory::NoonOf(kDay0)),
+                 memory::ReviewFileError);
+    EXPECT_FALSE(review->Memory({0, 0}));
+    EXPECT_FALSE(review->IsIncluded(0));
+    std::filesystem::current_path(before);
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{});
+}
+
+// A folder the review file cannot be made in: the answer is refused with the file's name,
+// and nothing changes in memory.
+TEST(ReviewFile, AnAnswerThatCannotBeWrittenIsRefusedWhole) {
+    TempDir dir;
+    auto book = Spanish();
+    const std::string bookPath = dir.File("missing folder/Spanish.sdz");
+    OpenReport report;
+    auto review = SpacedReview::Open(bookPath, *book, report);
+    try {
+        review->Answer({0, 0}, Rating::Good, Verdict::None, 1, memory::NoonOf(kDay0));
+        ADD_FAILURE() << "the answer was taken";
+    } catch (const memory::ReviewFileError& failure) {
+        EXPECT_NE(std::string(failure.what()).find(dir.File("missing folder/Spanish.review")),
+                  std::string::npos)
+            << failure.what();
+    }
+    EXPECT_FALSE(review->Memory({0, 0}));
+    EXPECT_FALSE(review->UndoLast());
 }
 
 TEST(ReviewFile, SchemaNamesTheProgramAndUsesTheWriteAheadLog) {
