@@ -99,6 +99,21 @@ bool CActivityDlg::Pause(std::int64_t ms) {
     return !m_closed;
 }
 
+bool CActivityDlg::NextPause(std::int64_t ms) {
+    m_inNextPause = true;
+    const bool open = Pause(ms);
+    m_inNextPause = false;
+    return open;
+}
+
+bool CActivityDlg::TakenByNextPause() {
+    if (!m_inNextPause) {
+        return false;
+    }
+    EndPause();
+    return true;
+}
+
 bool CActivityDlg::PumpMessages() {
     Svc().waiter->HandlePending();
     return !m_closed;

@@ -86,6 +86,11 @@ protected:
     bool Pause(std::int64_t ms);
     // Ends the pause running now, if any.
     void EndPause() { m_pauseEnded = true; }
+    // A pause that Next (or I Know) leads to before the next fact. Next pressed during it ends
+    // it and does nothing more: the fact due next is shown, never passed over unseen.
+    bool NextPause(std::int64_t ms);
+    // True when a NextPause was running; it has now been ended and the press is spent.
+    bool TakenByNextPause();
     // Lets the screen repaint and take the clicks that are waiting; false when one closed it.
     bool PumpMessages();
     // A pause of 10 ms or a pump, as the screen settles; false when the screen was closed.
@@ -143,6 +148,7 @@ private:
 
     bool m_closed = false;
     bool m_pauseEnded = true;
+    bool m_inNextPause = false;
     ScreenRules m_rules;
     const char* m_helpText;
 };

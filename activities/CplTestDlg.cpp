@@ -219,12 +219,15 @@ void CCplTestDlg::ShowPassEnd() {
 }
 
 void CCplTestDlg::OnNext() {
+    if (TakenByNextPause()) {
+        return;
+    }
     CloseMediaWindow(m_mciWnd);
     if (m_curIndex >= 0) {
         m_typed = GetDlgItemText(kTyped);
         m_expected = Expected();
         if (!AnswerIsRight(m_expected, m_typed, m_answerOptions)) {
-            if (!Pause(kWrongMs)) {
+            if (!NextPause(kWrongMs)) {
                 return;
             }
             m_fact->m_cplCount = 2;
@@ -240,7 +243,7 @@ void CCplTestDlg::OnNext() {
             m_masteredCount += 1;
         }
         m_leftCount = m_total - m_masteredCount;
-        if (!Pause(kRightMs)) {
+        if (!NextPause(kRightMs)) {
             return;
         }
         SetCheck(kIKnow, false);
@@ -301,6 +304,9 @@ void CCplTestDlg::OnHint() {
 }
 
 void CCplTestDlg::OnIKnow() {
+    if (TakenByNextPause()) {
+        return;  // the answer is being taken already; the box is cleared for the next fact
+    }
     if (m_curIndex < 0) {
         Svc().dialogs->Tell(kNoFactYetIKnow);
         SetCheck(kIKnow, false);
@@ -312,7 +318,7 @@ void CCplTestDlg::OnIKnow() {
     m_fact->m_cplCount = 1;
     m_expected = Expected();
     SetDlgItemText(kTyped, m_expected);
-    if (!Pause(kIKnowMs)) {
+    if (!NextPause(kIKnowMs)) {
         return;
     }
     OnNext();
