@@ -70,8 +70,10 @@ constexpr const char* kHelpText =
     "correctly twice in a row (for reinforcement). It will also put the question and answer "
     "into a computer file. This file has the same name as your learning file, except that it "
     "has the '.txt' file extension (instead of 'sdz'). You can use your word processor to print "
-    "out this file for study. The file is created new every time you open the learning file. "
-    "You can also Import the CPL facts to make a new chapter for any learning file.\n\n.If "
+    "out this file for study. The file is created new every time you open the learning file; "
+    "the facts it held before are kept in 'NAME (previous CPL).txt' beside your learning file "
+    "NAME.sdz, which replaces the one kept the time before. You can also Import the CPL facts, "
+    "from either file, to make a new chapter for any learning file.\n\n.If "
     "there is an example for the fact, the Example button will automatically become "
     "active.\n\nYou can edit a fact or change the learning file options (such as the font) at "
     "any time using the Edit button.\n\nThe Journal is a place for you to keep ideas and notes.";
