@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/MainFrame.h"
 #include "app/WelcomeDlg.h"
 #include "model/Archive.h"
 #include "model/Book.h"
@@ -451,6 +452,70 @@ TEST_F(WelcomeDlgTest, OpenLastFileEditsAndSavesWithoutAsking) {
     RunWelcome();
     EXPECT_EQ(OwnerOnDisk(last), "Ann Changed");
     EXPECT_EQ(LastFile(), last);
+}
+
+// Closing windows as on any desktop. The main window's close (its button, Alt+F4, a task bar)
+// and the welcome screen's own close act as "Done - Exit Program" while the welcome screen is
+// the only screen; with a screen above it they bring that screen to the front and close
+// nothing; a screen the window manager closes acts as its Esc. Nothing is lost on any path.
+TEST_F(WelcomeDlgTest, ClosingWindowsActsAsOnAnyDesktop) {
+    enum class Closed { MainWindow, Welcome };
+    for (const Closed closed : {Closed::MainWindow, Closed::Welcome}) {
+        SCOPED_TRACE(closed == Closed::MainWindow ? "main window" : "welcome screen");
+        SetLastFile(last);
+        WriteAllBytes(last, BookBytes(lastId));
+        CMainFrame frame;
+        frame.show();
+        // A screen whose Esc closes it (About): the main window's close brings it to the
+        // front; its own close acts as its Esc.
+        ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kAbout);
+        Then([&frame](Dialog&) { frame.close(); });
+        Then([](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CAboutDlg*>(&d), nullptr) << "nothing closed";
+            EXPECT_EQ(QApplication::activeModalWidget(), &d);
+            d.close();
+        });
+        // A screen whose Esc does nothing (the information screen) stays, with what was typed.
+        ThenPressIn<CWelcomeDlg>(kLast);
+        Then([&frame](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+            Type(d, CBookInfoDlg::kOwner, "Ann Changed");
+            frame.close();
+        });
+        Then([](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr) << "nothing closed";
+            EXPECT_EQ(QApplication::activeModalWidget(), &d);
+            d.close();
+        });
+        Then([](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr) << "its Esc does nothing";
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(Text(d, CBookInfoDlg::kOwner), "Ann Changed");
+            Press(d, IDOK);
+        });
+        ThenShows("Ann Changed", "Last Book", true);
+        Then([this](Dialog&) {
+            EXPECT_EQ(OwnerOnDisk(last), "Ann Changed") << "saved on the way back";
+            EXPECT_TRUE(theBook.m_drawingObjectsMade);
+        });
+        Then([&frame, closed](Dialog& d) {
+            if (closed == Closed::MainWindow) {
+                frame.close();
+            } else {
+                d.close();
+            }
+        });
+        CWelcomeDlg welcome(&frame);
+        EXPECT_EQ(Run(welcome), IDOK) << "ended as Done ends it";
+        EXPECT_FALSE(welcome.isVisible());
+        EXPECT_TRUE(frame.isVisible()) << "the program ends when InitInstance returns";
+        // Done's own work: the book dropped, nothing saved or asked.
+        EXPECT_TRUE(theBook.m_chapters.empty());
+        EXPECT_FALSE(theBook.m_drawingObjectsMade);
+        EXPECT_EQ(OwnerOnDisk(last), "Ann Changed");
+        EXPECT_EQ(LastFile(), last);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }
 }
 
 // The last file vanished after the welcome screen loaded it: Open Last File Used tells so,
