@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include "activities/AnswerOptionsDlg.h"
 #include "activities/DifferenceView.h"
@@ -43,7 +44,23 @@ CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const Sc
     if (auto* difference = qobject_cast<QLabel*>(Control(kDifference))) {
         difference->setTextFormat(Qt::RichText);
         difference->setAccessibleName(QStringLiteral("Difference"));
+        ScrollWhenLong(*difference);
     }
+}
+
+void CActivityDlg::ScrollWhenLong(QLabel& difference) {
+    // The rows stay aligned column by column, so a long answer scrolls rather than wraps.
+    auto* area = new QScrollArea(this);
+    area->setGeometry(difference.geometry());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidgetResizable(true);
+    area->viewport()->setAutoFillBackground(false);
+    difference.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(&difference);
+    area->show();
 }
 
 CActivityDlg::~CActivityDlg() {

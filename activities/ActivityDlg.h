@@ -16,6 +16,8 @@
 #include "media/core/MediaPath.h"
 #include "platform/qt/Dialog.h"
 
+class QLabel;
+
 namespace ovelle {
 
 class CPictureDlg;
@@ -140,6 +142,8 @@ private:
     void OnOK() override;
     void OnCancel() override;  // Esc is Done
 
+    // Puts the difference label in an area that scrolls when a long answer does not fit.
+    void ScrollWhenLong(QLabel& difference);
     // The fact editor on the current fact; true (and the texts copied back, the question
     // picture closed) when it ended with Done.
     bool EditFact();
