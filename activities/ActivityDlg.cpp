@@ -74,6 +74,12 @@ MediaHost CActivityDlg::Host() {
     host.pictureWnd = &m_pictureWnd;
     host.largeView = m_rules.largeView ? LargeView::Offered : LargeView::NotOffered;
     host.lockWhilePlaying = m_rules.typedAnswerId >= 0 ? Control(m_rules.typedAnswerId) : nullptr;
+    // Learn and Review show the answer in 1033; Learn and CPL Test take it in the typed box.
+    for (QWidget* box : {Control(kAnswerBox), host.lockWhilePlaying}) {
+        if (box) {
+            host.keepInView.push_back(box);
+        }
+    }
     return host;
 }
 

@@ -32,6 +32,7 @@ public:
         kCueRight = 1028,
         kDescription = 1029,
         kQuestion = 1032,
+        kAnswerBox = 1033,  // Learn and Review: the answer
         kExample = 1036,
         kRestart = 1037,
         kPrevious = 1038,
