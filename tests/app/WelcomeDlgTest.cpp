@@ -518,6 +518,39 @@ TEST_F(WelcomeDlgTest, ClosingWindowsActsAsOnAnyDesktop) {
     }
 }
 
+// The main window names the open book from the moment it is loaded, the start-up load
+// included, and the book opened next once that one is loaded.
+TEST_F(WelcomeDlgTest, TheMainWindowsTitleNamesTheOpenBook) {
+    const struct {
+        const char* file;
+        const char* title;
+    } titles[] = {{"", "Ovelle"},
+                  {"/home/ann/Spanish words.sdz", "Spanish words.sdz - Ovelle"},
+                  {"/b/Espa\xF1ol.sdz", "Espa\xC3\xB1ol.sdz - Ovelle"},
+                  {"/b/\xC3\xA9t\xC3\xA9.sdz", "\xC3\xA9t\xC3\xA9.sdz - Ovelle"}};
+    for (const auto& t : titles) {
+        EXPECT_EQ(MainWindowTitle(t.file).toStdString(), t.title) << t.file;
+    }
+
+    SetLastFile(last);
+    const std::string other = dir.File("other.sdz");
+    WriteAllBytes(other, BookBytes({"Otto Other", "Other Book"}));
+    dialogs.ExpectFileDialog(false, other);
+    CMainFrame frame;
+    EXPECT_EQ(frame.windowTitle(), "Ovelle");
+    frame.show();
+    Then([&frame](Dialog&) { EXPECT_EQ(frame.windowTitle(), "last.sdz - Ovelle"); });
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenExistingFile);
+    Then([&frame](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        EXPECT_EQ(frame.windowTitle(), "other.sdz - Ovelle");
+        Press(d, IDOK);
+    });
+    ThenDone();
+    CWelcomeDlg welcome(&frame);
+    Run(welcome);
+}
+
 // The last file vanished after the welcome screen loaded it: Open Last File Used tells so,
 // forgets it, and opens nothing.
 TEST_F(WelcomeDlgTest, OpenLastFileThatHasGoneOpensNothing) {
