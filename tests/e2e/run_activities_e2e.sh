@@ -6,7 +6,8 @@
 # first question is a picture and where Enter pressed twice must show the next fact, not pass
 # over it. Screenshots (BINARY_DIR/cpl_test.png, learn_picture.png) are for
 # people; the checks are on what the program did: the CPL file holds the wrongly answered fact
-# once, the saved book holds the facts' CPL counts, and the program ends with 0.
+# once, the saved book holds the facts' CPL counts, and the program, its welcome screen closed
+# with Alt+F4, ends with 0.
 #
 # usage: run_activities_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
@@ -133,7 +134,7 @@ await_windows -le "$before" "the message stayed" || finish
 step alt+d 1        # Done
 step alt+d 1.5      # chapter list Done
 step alt+d 1.5      # information screen Done: the book is saved
-step alt+d 1.5      # welcome Done: the end
+step alt+F4 1.5     # closing the welcome screen as on any desktop: Done - Exit Program
 for _ in $(seq 1 100); do ended && break; sleep 0.1; done
 if ended; then
   wait "$pid"; echo "$?" >"$WORK/rc"
