@@ -75,7 +75,8 @@ TEST_F(DoubleNextTest, NoFactIsPassedOverUnseen) {
         UseChapter(kFacts);
         Step([this, &c](Dialog& d) {
             RecordQuestions(d);
-            Press(d, c.screen == Screen::Review ? int{CReviewDlg::kPlay} : int{CActivityDlg::kNext});
+            Press(d,
+                  c.screen == Screen::Review ? int{CReviewDlg::kPlay} : int{CActivityDlg::kNext});
         });
         for (int i = 0; i < 3; ++i) {
             if (c.screen == Screen::Review) {
