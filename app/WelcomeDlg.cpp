@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include <QCloseEvent>
+
 #include "activities/core/LoadStore.h"
+#include "app/DesktopClose.h"
 #include "model/Book.h"
 #include "model/InstalledBooks.h"
 #include "model/LoadStore.h"
@@ -79,8 +82,13 @@ void CWelcomeDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-// The welcome screen is left only with Done.
+// Esc does not leave the welcome screen; only Done and closing its window do.
 void CWelcomeDlg::OnCancel() {}
+
+void CWelcomeDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    CloseAsOnADesktop();
+}
 
 void CWelcomeDlg::OnHelp() {
     Svc().dialogs->Tell(kHelpText);

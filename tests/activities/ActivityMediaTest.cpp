@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -39,6 +41,11 @@ std::vector<CPictureDlg*> PictureWindows() {
         }
     }
     return out;
+}
+
+std::string Where(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
 }
 
 bool TypingClosed(Dialog& d, int id) {
@@ -307,7 +314,8 @@ TEST_F(ActivityMediaTest, APictureExampleOpensTheModalPictureWindow) {
 
 // The picture question's window opens at the top of the desktop, over the question; the boxes
 // the learner reads the answer in or types it into stay below it, on every screen and at any
-// scale (this test also runs at QT_SCALE_FACTOR=2).
+// scale (this test also runs at QT_SCALE_FACTOR=2). A clip played meanwhile (the fact's
+// example sound) opens its playback window where it covers neither the picture nor those boxes.
 TEST_F(ActivityMediaTest, PictureWindowLeavesTheAnswerBoxesInView) {
     struct Row {
         const char* screen;
@@ -330,41 +338,52 @@ TEST_F(ActivityMediaTest, PictureWindowLeavesTheAnswerBoxesInView) {
          {CReviewDlg::kAnswer}},
     };
     MakePicture("dog.bmp");
+    MakeMediaFile("bark.wav");
+    players.SetLength("bark.wav", 5000);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.screen);
-        UseChapter({{"dog.bmp", "Dog", ""}, {"Q2", "A2", ""}});
+        UseChapter({{"dog.bmp", "Dog", "bark.wav"}, {"Q2", "A2", ""}});
         int checked = 0;
+        const auto onDesktop = [](const QWidget* box) {
+            return QRect(box->mapToGlobal(QPoint(0, 0)), box->size());
+        };
         const auto check = [&](Dialog& d) {
             const auto windows = PictureWindows();
             ASSERT_EQ(windows.size(), 1u);
             const QRect picture = windows[0]->frameGeometry();
             for (const int id : row.boxes) {
-                const QWidget* box = d.Control(id);
-                const QRect onDesktop(box->mapToGlobal(QPoint(0, 0)), box->size());
-                EXPECT_FALSE(onDesktop.intersects(picture))
-                    << "box " << id << " at " << onDesktop.y() << ".." << onDesktop.bottom()
+                const QRect box = onDesktop(d.Control(id));
+                EXPECT_FALSE(box.intersects(picture))
+                    << "box " << id << " at " << box.y() << ".." << box.bottom()
                     << ", picture window down to " << picture.bottom();
                 ++checked;
             }
         };
-        // Review shows the fact within the press (and takes waiting clicks meanwhile).
-        const bool review = std::string(row.screen) == "Review";
-        Step([&](Dialog& d) {
-            Press(d, row.next);
-            if (review) {
-                check(d);
-                Press(d, IDOK);
+        const auto checkClip = [&](Dialog& d) {
+            const auto windows = PictureWindows();
+            ASSERT_EQ(windows.size(), 1u) << "the picture stays while the clip plays";
+            ASSERT_NE(players.Last(), nullptr);
+            const QRect clip = players.Last()->frameGeometry();
+            const QRect picture = windows[0]->frameGeometry();
+            const std::string where = "playback window " + Where(clip) + ", picture window " +
+                                      Where(picture) + ", screen " + Where(d.frameGeometry());
+            EXPECT_FALSE(clip.intersects(picture)) << where;
+            for (const int id : row.boxes) {
+                const QRect box = onDesktop(d.Control(id));
+                EXPECT_FALSE(clip.intersects(box)) << where << ", box " << id << " " << Where(box);
             }
-        });
-        if (!review) {
-            Step([&](Dialog& d) {
-                check(d);
-                Press(d, IDOK);
-            });
-        }
+            const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(desktop.contains(clip)) << where << ", desktop " << Where(desktop);
+            ++checked;
+        };
+        Step([&](Dialog& d) { Press(d, row.next); });
+        Step([&](Dialog& d) { check(d); });
+        Step([](Dialog& d) { Press(d, CActivityDlg::kExample); });
+        Then([&](Dialog& d) { checkClip(d); });
+        Step([](Dialog& d) { Press(d, IDOK); });
         const std::unique_ptr<Dialog> dlg = row.make();
         Run(*dlg);
-        EXPECT_EQ(checked, static_cast<int>(row.boxes.size()));
+        EXPECT_EQ(checked, static_cast<int>(row.boxes.size()) + 1);
     }
 }
 

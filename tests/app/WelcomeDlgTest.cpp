@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/MainFrame.h"
 #include "app/WelcomeDlg.h"
 #include "memory/SpacedReview.h"
 #include "model/Archive.h"
@@ -452,6 +453,103 @@ TEST_F(WelcomeDlgTest, OpenLastFileEditsAndSavesWithoutAsking) {
     RunWelcome();
     EXPECT_EQ(OwnerOnDisk(last), "Ann Changed");
     EXPECT_EQ(LastFile(), last);
+}
+
+// Closing windows as on any desktop. The main window's close (its button, Alt+F4, a task bar)
+// and the welcome screen's own close act as "Done - Exit Program" while the welcome screen is
+// the only screen; with a screen above it they bring that screen to the front and close
+// nothing; a screen the window manager closes acts as its Esc. Nothing is lost on any path.
+TEST_F(WelcomeDlgTest, ClosingWindowsActsAsOnAnyDesktop) {
+    enum class Closed { MainWindow, Welcome };
+    for (const Closed closed : {Closed::MainWindow, Closed::Welcome}) {
+        SCOPED_TRACE(closed == Closed::MainWindow ? "main window" : "welcome screen");
+        SetLastFile(last);
+        WriteAllBytes(last, BookBytes(lastId));
+        CMainFrame frame;
+        frame.show();
+        // A screen whose Esc closes it (About): the main window's close brings it to the
+        // front; its own close acts as its Esc.
+        ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kAbout);
+        Then([&frame](Dialog&) { frame.close(); });
+        Then([](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CAboutDlg*>(&d), nullptr) << "nothing closed";
+            EXPECT_EQ(QApplication::activeModalWidget(), &d);
+            d.close();
+        });
+        // A screen whose Esc does nothing (the information screen) stays, with what was typed.
+        ThenPressIn<CWelcomeDlg>(kLast);
+        Then([&frame](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+            Type(d, CBookInfoDlg::kOwner, "Ann Changed");
+            frame.close();
+        });
+        Then([](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr) << "nothing closed";
+            EXPECT_EQ(QApplication::activeModalWidget(), &d);
+            d.close();
+        });
+        Then([](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr) << "its Esc does nothing";
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(Text(d, CBookInfoDlg::kOwner), "Ann Changed");
+            Press(d, IDOK);
+        });
+        ThenShows("Ann Changed", "Last Book", true);
+        Then([this](Dialog&) {
+            EXPECT_EQ(OwnerOnDisk(last), "Ann Changed") << "saved on the way back";
+            EXPECT_TRUE(theBook.m_drawingObjectsMade);
+        });
+        Then([&frame, closed](Dialog& d) {
+            if (closed == Closed::MainWindow) {
+                frame.close();
+            } else {
+                d.close();
+            }
+        });
+        CWelcomeDlg welcome(&frame);
+        EXPECT_EQ(Run(welcome), IDOK) << "ended as Done ends it";
+        EXPECT_FALSE(welcome.isVisible());
+        EXPECT_TRUE(frame.isVisible()) << "the program ends when InitInstance returns";
+        // Done's own work: the book dropped, nothing saved or asked.
+        EXPECT_TRUE(theBook.m_chapters.empty());
+        EXPECT_FALSE(theBook.m_drawingObjectsMade);
+        EXPECT_EQ(OwnerOnDisk(last), "Ann Changed");
+        EXPECT_EQ(LastFile(), last);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }
+}
+
+// The main window names the open book from the moment it is loaded, the start-up load
+// included, and the book opened next once that one is loaded.
+TEST_F(WelcomeDlgTest, TheMainWindowsTitleNamesTheOpenBook) {
+    const struct {
+        const char* file;
+        const char* title;
+    } titles[] = {{"", "Ovelle"},
+                  {"/home/ann/Spanish words.sdz", "Spanish words.sdz - Ovelle"},
+                  {"/b/Espa\xF1ol.sdz", "Espa\xC3\xB1ol.sdz - Ovelle"},
+                  {"/b/\xC3\xA9t\xC3\xA9.sdz", "\xC3\xA9t\xC3\xA9.sdz - Ovelle"}};
+    for (const auto& t : titles) {
+        EXPECT_EQ(MainWindowTitle(t.file).toStdString(), t.title) << t.file;
+    }
+
+    SetLastFile(last);
+    const std::string other = dir.File("other.sdz");
+    WriteAllBytes(other, BookBytes({"Otto Other", "Other Book"}));
+    dialogs.ExpectFileDialog(false, other);
+    CMainFrame frame;
+    EXPECT_EQ(frame.windowTitle(), "Ovelle");
+    frame.show();
+    Then([&frame](Dialog&) { EXPECT_EQ(frame.windowTitle(), "last.sdz - Ovelle"); });
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenExistingFile);
+    Then([&frame](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        EXPECT_EQ(frame.windowTitle(), "other.sdz - Ovelle");
+        Press(d, IDOK);
+    });
+    ThenDone();
+    CWelcomeDlg welcome(&frame);
+    Run(welcome);
 }
 
 // The last file vanished after the welcome screen loaded it: Open Last File Used tells so,

@@ -3,9 +3,11 @@
 # (openbox under Xvfb): the real program opens a book, and the chapter list starts CPL Test
 # (one wrong answer, then every fact mastered, the last typed with an accent into text the book
 # stores as Windows-1252, as books made on Windows do) and then Learn on its chapter, whose
-# first question is a picture. Screenshots (BINARY_DIR/cpl_test.png, learn_picture.png) are for
+# first question is a picture and where Enter pressed twice must show the next fact, not pass
+# over it. Screenshots (BINARY_DIR/cpl_test.png, learn_picture.png) are for
 # people; the checks are on what the program did: the CPL file holds the wrongly answered fact
-# once, the saved book holds the facts' CPL counts, and the program ends with 0.
+# once, the saved book holds the facts' CPL counts, and the program, its welcome screen closed
+# with Alt+F4, ends with 0.
 #
 # usage: run_activities_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
@@ -64,6 +66,25 @@ ended() { ! kill -0 "$pid" 2>/dev/null; }
 step() { sleep "${2:-0.8}"; xdotool key --clearmodifiers "$1"; }
 # Typing waits out the 1.4 s pause after a right answer, which ends by showing the next fact.
 typed() { sleep 2; xdotool type --delay 40 "$1"; }
+# The program's mapped windows.
+windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+# Waits until the count of windows compares to $2 as $1 says (-gt, -le), for $4 tenths of a
+# second (10 s unless given); when it does not, says $3 (unless empty) and fails.
+await_windows() {
+  for _ in $(seq "${4:-100}"); do
+    [ "$(windows)" "$1" "$2" ] && return 0
+    ended && break
+    sleep 0.1
+  done
+  [ -n "$3" ] && echo "$3" >"$WORK/why"
+  return 1
+}
+# Ends the session after a failed step, with a picture of the screen.
+finish() {
+  import -window root "$SHOTS/stuck.png"
+  kill "$pid" 2>/dev/null; wait "$pid"
+  exit 0
+}
 
 # The welcome screen is up once the load has written the backup.
 for _ in $(seq 1 300); do
@@ -89,14 +110,31 @@ sleep 2.5
 import -window root "$SHOTS/cpl_test.png"
 step Return         # OK to "Congratulations!"
 step alt+d 1        # Done: back in the chapter list, the chapter selected again
-step alt+l 1.5      # Learn on the same chapter
-step Return 1.5     # the picture question
-sleep 2
+listed=$(windows)
+step alt+l          # Learn on the same chapter
+await_windows -gt "$listed" "Learn did not open" || finish
+before=$(windows)
+step Return 0.5     # the picture question
+await_windows -gt "$before" "Learn showed no picture window" || finish
 import -window root "$SHOTS/learn_picture.png"
+# Enter twice, as a learner does: the second press lands in the pause after the first and
+# must show France, not pass over it to Spain. France shown closes the picture window.
+xdotool key --clearmodifiers Return Return
+await_windows -le "$before" "Learn did not move on from the picture" || finish
+xdotool type --delay 40 "Paris"   # right only for France: Spain keeps a wrong answer
+# Enter until "This is the last fact!": from France, the accepted Paris leads to Spain and
+# then to the message; had Spain come at once, Paris would stay wrong and it never comes.
+for _ in $(seq 20); do
+  xdotool key --clearmodifiers Return
+  await_windows -gt "$before" "" 8 && break
+done
+[ "$(windows)" -gt "$before" ] || { echo "Learn passed over France after Enter twice" >"$WORK/why"; finish; }
+step Return 0.3     # OK to "This is the last fact!"
+await_windows -le "$before" "the message stayed" || finish
 step alt+d 1        # Done
 step alt+d 1.5      # chapter list Done
 step alt+d 1.5      # information screen Done: the book is saved
-step alt+d 1.5      # welcome Done: the end
+step alt+F4 1.5     # closing the welcome screen as on any desktop: Done - Exit Program
 for _ in $(seq 1 100); do ended && break; sleep 0.1; done
 if ended; then
   wait "$pid"; echo "$?" >"$WORK/rc"
