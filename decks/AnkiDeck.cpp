@@ -580,7 +580,6 @@ Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
     std::map<std::int64_t, std::vector<DeckFact>> byDeck;
     const std::int64_t total = std::max<std::int64_t>(db.Count("SELECT count(*) FROM notes"), 1);
     std::int64_t done = 0;
-    std::size_t empty = 0;
     std::size_t facts = 0;
     db.Each("SELECT id, mid, flds FROM notes ORDER BY id", [&](sqlite3_stmt* s) {
         if (progress && ++done % 512 == 0 &&
@@ -602,16 +601,15 @@ Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
         const auto card = firstCard.find(sqlite3_column_int64(s, 0));
         const std::int64_t did = card == firstCard.end() ? 1 : card->second.second;
         std::vector<DeckFact>& chapter = byDeck[did];
-        const auto made = [&](DeckFact fact) {
-            if (fact.question.empty() && fact.answer.empty()) {
-                ++empty;
+        const auto made = [&](std::optional<DeckFact> fact) {
+            if (!fact) {
                 return;
             }
             if (++facts > limits.maxFacts) {
                 throw DeckError("It holds more than " + std::to_string(limits.maxFacts) +
                                 " facts, more than one import may take.");
             }
-            chapter.push_back(std::move(fact));
+            chapter.push_back(std::move(*fact));
         };
         const auto type = cloze.find(sqlite3_column_int64(s, 1));
         if (type != cloze.end() && type->second) {
@@ -633,10 +631,6 @@ Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
         made(maker.Make(fields[0], fields.size() > 1 ? fields[1] : none, JoinRest(fields, 2)));
     });
     maker.Finish();
-    if (empty > 0) {
-        deck.leftOut.push_back(std::to_string(empty) + (empty == 1 ? " note has" : " notes have") +
-                               " neither a question nor an answer and was passed over.");
-    }
     // Chapters in the order Anki lists its decks: by name, each parent before its children.
     for (auto& [did, facts_] : byDeck) {
         const auto name = deckNames.find(did);

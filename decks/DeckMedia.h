@@ -34,12 +34,21 @@ public:
     DeckFactMaker(Deck& deck, DeckMediaSource& source) : m_deck(deck), m_source(source) {}
 
     // `example` holds the other fields joined. Returns the fact; media it needed are added to
-    // the deck once each, however many facts name them.
-    DeckFact Make(const ReducedHtml& question, const ReducedHtml& answer,
-                  const ReducedHtml& example);
+    // the deck once each, however many facts name them. None when the question would be empty
+    // (it was a sound that does not play, a missing file, or nothing): the note is then left
+    // out and named by what it held, never made into a fact no one can answer.
+    std::optional<DeckFact> Make(const ReducedHtml& question, const ReducedHtml& answer,
+                                 const ReducedHtml& example);
+
+    // Names something not carried over under `reason` (lines are grouped by reason, every
+    // name listed).
+    void Leave(const std::string& reason, const std::string& what);
 
     // Adds the summary lines of what was left out to the deck. Call once, at the end.
     void Finish();
+
+    // A field's text on one line, cut to a length a summary line can hold.
+    static std::string Shorten(const std::string& text);
 
 private:
     enum class Kind { Picture, Sound, Video, Unplayable };
@@ -50,18 +59,14 @@ private:
     static std::vector<Wanted> MediaOf(const ReducedHtml& field);
     // The deck's index of the media file, reading and converting it the first time.
     std::optional<std::size_t> Take(const Wanted& media);
-    void Leave(const std::string& reason, const std::string& what);
 
     Deck& m_deck;
     DeckMediaSource& m_source;
     std::map<std::string, std::optional<std::size_t>> m_taken;
     std::map<std::string, std::size_t> m_names;  // safe name (lower case) -> times used
-    struct Left {
-        std::size_t count = 0;
-        std::vector<std::string> examples;
-    };
-    std::map<std::string, Left> m_left;
+    std::map<std::string, std::vector<std::string>> m_left;
     std::vector<std::string> m_leftOrder;
+    std::size_t m_empty = 0;  // notes with nothing at all in them
 };
 
 }  // namespace ovelle

@@ -194,6 +194,9 @@ TEST(KvtmlDeck, EveryShippedVersion2FileReads) {
         facts += deck.FactCount();
         for (const DeckChapter& c : deck.chapters) {
             EXPECT_FALSE(c.facts.empty()) << entry.path();
+            for (const DeckFact& f : c.facts) {
+                EXPECT_FALSE(f.question.empty()) << entry.path() << ": " << f.answer;
+            }
         }
     }
     EXPECT_GT(files, 300u);
