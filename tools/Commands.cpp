@@ -127,6 +127,10 @@ int ExportCsv(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     return DeckCommand("export-csv", args, out, err);
 }
 
+int ExportApkg(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    return DeckCommand("export-apkg", args, out, err);
+}
+
 const std::vector<ToolCommand>& Table() {
     static const std::vector<ToolCommand> table = {
         {"new", {"FILE.sdz"}, {}, "write an empty book", New},
@@ -206,6 +210,13 @@ const std::vector<ToolCommand>& Table() {
          "question, answer, example and chapter of every fact (or of chapter N) as UTF-8 CSV, "
          "or TSV, for other programs",
          ExportCsv},
+        {"export-apkg",
+         {"BOOK.sdz", "OUT.apkg"},
+         {{"--chapter", {"N"}}},
+         "the book (or chapter N) as an Anki package for Anki, AnkiDroid and Mnemosyne: the "
+         "book a deck, its chapters subdecks, one note (Question, Answer, Example) a fact, "
+         "bitmaps as PNG, sounds as they are; print the summary",
+         ExportApkg},
     };
     return table;
 }

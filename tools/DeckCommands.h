@@ -3,6 +3,7 @@
 // export for other programs:
 //   import-deck BOOK.sdz FILE [--after N] [--columns Q,A[,E]] [--delimiter C] [--no-header]
 //   export-csv BOOK.sdz OUT.csv [--chapter N] [--tsv]
+//   export-apkg BOOK.sdz OUT.apkg [--chapter N]
 // Exit codes: 0 done, 1 a file that cannot be read or written, 2 bad arguments.
 
 #include <optional>
@@ -20,7 +21,10 @@ inline constexpr const char* kDeckCommandsUsage =
     "                          CSV columns counted from 1 (E 0 for none), C tab , or ;\n"
     "  export-csv BOOK.sdz OUT.csv [--chapter N] [--tsv]\n"
     "                          question, answer, example and chapter of every fact (or of\n"
-    "                          chapter N) as UTF-8 CSV, or TSV, for other programs\n";
+    "                          chapter N) as UTF-8 CSV, or TSV, for other programs\n"
+    "  export-apkg BOOK.sdz OUT.apkg [--chapter N]\n"
+    "                          the book (or chapter N) as an Anki package: chapters as\n"
+    "                          subdecks, pictures as PNG, sounds, for Anki and AnkiDroid\n";
 
 // None when `args` (the command first) names no deck command.
 std::optional<int> RunDeckCommand(const std::vector<std::string>& args, std::ostream& out,
