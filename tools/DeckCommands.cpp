@@ -75,7 +75,8 @@ std::string OneLine(const std::string& message) {
 int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Parsed p;
     std::string why;
-    if (!Parse(args, {"--no-header"}, {"--after", "--columns", "--delimiter"}, p, why)) {
+    if (!Parse(args, {"--no-header"}, {"--after", "--columns", "--delimiter", "--append"}, p,
+               why)) {
         return Usage(err, why);
     }
     CsvOptions csv;
@@ -115,6 +116,22 @@ int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ost
         csv.question = *q - 1;
         csv.answer = *a - 1;
         csv.example = *e - 1;
+    }
+    if (const auto c = p.values.find("--append"); c != p.values.end()) {
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t comma = c->second.find(',', from);
+            const auto n = Number(c->second.substr(from, comma - from), 1, 10000);
+            if (!n) {
+                return Usage(err, "--append takes columns counted from 1, as N or N,M, not '" +
+                                      c->second + "'");
+            }
+            csv.append.push_back(*n - 1);
+            if (comma == std::string::npos) {
+                break;
+            }
+            from = comma + 1;
+        }
     }
     const std::string& bookPath = p.operands[0];
     MPT_Book book;
