@@ -205,9 +205,10 @@ void DeckFactMaker::Finish() {
         m_deck.leftOut.push_back(line);
     }
     if (m_empty > 0) {
-        m_deck.leftOut.push_back(std::to_string(m_empty) +
-                                 (m_empty == 1 ? " note holds" : " notes hold") +
-                                 " no text or file at all and was passed over.");
+        m_deck.leftOut.push_back(
+            std::to_string(m_empty) +
+            (m_empty == 1 ? " note holds no text or file at all and was passed over."
+                          : " notes hold no text or file at all and were passed over."));
     }
 }
 

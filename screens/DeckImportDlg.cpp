@@ -46,7 +46,9 @@ constexpr ControlSpec kControls[] = {
     {D::kUseAppend, Ctl::Button, "Append to the Ans&wer", 263, kRowY + 37, 82, 12},
     {D::kUseNone, Ctl::Button, "&Not Imported", 263, kRowY + 50, 82, 12},
 
-    {-1, Ctl::Static, "&Preview: the first facts as they will be stored", 4, 66 + kBelow, 200, 8},
+    {-1, Ctl::Static,
+     "&Preview: the first facts as they will be stored (question, answer, example)", 4, 66 + kBelow,
+     300, 8},
     {D::kPreview, Ctl::List, "", 4, 76 + kBelow, 345, 76, kTabStops | kVScroll},
     {-1, Ctl::Static, "Chapters to be made:", 4, 155 + kBelow, 100, 8},
     {D::kChapters, Ctl::Edit, "", 4, 164 + kBelow, 345, 22, kReadOnly | kMultiLine | kVScroll},
