@@ -49,9 +49,10 @@ constexpr ControlSpec kControls[] = {
     {-1, Ctl::Static,
      "&Preview: the first facts as they will be stored (question, answer, example)", 4, 66 + kBelow,
      300, 8},
-    {D::kPreview, Ctl::List, "", 4, 76 + kBelow, 345, 76, kTabStops | kVScroll},
-    {-1, Ctl::Static, "Chapters to be made:", 4, 155 + kBelow, 100, 8},
-    {D::kChapters, Ctl::Edit, "", 4, 164 + kBelow, 345, 22, kReadOnly | kMultiLine | kVScroll},
+    {D::kPreview, Ctl::List, "", 4, 76 + kBelow, 345, 64, kTabStops | kVScroll},
+    {-1, Ctl::Static, "Chapters to be made, and what is not carried over:", 4, 143 + kBelow, 200,
+     8},
+    {D::kChapters, Ctl::Edit, "", 4, 152 + kBelow, 345, 34, kReadOnly | kMultiLine | kVScroll},
     {-1, Ctl::Static, "Progress:", 4, 192 + kBelow, 34, 8},
     {D::kProgressBar, Ctl::Progress, "", 40, 190 + kBelow, 90, 12},
     {D::kProgress, Ctl::Edit, "", 134, 190 + kBelow, 166, 12, kReadOnly},
@@ -332,8 +333,16 @@ void CDeckImportDlg::ShowPreview() {
                         (chapter.facts.size() == 1 ? " fact)" : " facts)");
         }
     }
+    // What will not be carried over is seen before the import, not only in its summary.
+    std::string left;
+    if (!m_read.deck.leftOut.empty()) {
+        left = "\r\nNot carried over:";
+        for (const std::string& line : m_read.deck.leftOut) {
+            left += "\r\n- " + line;
+        }
+    }
     SetDlgItemText(kChapters, std::to_string(count) + (count == 1 ? " chapter" : " chapters") +
-                                  ", " + where + ":" + chapters);
+                                  ", " + where + ":" + chapters + left);
     SetDlgItemText(kProgress, "Read: " + std::to_string(m_read.deck.FactCount()) + " facts, " +
                                   std::to_string(m_read.deck.media.size()) + " multimedia files.");
     if (m_read.csv) {

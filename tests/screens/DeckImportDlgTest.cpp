@@ -217,6 +217,13 @@ TEST_F(DeckImportDlgTest, AnkiPicturesGoToTheBooksMultimediaFolder) {
                         EXPECT_EQ(lines[2], "flag.bmp\twhich flag?\t");
                         EXPECT_EQ(lines[3], "hola\thola.wav\t");
                         EXPECT_EQ(Text(d, D::kProgress), "Read: 7 facts, 2 multimedia files.");
+                        // What will be left out is named before the import.
+                        EXPECT_EQ(Text(d, D::kChapters),
+                                  "1 chapter, after \"" + theBook.m_chapters[2]->m_description +
+                                      "\":\r\nLanguages - Spanish (7 facts)\r\nNot carried "
+                                      "over:\r\n- 1 media files the deck names but does not "
+                                      "hold: missing.wav\r\n- 1 sounds and videos the program "
+                                      "cannot play (only WAV and AVI files play): gato.mp3");
                         dialogs.ExpectMessageStartingWith(
                             "The deck is imported.\n\nFacts made: 7\nChapters made: 1\n"
                             "Pictures converted to bitmaps: 1\nMultimedia files written: 2\n"
