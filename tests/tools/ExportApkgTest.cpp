@@ -1,7 +1,8 @@
 // ovelle-tool export-apkg: the package read back three ways — by Ovelle's own deck import (the
 // same questions, answers and examples), by SQLite (the legacy collection's schema, its note
 // type and decks, the media map), and by an Anki package reader from the npm registry
-// (anki-reader, locked in tests/decks/anki-reader; skipped when node or it is missing).
+// (anki-reader, locked in tests/decks/anki-reader; skipped when node or it is missing), and
+// by Mnemosyne's own Anki importer where Debian's mnemosyne package is installed.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -274,6 +275,32 @@ TEST(ToolExportApkg, AnIndependentReaderReadsThePackage) {
     EXPECT_EQ(media[1]["fields"]["Answer"], "[sound:hola.wav]");
     EXPECT_EQ(read["media"]["flag.png"]["head"], nlohmann::json({137, 80, 78, 71, 13, 10, 26, 10}));
     EXPECT_EQ(read["media"]["hola.wav"]["size"], kWav.size());
+}
+
+TEST(ToolExportApkg, MnemosynesAnkiImporterReadsThePackage) {
+    if (std::system("/usr/bin/python3 -c 'import mnemosyne.script' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "Debian's mnemosyne package is not installed";
+    }
+    ExportShelf s;
+    ASSERT_EQ(RunInProcess({"export-apkg", s.book, s.apkg}).code, kToolOk);
+    const std::string json = s.dir.File("mnemosyne.json");
+    const std::string command = "/usr/bin/python3 '" + std::string(OVELLE_SOURCE_DIR) +
+                                "/tests/decks/mnemosyne_reads_apkg.py' '" +
+                                s.dir.File("mnemosyne") + "' '" + s.apkg + "' '" + json +
+                                "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const nlohmann::json cards = nlohmann::json::parse(TextOf(test::ReadAllBytes(json)));
+    ASSERT_EQ(cards.size(), 6u);
+    EXPECT_EQ(cards[0]["fields"], nlohmann::json({{"0", "comer"},
+                                                  {"1", "to eat"},
+                                                  {"2",
+                                                   "Como pan.<br>Cada d\xC3\xAD"
+                                                   "a."}}));
+    EXPECT_EQ(cards[0]["tags"], nlohmann::json({"Spanish::Words"}));
+    // Mnemosyne keeps Anki's sounds as its own <audio> elements.
+    EXPECT_EQ(cards[4]["fields"]["1"], "<audio src=\"hola.wav\">");
+    EXPECT_EQ(cards[3]["fields"]["0"], "<img src=\"flag.png\">");
+    EXPECT_EQ(cards[3]["tags"], nlohmann::json({"Spanish::Media: A:B"}));
 }
 
 }  // namespace
