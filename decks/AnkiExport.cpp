@@ -149,7 +149,8 @@ public:
         }
         std::optional<std::string>& name = m_byStored[stored];
         const MediaPath path = BookMediaPath(m_book, stored);
-        std::string base = stored.substr(stored.find_last_of("/\\") + 1);
+        // A learning file's names may be Windows-1252: the package's map is UTF-8 JSON.
+        std::string base = CleanText(stored.substr(stored.find_last_of("/\\") + 1));
         for (char& c : base) {
             if (std::strchr("[]<>\"&:", c) != nullptr || static_cast<unsigned char>(c) < 0x20) {
                 c = '_';
@@ -545,7 +546,7 @@ AnkiExported ExportAnkiPackage(const MPT_Book& book, std::span<const MPT_Chapter
         bytes = MakeAnkiPackage(book, chapters, nowMs, result);
     } catch (const std::bad_alloc&) {
         return AnkiExported{{}, {}, {}, {}, "There is not enough memory to export the book."};
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
         return AnkiExported{{}, {}, {}, {}, std::string("The package cannot be made: ") + e.what()};
     }
     std::string why;

@@ -225,6 +225,26 @@ TEST(ToolExportApkg, TheLegacyCollectionAsSqliteSeesIt) {
     EXPECT_EQ(Entry(package, "1"), kWav);
 }
 
+// Names from old learning files may be Windows-1252; the media map is UTF-8 JSON.
+TEST(ToolExportApkg, OldNamesBecomeUtf8) {
+    ExportShelf s;
+    test::WriteAllBytes(s.dir.File("Spanish media/caf\xE9.wav"), test::BytesOf(kWav));
+    MPT_Book b;
+    b.m_mediaDir = "Spanish media/";
+    test::AddChapter(b, "Caf\xE9", {{"caf\xE9", "caf\xE9.wav", ""}});
+    std::string why;
+    ASSERT_TRUE(SaveBookFile(s.book, b, why)) << why;
+    const auto run = RunInProcess({"export-apkg", s.book, s.apkg});
+    ASSERT_EQ(run.code, kToolOk) << run.err;
+    const std::string package = TextOf(test::ReadAllBytes(s.apkg));
+    EXPECT_EQ(nlohmann::json::parse(Entry(package, "media")),
+              nlohmann::json({{"0", "caf\xC3\xA9.wav"}}));
+    const Deck deck = ReadAnkiPackage(package, {});
+    ASSERT_EQ(deck.chapters.size(), 1u);
+    EXPECT_EQ(deck.chapters[0].name, "Spanish - Caf\xC3\xA9");
+    EXPECT_EQ(deck.chapters[0].facts.at(0).question, "caf\xC3\xA9");
+}
+
 TEST(Sha1, KnownDigests) {
     const auto hex = [](const std::string& d) {
         std::string out;
