@@ -26,16 +26,25 @@ void CheckField(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    try {
-        const ovelle::CsvDeck read = ovelle::ReadCsvDeck(bytes, {}, "fuzz");
-        for (const auto& chapter : read.deck.chapters) {
-            for (const auto& fact : chapter.facts) {
-                CheckField(fact.question);
-                CheckField(fact.answer);
-                CheckField(fact.example);
+    {
+        ovelle::CsvOptions appended;
+        appended.append = {2};
+        for (const ovelle::CsvOptions& options : {ovelle::CsvOptions{}, appended}) {
+            try {
+                const ovelle::CsvDeck read = ovelle::ReadCsvDeck(bytes, options, "fuzz");
+                for (const auto& chapter : read.deck.chapters) {
+                    for (const auto& fact : chapter.facts) {
+                        if (fact.question.empty()) {
+                            Fail("a fact has an empty question");
+                        }
+                        CheckField(fact.question);
+                        CheckField(fact.answer);
+                        CheckField(fact.example);
+                    }
+                }
+            } catch (const ovelle::DeckError&) {
             }
         }
-    } catch (const ovelle::DeckError&) {
     }
     for (const char delimiter : {',', '\t', ';'}) {
         const std::vector<ovelle::CsvRow> rows = ovelle::ParseCsv(bytes, delimiter);

@@ -16,6 +16,7 @@ packages=(
   x11-utils x11-xserver-utils libutf8proc-dev libxcb1-dev libdtl-dev
   libsqlite3-dev libxml2-dev libzip-dev libzstd-dev libpng-dev libturbojpeg0-dev libgif-dev
   libwebp-dev kdeedu-kvtml-data sqlite3 zstd python3 tzdata
+  nodejs
 )
 
 missing=()

@@ -137,6 +137,10 @@ int ExportCsv(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     return DeckCommand("export-csv", args, out, err);
 }
 
+int ExportApkg(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    return DeckCommand("export-apkg", args, out, err);
+}
+
 const std::vector<ToolCommand>& Table() {
     static const std::vector<ToolCommand> table = {
         {"new", {"FILE.sdz"}, {}, "write an empty book", New},
@@ -204,11 +208,14 @@ const std::vector<ToolCommand>& Table() {
          {"BOOK.sdz", "FILE"},
          {{"--after", {"N"}},
           {"--columns", {"Q,A[,E]"}},
+          {"--append", {"N"}},
           {"--delimiter", {"C"}},
           {"--no-header", {}}},
          "add the chapters of a deck other programs wrote (CSV, TSV, Anki .apkg/.colpkg, "
          "Mnemosyne .cards, KDE .kvtml) with its pictures and sounds, save the book and print "
-         "the summary; CSV columns counted from 1 (E 0 for none), C tab , or ;",
+         "the summary; CSV columns counted from 1 (E 0 for none; without --columns the "
+         "example is the first column naming media files), --append N adds column N (or N,M) "
+         "to the answer on a new line, C tab , or ;",
          ImportDeck},
         {"export-csv",
          {"BOOK.sdz", "OUT.csv"},
@@ -239,6 +246,13 @@ const std::vector<ToolCommand>& Table() {
          "for each chapter in spaced review, tab-separated: its number, the facts due today "
          "or on the date (overdue ones included), the new facts and its description",
          Due},
+        {"export-apkg",
+         {"BOOK.sdz", "OUT.apkg"},
+         {{"--chapter", {"N"}}},
+         "the book (or chapter N) as an Anki package for Anki, AnkiDroid and Mnemosyne: the "
+         "book a deck, its chapters subdecks, one note (Question, Answer, Example) a fact, "
+         "bitmaps as PNG, sounds as they are; print the summary",
+         ExportApkg},
     };
     return table;
 }

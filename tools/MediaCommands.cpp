@@ -4,14 +4,16 @@
 
 #include <cerrno>
 #include <charconv>
+#include <span>
 
+#include "decks/PngBytes.h"
 #include "media/core/Bitmap.h"
 #include "media/core/BookMediaDir.h"
 #include "media/core/FitPicture.h"
 #include "media/core/MediaPath.h"
 #include "media/core/ReadPicture.h"
+#include "platform/AtomicFile.h"
 #include "tools/Commands.h"
-#include "tools/PngFile.h"
 #include "tools/ToolIo.h"
 
 namespace ovelle {
@@ -105,7 +107,10 @@ int PictureToPng(const ToolArgs& args, std::ostream&, std::ostream& err) {
         picture = PaintPicture(*picture, fit, *windowWidth, *windowHeight);
     }
     std::string why;
-    if (!WritePngFile(out, *picture, why)) {
+    const std::optional<std::string> png = EncodePng(*picture, why);
+    if (!png ||
+        !WriteFileAtomically(
+            out, std::span(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()), why)) {
         err << kPrefix << "cannot write " << out << ": " << why << "\n";
         return kToolFailed;
     }

@@ -6,6 +6,8 @@
 #include "decks/DeckPicture.h"
 #include "decks/MnemosyneDeck.h"
 #include "tests/decks/DeckFacts.h"
+#include "tests/support/core/TempDir.h"
+#include "tests/support/core/TextFileFixtures.h"
 
 namespace ovelle {
 namespace {
@@ -26,6 +28,28 @@ TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
            "e\xCB\x90\xC9\x99n\nirregular"},
           {"pic.bmp", "green", ""}}},
         {"shared", {{"La [house] es grande.", "casa", ""}, {"La casa es [...].", "grande", ""}}},
+        // A "<" that opens no tag is text; a line break stays one.
+        {"Maths", {{"if a<b then", "a is less\nthan b", ""}}},
+        // A sentence: the gap asked, the word and the meaning the answer; without a gap the
+        // sentence and its meaning.
+        {"Sentences",
+         {{"Voy a la [place].", "biblioteca\nI am going to the library.",
+           "boj a la \xCE\xB2i\xCE\xB2ljo\xCB\x88teka\nir a"},
+          {"Hola.", "Hello.", ""}}},
+        // A map: the marked map asks for the place.
+        {"Maps", {{"europe-paris.bmp", "Paris", ""}}},
+        // The Anki package Mnemosyne imported, as Anki shows it: a nested cloze one fact per
+        // number.
+        {"Languages - Spanish",
+         {{"la casa", "the house", ""},
+          {"caf\xC3\xA9 & t\xC3\xA9\ntwo words", "coffee <and> tea", ""},
+          {"flag.bmp", "which flag?", ""},
+          {"hola", "hola.wav", ""},
+          {"perro", "dog", ""},
+          {"gato", "cat", ""},
+          {"x", "y\nz", ""},
+          {"[...].", "Paris is in France", "capital"},
+          {"Paris is in [...].", "France", "capital"}}},
     };
     ASSERT_EQ(deck.chapters.size(), expected.size());
     for (std::size_t c = 0; c < expected.size(); ++c) {
@@ -39,15 +63,39 @@ TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
         }
     }
     EXPECT_FALSE(deck.hadScheduling);
-    EXPECT_EQ(deck.picturesConverted, 1u);
-    ASSERT_EQ(deck.media.size(), 1u);
+    EXPECT_EQ(deck.picturesConverted, 3u);
+    ASSERT_EQ(deck.media.size(), 4u);
     std::string why;
     const std::optional<Picture> pic = DecodeDeckPicture(test::Slurp(deck.media[0].path), why);
     ASSERT_TRUE(pic) << why;
     EXPECT_EQ(pic->width, 1024);  // 1200x900 made to fit 1024x768
     EXPECT_EQ(pic->height, 768);
     EXPECT_EQ(pic->At(500, 400), 0xFF00AA00u);
-    EXPECT_TRUE(deck.leftOut.empty());
+    const std::optional<Picture> marked = DecodeDeckPicture(test::TextOf(test::ReadAllBytes(deck.media[1].path)), why);
+    ASSERT_TRUE(marked) << why;
+    EXPECT_EQ(marked->At(31, 21), 0xFFFF0000u);  // the marker
+    // Everything not carried over is named.
+    EXPECT_EQ(deck.leftOut,
+              (std::vector<std::string>{
+                  "1 blank maps of Map cards (the question shows the marked map): europe.png",
+                  "1 media files the deck names but does not hold: missing.wav",
+                  "1 sounds and videos the program cannot play (only WAV and AVI files play): "
+                  "gato.mp3"}));
+}
+
+TEST(MnemosyneDeck, TextAsMnemosyneRendersIt) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"if a<b then", "if a&lt;b then"},
+        {"a<b<i>c</i>", "a&lt;b<i>c</i>"},
+        {"x <b>y</b> z<", "x <b>y</b> z&lt;"},
+        {"one\ntwo\r\nthree", "one<br>two<br><br>three"},
+        {"<ul>\n<li>a</li>\n</ul>\nb", "<ul>\n<li>a</li>\n</ul><br>b"},
+        {"<TABLE>\n</table>", "<TABLE>\n</table>"},
+        {"a > b", "a > b"},
+    };
+    for (const auto& [text, html] : cases) {
+        EXPECT_EQ(MnemosyneHtml(text), html) << text;
+    }
 }
 
 TEST(MnemosyneDeck, RefusesWhatIsNotACardsFile) {
