@@ -134,9 +134,8 @@ ProgressFigures ReadProgress(const std::string& bookPath, const MPT_Book& book,
     const int shown = std::clamp(days, 1, kMostDays);
     const ReviewHistory review = ReadReviewHistory(bookPath, book, today - shown + 1, today);
     ActivityLogRead log;
-    if (book.m_logging != 0 && book.m_owner.empty()) {
-        log.problem = "The book has no owner's name, and the activity log is named after it.";
-    } else if (book.m_logging != 0 && OwnerNamesALogFile(book.m_owner)) {
+    // Without an owner's name nothing was logged (the log is named after the owner).
+    if (book.m_logging != 0 && OwnerNamesALogFile(book.m_owner)) {
         log = ReadActivityLog(ActivityLogName(dataDir, book.m_owner), book.m_bookName);
     }
     ProgressFigures figures = CountProgress(book, review, log.activities, today, shown);

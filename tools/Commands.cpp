@@ -11,6 +11,7 @@
 #include "tools/CommandTable.h"
 #include "tools/DeckCommands.h"
 #include "tools/MediaCommands.h"
+#include "tools/ProgressCommand.h"
 #include "tools/TextCommands.h"
 #include "tools/ToolIo.h"
 
@@ -206,6 +207,14 @@ const std::vector<ToolCommand>& Table() {
          "question, answer, example and chapter of every fact (or of chapter N) as UTF-8 CSV, "
          "or TSV, for other programs",
          ExportCsv},
+        {"progress",
+         {"BOOK.sdz"},
+         {{"--days", {"N"}}, {"--date", {"YYYY-MM-DD"}}, {"--json", {}}},
+         "the Progress screen's figures for the N days (30 unless given) ending on the date "
+         "(today unless given): time learning and editing, spaced review's answers, the "
+         "streaks, what is due on that day and the 30 after it, and each chapter's facts as "
+         "new, learning and known; as tables, or as one JSON object",
+         RunProgress},
     };
     return table;
 }
