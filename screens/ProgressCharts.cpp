@@ -65,8 +65,21 @@ QValueAxis* CountAxis(const char* title, double top) {
     axis->setTitleFont(ChartFont(8));
     axis->setLabelsFont(ChartFont(8));
     axis->setLabelFormat(QStringLiteral("%.0f"));
-    axis->setRange(0, std::max(1.0, top));
-    axis->applyNiceNumbers();
+    // Whole numbers on the ticks, about five of them: every 1, 2, 5, 10, 20 ...
+    const double wanted = std::max(top, 1.0) / 5.0;
+    double step = 1;
+    for (double power = 1; step < wanted; power *= 10) {
+        for (const double s : {1.0, 2.0, 5.0}) {
+            step = s * power;
+            if (step >= wanted) {
+                break;
+            }
+        }
+    }
+    axis->setRange(0, std::max(step, std::ceil(top / step) * step));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
     return axis;
 }
 

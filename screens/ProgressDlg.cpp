@@ -198,12 +198,12 @@ bool CProgressDlg::NeedsReview(int tab) const {
 }
 
 QChartView* CProgressDlg::ChartView(int tab) {
-    ShowTab(tab);
+    Ensure(tab);
     return m_pages[static_cast<std::size_t>(tab)].chart;
 }
 
 QTableWidget* CProgressDlg::Table(int tab) {
-    ShowTab(tab);
+    Ensure(tab);
     return m_pages[static_cast<std::size_t>(tab)].table;
 }
 
@@ -211,7 +211,7 @@ QLabel* CProgressDlg::Note(int tab) const {
     return m_pages[static_cast<std::size_t>(tab)].note;
 }
 
-void CProgressDlg::ShowTab(int tab) {
+void CProgressDlg::Ensure(int tab) {
     if (tab < 0 || tab >= kTabCount) {
         return;
     }
@@ -222,6 +222,13 @@ void CProgressDlg::ShowTab(int tab) {
     const bool tableOnly = GetCheck(kAsTable) || !page.chart;
     page.stack->setCurrentWidget(tableOnly ? static_cast<QWidget*>(page.table) : page.chart);
     page.stack->setVisible(!NeedsReview(tab));
+}
+
+void CProgressDlg::ShowTab(int tab) {
+    if (tab < 0 || tab >= kTabCount) {
+        return;
+    }
+    Ensure(tab);
     m_days->setEnabled(tab == kTime || tab == kAnswers);
     EnableControl(kSave, !NeedsReview(tab));
 }

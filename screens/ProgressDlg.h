@@ -63,7 +63,9 @@ private:
     };
 
     void BuildTabs();
-    void ShowTab(int tab);  // fills the tab's chart and table once, and shows the one asked for
+    // Fills the tab's chart and table once, and shows the chart or the table as asked.
+    void Ensure(int tab);
+    void ShowTab(int tab);  // the tab as the current one: Ensure, and the buttons that apply
     void Fill(int tab);
     void OnDaysChanged();
     void OnAsTable();
