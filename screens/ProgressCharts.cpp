@@ -4,6 +4,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -48,6 +49,8 @@ QChart* NewChart() {
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(ChartFont(8));
+    // The legend shows each series' own marker: the mastered star, the calendar's squares.
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     return chart;
 }
 
@@ -83,7 +86,7 @@ QValueAxis* CountAxis(const char* title, double top) {
     return axis;
 }
 
-// "Dec 14"; January's first with its year, so every label of a year of days is its own.
+// "Dec 14", or "Dec" alone. No span of the charts holds the same month's first twice.
 QString DayLabel(memory::Day day, bool monthOnly) {
     const std::string text = memory::DayText(day);
     const int month = std::stoi(text.substr(5, 2));
@@ -91,9 +94,6 @@ QString DayLabel(memory::Day day, bool monthOnly) {
     QString label = QString::fromLatin1(kMonths[month - 1]);
     if (!monthOnly) {
         label += QStringLiteral(" %1").arg(date);
-    }
-    if (month == 1 && (monthOnly || date == 1)) {
-        label += QStringLiteral(" ") + QString::fromStdString(text.substr(0, 4));
     }
     return label;
 }

@@ -157,6 +157,8 @@ void CProgressDlg::BuildTabs() {
         page.note = new QLabel;
         page.note->setWordWrap(true);
         page.note->setTextFormat(Qt::PlainText);
+        // At the top, also where it stands alone for a chart that cannot be drawn.
+        page.note->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         layout->addWidget(page.note);
         page.stack = new QStackedWidget;
         layout->addWidget(page.stack, 1);

@@ -2,9 +2,9 @@
 # End to end, the Progress screen under openbox on Xvfb, reached from the learning file
 # information screen by its access key: a book with activity logging on and four months of
 # its owner's activity log, no spaced review file yet. The screenshots
-# (BINARY_DIR/progress_time.png, progress_calendar.png, progress_answers.png) are for people;
+# (BINARY_DIR/progress_time.png, _calendar, _answers, _chapters) are for people;
 # the checks are on what the program did: the screen opened over the information screen, took
-# the keyboard to its Calendar and Answers tabs, and the program ended from the keyboard.
+# the keyboard to its Calendar, Answers and Chapters tabs, and the program ended from the keyboard.
 #
 # usage: run_progress_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
@@ -81,6 +81,7 @@ key alt+g; progress=$(new_top "$info" "Progress screen")
 shot time
 key alt+c; shot calendar
 key alt+a; shot answers
+key alt+p; shot chapters
 key alt+d; sleep 0.6
 [ "$(top)" = "$info" ] || fail "Done did not go back to the information screen"
 key alt+d; sleep 0.6   # welcome: the book is saved
@@ -98,7 +99,7 @@ if [ -f "$work/why" ]; then
   exit 1
 fi
 [ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || { echo "FAIL: exit code $(cat "$work/rc" 2>/dev/null)" >&2; exit 1; }
-for shot in time calendar answers; do
+for shot in time calendar answers chapters; do
   [ -s "$bin/progress_$shot.png" ] || fail "no screenshot of the $shot tab"
 done
 echo "e2e_progress: the Progress screen opened from the information screen, its tabs reached by keyboard"
