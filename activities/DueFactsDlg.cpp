@@ -66,7 +66,9 @@ constexpr const char* kHelpText =
     "answer chooses Good and a wrong one Again, so Enter goes on; you can still choose another "
     "one.\n\nUndo takes back your last rating and shows that fact again.\n\nEvery rating is "
     "saved at once in the review file beside the learning file, so you can stop at any time "
-    "with Done. The answer checking options (Checking...) are the same as in Learn and CPL "
+    "with Done. At the end you see how many facts you reviewed, how many you knew (every "
+    "rating but Again) and the time it took. The answer checking options (Checking...) are the "
+    "same as in Learn and CPL "
     "Test.";
 
 constexpr std::array<int, 4> kRatingIds = {D::kAgain, D::kHard, D::kGood, D::kEasy};
@@ -86,7 +88,13 @@ CDueFactsDlg::CDueFactsDlg(QWidget* parent, memory::SpacedReview& review)
         OnClicked(IdOf(rating), [this, rating] { OnRate(rating); });
     }
     OnClicked(kUndo, [this] { OnUndo(); });
-    OnClicked(kChecking, [this] { RunAnswerOptions(); });
+    OnClicked(kChecking, [this] {
+        RunAnswerOptions();
+        // Back to the rating chosen, if the answer is already shown.
+        if (m_stage == Stage::Rating) {
+            FocusControl(IdOf(m_chosen));
+        }
+    });
 }
 
 memory::Day CDueFactsDlg::Today() const {
@@ -135,6 +143,7 @@ void CDueFactsDlg::ShowFact() {
     SetDlgItemText(kAnswer, "");
     SetDlgItemText(kTyped, "");
     ClearDifference();
+    SetDlgItemText(kDifference, "");
     CloseMediaWindow(m_mciWnd);
     EnableControl(kExample, !m_fact->m_example.empty());
     m_verdict = memory::Verdict::None;
@@ -186,7 +195,7 @@ void CDueFactsDlg::OnShowAnswer() {
     }
     StopMedia();
     const std::string typed = GetDlgItemText(kTyped);
-    Rating chosen = Rating::Good;
+    m_chosen = Rating::Good;
     if (typed.empty()) {
         m_verdict = memory::Verdict::None;
     } else if (AnswerIsRight(m_fact->m_answer, typed, m_answerOptions)) {
@@ -195,11 +204,11 @@ void CDueFactsDlg::OnShowAnswer() {
     } else {
         m_verdict = memory::Verdict::Wrong;
         ShowDifference(m_fact->m_answer, typed);
-        chosen = Rating::Again;
+        m_chosen = Rating::Again;
     }
     SetDlgItemText(kAnswer, m_fact->m_answer);
     SetStage(Stage::Rating);
-    FocusControl(IdOf(chosen));
+    FocusControl(IdOf(m_chosen));
     const std::string answer = PartText(*m_fact, FactPart::Answer);
     if (PlaysWhenShown(answer, FactPart::Answer) && !PlayFile(answer)) {
         return;
@@ -207,7 +216,7 @@ void CDueFactsDlg::OnShowAnswer() {
     // Playing gave the box back for typing; a rating may already have moved on meanwhile.
     if (m_stage == Stage::Rating) {
         SetReadOnly(kTyped, true);
-        FocusControl(IdOf(chosen));
+        FocusControl(IdOf(m_chosen));
     }
 }
 
@@ -218,7 +227,10 @@ void CDueFactsDlg::OnRate(Rating rating) {
     StopMedia();
     const std::int64_t now = Svc().clock->Now();
     const int seconds = static_cast<int>(std::clamp<std::int64_t>(now - m_factShown, 0, 86400));
-    m_review.Answer(m_queue[m_pos], rating, m_verdict, seconds, now);
+    // Not written: the learner was told why, and the fact stays to be rated again.
+    if (!ChangeReview([&] { m_review.Answer(m_queue[m_pos], rating, m_verdict, seconds, now); })) {
+        return;
+    }
     const bool right = rating != Rating::Again;
     ++m_reviewed;
     m_right += right ? 1 : 0;
@@ -233,7 +245,16 @@ void CDueFactsDlg::OnRate(Rating rating) {
 
 void CDueFactsDlg::OnUndo() {
     StopMedia();
-    if (!m_lastRated || !m_review.UndoLast()) {
+    if (!m_lastRated) {
+        EnableControl(kUndo, false);
+        return;
+    }
+    bool undone = false;
+    // Not written: the learner was told why and may try again.
+    if (!ChangeReview([&] { undone = m_review.UndoLast(); })) {
+        return;
+    }
+    if (!undone) {
         m_lastRated.reset();
         EnableControl(kUndo, false);
         return;
@@ -253,18 +274,23 @@ void CDueFactsDlg::Finish() {
     ClosePicture();
     StopMedia();
     const memory::Day today = Today();
-    std::string text = NothingDueText(m_review, today, false);
+    // In the question box, in the book's font, only what fits: the session in two lines; when
+    // the next fact is due goes under it, in the small font.
+    std::string summary = NothingDueText(m_review, today, false);
+    std::string next;
     if (m_reviewed > 0) {
-        text = "That was every fact due today. Well done!\r\n\r\nReviewed: " +
-               std::to_string(m_reviewed) + "\r\nRight: " + std::to_string(m_right) +
-               "\r\nTime: " + DurationText(Svc().clock->Now() - m_opened) + "\r\n\r\n" +
-               NothingDueText(m_review, today, true);
+        summary =
+            "That was every fact due today. Well done!\r\nReviewed: " + std::to_string(m_reviewed) +
+            "   Right: " + std::to_string(m_right) +
+            "   Time: " + DurationText(Svc().clock->Now() - m_opened);
+        next = NothingDueText(m_review, today, true);
     }
     SetDlgItemText(kDescription, "Spaced Review");
-    SetDlgItemText(kQuestion, text);
+    SetDlgItemText(kQuestion, summary);
     SetDlgItemText(kAnswer, "");
     SetDlgItemText(kTyped, "");
     ClearDifference();
+    SetDlgItemText(kDifference, next);
     for (std::size_t i = 0; i < kRatingIds.size(); ++i) {
         SetDlgItemText(kRatingIds[i], kRatingNames[i]);
     }

@@ -62,8 +62,9 @@ private:
     std::size_t m_pos = 0;
     Stage m_stage = Stage::Asking;
     memory::Verdict m_verdict = memory::Verdict::None;
-    std::int64_t m_opened = 0;     // when the screen opened, seconds since 1970
-    std::int64_t m_factShown = 0;  // when the current fact was shown
+    memory::Rating m_chosen = memory::Rating::Good;  // where the keyboard goes once shown
+    std::int64_t m_opened = 0;                       // when the screen opened, seconds since 1970
+    std::int64_t m_factShown = 0;                    // when the current fact was shown
     int m_reviewed = 0;
     int m_right = 0;
     // The last rating, while Undo can take it back: its place in the queue and whether it

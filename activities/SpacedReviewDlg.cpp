@@ -115,6 +115,16 @@ std::string NothingDueText(const memory::SpacedReview& review, memory::Day today
     return text;
 }
 
+bool ChangeReview(const std::function<void()>& change) {
+    try {
+        change();
+        return true;
+    } catch (const memory::ReviewFileError& failure) {
+        Svc().dialogs->Tell(failure.what(), MsgIcon::Exclamation);
+        return false;
+    }
+}
+
 void RunSpacedReview(QWidget* parent) {
     if (theBook.m_fileName.empty()) {
         Svc().dialogs->Tell(kReviewNeedsAName);
@@ -254,7 +264,8 @@ void CSpacedReviewDlg::OnIncludeSelected() {
         ShowChecks();
         return;
     }
-    m_review->SetIncluded(sel, GetCheck(kIncludeSelected));
+    const bool include = GetCheck(kIncludeSelected);
+    ChangeReview([&] { m_review->SetIncluded(sel, include); });
     Refill(sel);
 }
 
@@ -263,23 +274,24 @@ void CSpacedReviewDlg::OnToggleLine() {
     if (sel < 0) {
         return;
     }
-    m_review->SetIncluded(sel, !m_review->IsIncluded(sel));
+    ChangeReview([&] { m_review->SetIncluded(sel, !m_review->IsIncluded(sel)); });
     Refill(sel);
 }
 
 void CSpacedReviewDlg::OnIncludeAll() {
     const bool include = GetCheck(kIncludeAll);
-    for (int i = 0; i < Chapters(); ++i) {
-        if (m_review->IsIncluded(i) != include) {
-            m_review->SetIncluded(i, include);
+    ChangeReview([&] {
+        for (int i = 0; i < Chapters(); ++i) {
+            if (m_review->IsIncluded(i) != include) {
+                m_review->SetIncluded(i, include);
+            }
         }
-    }
+    });
     Refill(List(kChapters).GetCurSel());
 }
 
 void CSpacedReviewDlg::OnSettingEdited() {
     if (TakeSettings(false)) {
-        ShowStatus();
         Refill(List(kChapters).GetCurSel());
     }
 }
@@ -288,11 +300,13 @@ bool CSpacedReviewDlg::TakeSettings(bool tell) {
     const std::optional<int> perDay = WholeNumber(GetDlgItemText(kNewPerDay), 0, kMostNewPerDay);
     const std::optional<int> retention =
         WholeNumber(GetDlgItemText(kRetention), kLowestRetention, kHighestRetention);
-    if (perDay && *perDay != m_review->NewPerDay()) {
-        m_review->SetNewPerDay(*perDay);
+    if (perDay && *perDay != m_review->NewPerDay() &&
+        !ChangeReview([&] { m_review->SetNewPerDay(*perDay); })) {
+        return false;
     }
-    if (retention && *retention != std::lround(m_review->Settings().desiredRetention * 100)) {
-        m_review->SetDesiredRetention(*retention / 100.0);
+    if (retention && *retention != std::lround(m_review->Settings().desiredRetention * 100) &&
+        !ChangeReview([&] { m_review->SetDesiredRetention(*retention / 100.0); })) {
+        return false;
     }
     if (tell && !perDay) {
         Svc().dialogs->Tell(kBadNewPerDay);

@@ -5,6 +5,7 @@
 // retention); and what is due today and what comes due tomorrow. Start Review shows the due
 // facts (CDueFactsDlg). Everything is written to the book's review file as it changes.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,10 @@ private:
 // none: the learner is told so), its message shown when it put a damaged or foreign file
 // aside, and the screen run over `parent`.
 void RunSpacedReview(QWidget* parent);
+
+// Runs `change` to the review file; when it could not be written the learner is told why (the
+// file is then as it was) and the answer is false.
+bool ChangeReview(const std::function<void()>& change);
 
 // "Nothing is due today." (with `more`: "Nothing more is due today.") and, when a fact is
 // due later, " The next fact is due on YYYY-MM-DD, tomorrow." or ", in N days."

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "activities/CplTestDlg.h"
+#include "activities/DueFactsDlg.h"
 #include "activities/LearnDlg.h"
 #include "activities/ReviewDlg.h"
 #include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
+#include "memory/SpacedReview.h"
 #include "tests/activities/ActivityTest.h"
 #include "tests/support/core/BitmapBytes.h"
 #include "tests/support/media/FakePlayers.h"
@@ -162,6 +164,46 @@ TEST_F(ActivityMediaTest, ASoundQuestionAndASoundAnswerPlayOneAfterTheOther) {
     EXPECT_EQ(closedToTyping, (std::vector<bool>{true, true}));
 }
 
+// Spaced review shows a due fact as Learn does, but the answer only once it is asked for: the
+// picture question in the screen's picture window, the sound question played at once, the
+// sound answer when the answer is shown, after which the keyboard is back on the rating.
+TEST_F(ActivityMediaTest, SpacedReviewShowsPicturesAndPlaysTheSoundAnswerOnlyWhenShown) {
+    MakePicture("dog.bmp");
+    MakeMediaFile("sound.wav");
+    MakeMediaFile("reply.WAV");
+    UseChapter({{"dog.bmp", "Dog", ""}, {"sound.wav", "reply.WAV", ""}});
+    theBook.m_fileName = dir.File("media.sdz");
+    memory::OpenReport report;
+    const std::unique_ptr<memory::SpacedReview> review =
+        memory::SpacedReview::Open(theBook.m_fileName, theBook, report);
+    review->SetIncluded(0, true);
+    CDueFactsDlg dlg(nullptr, *review);
+    std::vector<bool> closedToTyping;
+    DuringClips during([&] { closedToTyping.push_back(TypingClosed(dlg, CDueFactsDlg::kTyped)); });
+    Step([this](Dialog& d) {
+        ASSERT_EQ(PictureWindows().size(), 1u);
+        EXPECT_EQ(PictureWindows()[0]->parentWidget(), &d);
+        EXPECT_TRUE(players.Plays().empty());
+        Type(d, CDueFactsDlg::kTyped, "Dog");
+        Press(d, CDueFactsDlg::kShowAnswer);
+        EXPECT_TRUE(players.Plays().empty()) << "a text answer plays nothing";
+        PressKey(d, Qt::Key_Return);
+    });
+    Step([this](Dialog& d) {
+        EXPECT_TRUE(PictureWindows().empty()) << "a sound question closes the picture window";
+        EXPECT_EQ(Played(), std::vector<std::string>{"sound.wav"}) << "the answer waits";
+        Press(d, CDueFactsDlg::kShowAnswer);
+        EXPECT_EQ(Played(), (std::vector<std::string>{"sound.wav", "reply.WAV"}));
+        EXPECT_TRUE(TypingClosed(d, CDueFactsDlg::kTyped)) << "the rating is being chosen";
+        EXPECT_EQ(d.focusWidget(), d.Control(CDueFactsDlg::kGood));
+        PressKey(d, Qt::Key_Return);
+    });
+    Step([](Dialog& d) { Press(d, CDueFactsDlg::kDone); });
+    Run(dlg);
+    EXPECT_EQ(closedToTyping, (std::vector<bool>{true, true}));
+    EXPECT_EQ(review->Memory({0, 1})->lastRating, memory::Rating::Good);
+}
+
 TEST_F(ActivityMediaTest, AnswerFirstPlaysTheSoundAnswerAndAsksForTheQuestion) {
     MakeMediaFile("hello.wav");
     UseChapter({{"Greeting", "hello.wav", ""}, {"Q2", "A2", ""}});
@@ -233,9 +275,8 @@ TEST_F(ActivityMediaTest, AQuickNextInReviewNeverPlaysTheSkippedFactsSound) {
         // Review lets the screen take waiting clicks at every step of a fact: the first
         // chance (with the boxes still empty) queues the second Next for the next chance,
         // which comes once the sound question's name is in its box.
-        QTimer::singleShot(0, &d, [&d] {
-            QTimer::singleShot(0, &d, [&d] { Press(d, CReviewDlg::kNext); });
-        });
+        QTimer::singleShot(
+            0, &d, [&d] { QTimer::singleShot(0, &d, [&d] { Press(d, CReviewDlg::kNext); }); });
         Press(d, CReviewDlg::kNext);
         EXPECT_EQ(Text(d, CReviewDlg::kQuestion), "What meows?");
         EXPECT_EQ(Text(d, CReviewDlg::kAnswer), "Cat");

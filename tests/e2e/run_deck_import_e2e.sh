@@ -81,10 +81,10 @@ back_to() {
   fail "not back in $2"
 }
 key() { xdotool key --clearmodifiers "$1"; }
-# Clicks the dialog-unit point (x, y) of a 353 x 228 screen.
+# Clicks the dialog-unit point (x, y) of a screen of $4 x $5 dialog units.
 click_du() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --window "$1" $((WIDTH * $2 / 353)) $((HEIGHT * $3 / 228)) click 1
+  xdotool mousemove --window "$1" $((WIDTH * $2 / $4)) $((HEIGHT * $3 / $5)) click 1
 }
 
 for _ in $(seq 300); do
@@ -95,7 +95,7 @@ done
 welcome=$(new_top "" "welcome screen")
 key alt+l; info=$(new_top "$welcome" "information screen")
 key alt+w; chapters=$(new_top "$info" "chapter list")      # line 0, "Existing", selected
-click_du "$chapters" 241 199; decks=$(new_top "$chapters" "import screen")   # Decks...
+click_du "$chapters" 46 245 353 262; decks=$(new_top "$chapters" "import screen")   # Decks...
 key alt+c; new_top "$decks" "file dialog" >/dev/null          # Choose File...
 xdotool type --delay 10 "$DECK"
 key Return; back_to "$decks" "the import screen after the file dialog"
