@@ -189,9 +189,7 @@ bool CActivityDlg::EditFact() {
     if (!ClosePicture()) {
         return false;
     }
-    m_fact->m_question = editor.m_question;
-    m_fact->m_answer = editor.m_answer;
-    m_fact->m_example = editor.m_example;
+    editor.ApplyTo(*m_fact);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "screens/AboutDlg.h"
 #include "screens/BookInfoDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/ReviewFileAlong.h"
 
 namespace ovelle {
 
@@ -255,6 +256,7 @@ CWelcomeDlg::SaveAs CWelcomeDlg::ChooseFileAndSave() {
     if (!SaveBookTo(*chosen, false)) {
         return SaveAs::AskAgain;
     }
+    TakeReviewFileAlong(theBook.m_fileName, *chosen);
     theBook.m_fileName = *chosen;
     RememberLastFile();
     FocusControl(kOpenLastFile);

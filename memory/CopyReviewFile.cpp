@@ -64,13 +64,13 @@ bool Quiesce(const std::string& path, std::string& error) {
 
 bool CopyReviewFile(const std::string& fromBookPath, const std::string& toBookPath,
                     std::string& error) {
-    const std::string from = ReviewFileFor(fromBookPath);
+    const std::string from = fromBookPath.empty() ? "" : ReviewFileFor(fromBookPath);
     const std::string to = ReviewFileFor(toBookPath);
-    if (fromBookPath.empty() || from == to) {
+    if (from == to) {
         return true;
     }
     std::vector<std::uint8_t> image;
-    if (Exists(from)) {
+    if (!fromBookPath.empty() && Exists(from)) {
         try {
             ReviewDb source(from, ReviewDb::Mode::ReadWrite);
             if (InspectReviewFile(source) == FileKind::Ours) {

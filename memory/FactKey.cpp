@@ -1,7 +1,6 @@
 #include "memory/FactKey.h"
 
-#include <unordered_map>
-
+#include "memory/KeyIndex.h"
 #include "platform/StoredText.h"
 
 namespace ovelle::memory {
@@ -32,17 +31,21 @@ std::string ChapterKeyOf(const MPT_Chapter& chapter) {
 std::vector<KeyedChapter> KeysOf(const MPT_Book& book) {
     std::vector<KeyedChapter> chapters;
     chapters.reserve(book.m_chapters.size());
-    std::unordered_map<std::string, int> factsSeen;
-    std::unordered_map<std::string, int> chaptersSeen;
+    std::size_t facts = 0;
+    for (const auto& chapter : book.m_chapters) {
+        facts += chapter->m_facts.size();
+    }
+    KeyIndex<int> factsSeen(facts);
+    KeyIndex<int> chaptersSeen(book.m_chapters.size());
     for (const auto& chapter : book.m_chapters) {
         KeyedChapter& keyed = chapters.emplace_back();
         keyed.key = ChapterKeyOf(*chapter);
-        keyed.occurrence = ++chaptersSeen[keyed.key];
+        keyed.occurrence = ++chaptersSeen(keyed.key, 0);
         keyed.facts.reserve(chapter->m_facts.size());
         for (const MPT_Fact& fact : chapter->m_facts) {
             KeyedFact& f = keyed.facts.emplace_back();
             f.key = FactKeyOf(fact);
-            f.occurrence = ++factsSeen[f.key];
+            f.occurrence = ++factsSeen(f.key, 0);
         }
     }
     return chapters;

@@ -27,8 +27,8 @@ struct FsrsSettings {
 
 struct Outcome {
     MemoryState state;
-    // Whole days, 1 to maximumInterval; keeping the four in order may carry Good and Easy up to
-    // two days past the maximum, as ts-fsrs does.
+    // Whole days, 1 to maximumInterval; keeping the four in order (Hard at least 2) may carry
+    // Good and Easy up to two days past the maximum, as ts-fsrs does.
     int intervalDays = 0;
 };
 

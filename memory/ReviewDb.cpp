@@ -36,6 +36,12 @@ Statement& Statement::BindBlob(int index, std::string_view bytes) {
     return *this;
 }
 
+Statement& Statement::BindText(int index, std::string_view utf8) {
+    Check(m_db, sqlite3_bind_text64(m_stmt, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT,
+                                    SQLITE_UTF8));
+    return *this;
+}
+
 Statement& Statement::BindNull(int index) {
     Check(m_db, sqlite3_bind_null(m_stmt, index));
     return *this;
@@ -75,11 +81,15 @@ double Statement::Real(int column) const {
 }
 
 std::string Statement::Blob(int column) const {
+    return std::string(BlobView(column));
+}
+
+std::string_view Statement::BlobView(int column) const {
     const void* data = sqlite3_column_blob(m_stmt, column);
     const int size = sqlite3_column_bytes(m_stmt, column);
     return data != nullptr
-               ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size))
-               : std::string();
+               ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size))
+               : std::string_view();
 }
 
 ReviewDb::ReviewDb(const std::string& path, Mode mode) {

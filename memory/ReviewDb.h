@@ -35,6 +35,7 @@ public:
     Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
     Statement& Bind(int index, double value);
     Statement& BindBlob(int index, std::string_view bytes);
+    Statement& BindText(int index, std::string_view utf8);
     Statement& BindNull(int index);
 
     // True while there is a row to read; resets itself after the last row.
@@ -48,6 +49,8 @@ public:
     std::int64_t Int(int column) const;
     double Real(int column) const;
     std::string Blob(int column) const;
+    // The column's bytes, valid until the next Step or Reset.
+    std::string_view BlobView(int column) const;
 
 private:
     sqlite3* m_db;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "memory/FactKey.h"
+#include "memory/KeyIndex.h"
 #include "memory/ReviewDb.h"
 #include "memory/ReviewFile.h"
 #include "model/Book.h"
@@ -26,8 +27,8 @@ bool FileExists(const std::string& path) {
            std::filesystem::file_type::not_found;
 }
 
-std::string Composite(const std::string& key, std::int64_t occurrence) {
-    std::string composite = key;
+std::string Composite(std::string_view key, std::int64_t occurrence) {
+    std::string composite(key);
     composite += '\0';
     composite += std::to_string(occurrence);
     return composite;
@@ -298,7 +299,7 @@ private:
         Statement store(m_db->Handle(),
                         "INSERT INTO settings (name, value) VALUES (?, ?) "
                         "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
-        store.BindBlob(1, name).Bind(2, value).Run();
+        store.BindText(1, name).Bind(2, value).Run();
     }
 
     void ReadSettings();
@@ -436,28 +437,41 @@ void Review::MatchChapters() {
 
 void Review::MatchFacts(std::size_t& stored, std::size_t& matched) {
     struct Row {
+        std::string key;
+        std::int64_t occurrence;
         std::int64_t id;
         std::int64_t chapterId;
         std::optional<FactMemory> memory;
     };
-    std::unordered_map<std::string, Row> byKey;
-    Statement rows(m_db->Handle(),
+    std::vector<Row> rows;
+    {
+        Statement count(m_db->Handle(), "SELECT count(*) FROM facts");
+        count.Step();
+        rows.reserve(static_cast<std::size_t>(count.Int(0)));
+        count.Reset();
+    }
+    Statement read(m_db->Handle(),
                    "SELECT id, key, occurrence, chapter_id, stability, difficulty, last_day, "
                    "due_day, last_rating, reviews, lapses FROM facts WHERE occurrence > 0");
-    while (rows.Step()) {
-        byKey.emplace(Composite(rows.Blob(1), rows.Int(2)),
-                      Row{rows.Int(0), rows.Int(3), MemoryOf(rows, 4)});
+    // Rows beyond the count taken a moment ago would move the keys the index views.
+    while (rows.size() < rows.capacity() && read.Step()) {
+        rows.push_back({read.Blob(1), read.Int(2), read.Int(0), read.Int(3), MemoryOf(read, 4)});
     }
-    stored = byKey.size();
+    read.Reset();
+    KeyIndex<const Row*> byKey(rows.size());
+    for (const Row& row : rows) {
+        byKey(row.key, row.occurrence) = &row;
+    }
+    stored = rows.size();
     matched = 0;
     for (std::size_t c = 0; c < m_keys.size(); ++c) {
         for (std::size_t f = 0; f < m_keys[c].facts.size(); ++f) {
             const KeyedFact& keyed = m_keys[c].facts[f];
-            const auto found = byKey.find(Composite(keyed.key, keyed.occurrence));
-            if (found == byKey.end()) {
+            const Row* const* found = byKey.Find(keyed.key, keyed.occurrence);
+            if (found == nullptr) {
                 continue;
             }
-            m_facts[c][f] = {found->second.id, found->second.chapterId, found->second.memory};
+            m_facts[c][f] = {(*found)->id, (*found)->chapterId, (*found)->memory};
             ++matched;
         }
     }

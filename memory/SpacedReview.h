@@ -111,7 +111,9 @@ public:
 // book has no review file or the fact no history.
 void CarryHistory(const std::string& bookPath, const MPT_Book& bookBefore,
                   const MPT_Fact& before, const MPT_Fact& after);
-// Save As: the review file copied beside the new name (atomically), when there is one.
+// Save As: the review file copied beside the new name (atomically), when there is one. A
+// review file already there (a book saved over, or a new book, `fromBookPath` "") that is not
+// the book's own is put aside. False, with `error` the learner's reason, when either fails.
 bool CopyReviewFile(const std::string& fromBookPath, const std::string& toBookPath,
                     std::string& error);
 

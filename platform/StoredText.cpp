@@ -33,6 +33,18 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
+// Valid UTF-8 with every character below U+0300, where the combining marks begin: such text is
+// in form C already (every one of those characters is, and none combines with another), so the
+// most common accented texts of Western languages need no normalising.
+bool BelowCombiningMarks(std::string_view utf8) {
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0xCC) {
+            return false;  // the lead byte of U+0300 or above
+        }
+    }
+    return true;
+}
+
 char32_t Windows1252CodePoint(unsigned char c) {
     return (c >= 0x80 && c <= 0x9F) ? kWindows1252High[c - 0x80] : c;
 }
@@ -274,7 +286,7 @@ std::string JoinInOneForm(const std::vector<StoredPiece>& pieces) {
 
 std::string NormalizedUtf8(std::string_view stored) {
     std::string utf8 = StoredToUtf8(stored);
-    if (IsAscii(utf8)) {
+    if (BelowCombiningMarks(utf8)) {
         return utf8;
     }
     utf8proc_uint8_t* mapped = nullptr;

@@ -28,6 +28,7 @@
 #include "screens/OptionsDlg.h"
 #include "screens/ProgressDlg.h"
 #include "screens/Quotes.h"
+#include "screens/ReviewFileAlong.h"
 #include "screens/SearchDlg.h"
 #include "screens/WaitCursor.h"
 #include "textfiles/ChapterLine.h"
@@ -530,6 +531,7 @@ void CChapterListDlg::OnSave() {
             return;
         }
         if (SaveBookTo(*chosen, false)) {
+            TakeReviewFileAlong(theBook.m_fileName, *chosen);
             theBook.m_fileName = *chosen;
             Svc().profile->Write(kLastFileSection, kLastFileKey, theBook.m_fileName);
         }

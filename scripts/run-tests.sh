@@ -8,6 +8,10 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
 
+echo "== the scheduler's reference table, written again by the locked ts-fsrs"
+# Passes with a note where node or the package cannot be had; a different table fails.
+"$top/tests/memory/fsrs-reference/check-table.sh"
+
 echo "== sanitizer build: the Qt-free layers' tests and the activity screens"
 # One build under AddressSanitizer and UndefinedBehaviorSanitizer for both. The activity
 # screens' handlers wait inside nested event loops while Done may close the screen: any use of

@@ -12,6 +12,7 @@
 #include "tools/DeckCommands.h"
 #include "tools/MediaCommands.h"
 #include "tools/ProgressCommand.h"
+#include "tools/ReviewCommands.h"
 #include "tools/TextCommands.h"
 #include "tools/ToolIo.h"
 
@@ -207,6 +208,29 @@ const std::vector<ToolCommand>& Table() {
          "question, answer, example and chapter of every fact (or of chapter N) as UTF-8 CSV, "
          "or TSV, for other programs",
          ExportCsv},
+        {"review",
+         {"BOOK.sdz"},
+         {{"--chapter", {"N"}, true},
+          {"--fact", {"M"}, true},
+          {"--rating", {"again|hard|good|easy"}, true},
+          {"--date", {"YYYY-MM-DD"}}},
+         "answer fact M of chapter N (both counted from 1) in spaced review with the rating, "
+         "today or on the date, including the chapter in spaced review when it is not yet, and "
+         "print the day it is due next; writes the review file beside the book only, never the "
+         "book",
+         Review},
+        {"review-log",
+         {"BOOK.sdz"},
+         {},
+         "every spaced review answer as CSV, in the order given: date, chapter, fact, rating, "
+         "verdict, days elapsed, seconds, and the stability, difficulty and due date after it",
+         ReviewLog},
+        {"due",
+         {"BOOK.sdz"},
+         {{"--date", {"YYYY-MM-DD"}}},
+         "for each chapter in spaced review, tab-separated: its number, the facts due today "
+         "or on the date (overdue ones included), the new facts and its description",
+         Due},
         {"progress",
          {"BOOK.sdz"},
          {{"--days", {"N"}}, {"--date", {"YYYY-MM-DD"}}, {"--json", {}}},

@@ -16,6 +16,7 @@
 
 #include "app/CommandLine.h"
 #include "app/WelcomeDlg.h"
+#include "memory/SpacedReview.h"
 #include "model/Archive.h"
 #include "model/Book.h"
 #include "model/BookFile.h"
@@ -513,6 +514,12 @@ TEST_P(WelcomeFailedSaveTest, KeepsTheBookAndTheFileAndSavesElsewhere) {
     const Bytes before = ReadAllBytes(file);
     SetLastFile(file);
     const std::string elsewhere = dir.File("elsewhere.sdz");
+    {
+        // The book's spaced review, which goes with it to the new name.
+        const MPT_Book book;
+        memory::OpenReport report;
+        memory::SpacedReview::Open(file, book, report)->SetNewPerDay(7);
+    }
 
     dialogs.ExpectMessage(c.message(file));
     dialogs.ExpectMessage(SaveElsewhereQuestion(file), MsgButtons::YesNo, MsgIcon::Question,
@@ -534,7 +541,12 @@ TEST_P(WelcomeFailedSaveTest, KeepsTheBookAndTheFileAndSavesElsewhere) {
     if (std::filesystem::exists(sub)) {
         EXPECT_EQ(ReadAllBytes(file), before);
         EXPECT_EQ(test::DirectoryEntries(sub),
-                  (std::vector<std::string>{"book.bak", "book.sdz", "book.txt"}));
+                  (std::vector<std::string>{"book.bak", "book.review", "book.sdz", "book.txt"}));
+        const MPT_Book book;
+        memory::OpenReport report;
+        EXPECT_EQ(memory::SpacedReview::Open(elsewhere, book, report)->NewPerDay(), 7);
+    } else {
+        EXPECT_FALSE(FileExists(dir.File("elsewhere.review")));
     }
     EXPECT_EQ(OwnerOnDisk(elsewhere), "Ann After");
     EXPECT_EQ(LastFile(), elsewhere);

@@ -61,6 +61,22 @@ inline long long QueryFile(const std::string& path, const std::string& sql) {
     return value;
 }
 
+// The first value of a query as text ("" when it gives no row).
+inline std::string QueryFileText(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0)) {
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 inline constexpr memory::Day kDay0 = 20000;  // 2024-10-04
 
 }  // namespace ovelle::test
