@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -79,10 +80,66 @@ struct StoredFact {
     AnsweredFact state;
 };
 
-// The stored facts of one key, and how many of the book's facts with that key were met so far.
-struct StoredKey {
-    std::vector<StoredFact> facts;
-    std::int64_t seen = 0;
+// The file's facts by key: the keys end to end in one string and an open-addressing table of
+// row numbers, so that looking up each of a large book's facts costs few memory reads (a map
+// of strings costs several, each a likely cache miss). Each row counts the book's facts with
+// its key met so far, which makes the book's occurrence of the key.
+class StoredFacts {
+public:
+    explicit StoredFacts(std::size_t expected) { m_rows.reserve(expected); }
+
+    void Add(const std::string& key, const StoredFact& fact) {
+        m_rows.push_back({std::hash<std::string_view>{}(key), m_keys.size(), key.size(), 0, fact});
+        m_keys += key;
+    }
+
+    void Index() {
+        std::size_t size = 16;
+        while (size < 2 * m_rows.size()) {
+            size *= 2;
+        }
+        m_slots.assign(size, kEmpty);
+        m_mask = size - 1;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            std::size_t slot = m_rows[i].hash & m_mask;
+            while (m_slots[slot] != kEmpty) {
+                slot = (slot + 1) & m_mask;
+            }
+            m_slots[slot] = i;
+        }
+    }
+
+    bool Empty() const { return m_rows.empty(); }
+
+    // The row of the next book fact with `key`: the one whose occurrence that fact is.
+    const StoredFact* Next(std::string_view key) {
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        const StoredFact* found = nullptr;
+        for (std::size_t slot = hash & m_mask; m_slots[slot] != kEmpty;
+             slot = (slot + 1) & m_mask) {
+            Row& row = m_rows[m_slots[slot]];
+            if (row.hash == hash && row.length == key.size() &&
+                std::string_view(m_keys).substr(row.offset, row.length) == key &&
+                ++row.seen == row.fact.occurrence) {
+                found = &row.fact;
+            }
+        }
+        return found;
+    }
+
+private:
+    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+    struct Row {
+        std::size_t hash;
+        std::size_t offset;
+        std::size_t length;
+        std::int64_t seen;
+        StoredFact fact;
+    };
+    std::vector<Row> m_rows;
+    std::string m_keys;
+    std::vector<std::size_t> m_slots;
+    std::size_t m_mask = 0;
 };
 
 // The states of the book's facts, matched by key and place among equal facts in book order;
@@ -94,9 +151,8 @@ bool ReadFacts(ReviewDb& db, const MPT_Book& book, ReviewHistory& history,
     for (const auto& chapter : book.m_chapters) {
         bookFacts += chapter->m_facts.size();
     }
-    std::unordered_map<std::string, StoredKey> stored;
-    // A file of this book holds about as many facts as the book: no rehashing on the way.
-    stored.reserve(bookFacts);
+    // A file of this book holds about as many facts as the book.
+    StoredFacts stored(bookFacts);
     Statement facts(db.Handle(),
                     "SELECT key, occurrence, chapter_id, stability, due_day FROM facts "
                     "WHERE occurrence > 0");
@@ -106,33 +162,26 @@ bool ReadFacts(ReviewDb& db, const MPT_Book& book, ReviewHistory& history,
         fact.chapterId = facts.IsNull(2) ? 0 : facts.Int(2);
         fact.answered = !facts.IsNull(3) && !facts.IsNull(4);
         fact.state = {facts.Real(3), static_cast<Day>(facts.Int(4))};
-        stored[facts.Blob(0)].facts.push_back(fact);
+        stored.Add(facts.Blob(0), fact);
     }
-    // Only keys the file holds need their occurrences counted.
+    stored.Index();
     std::size_t matched = 0;
     chapterIds.resize(book.m_chapters.size());
     for (std::size_t c = 0; c < book.m_chapters.size(); ++c) {
         ReviewHistory::Chapter& chapter = history.chapters[c];
         for (const MPT_Fact& fact : book.m_chapters[c]->m_facts) {
-            const auto found = stored.find(FactKeyOf(fact));
-            if (found == stored.end()) {
+            const StoredFact* row = stored.Next(FactKeyOf(fact));
+            if (!row) {
                 continue;
             }
-            const std::int64_t occurrence = ++found->second.seen;
-            for (const StoredFact& row : found->second.facts) {
-                if (row.occurrence != occurrence) {
-                    continue;
-                }
-                ++matched;
-                chapterIds[c].push_back(row.chapterId);
-                if (row.answered) {
-                    chapter.answered.push_back(row.state);
-                }
-                break;
+            ++matched;
+            chapterIds[c].push_back(row->chapterId);
+            if (row->answered) {
+                chapter.answered.push_back(row->state);
             }
         }
     }
-    return stored.empty() || bookFacts == 0 || matched > 0;
+    return stored.Empty() || bookFacts == 0 || matched > 0;
 }
 
 std::string Composite(const std::string& key, std::int64_t occurrence) {
