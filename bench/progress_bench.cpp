@@ -1,7 +1,8 @@
 // The progress figures of a large book: 70,000 facts in 100 chapters, a review file with
 // 60,000 states and 1,000,000 answers, and three years of activity log. "Figures" is all the
 // screen and `ovelle-tool progress` wait for once the book is loaded: the review file read and
-// its facts matched to the book's, the log read, everything counted. Beside it, its parts:
+// its facts matched to the book's, the log read, everything counted, for a year of days and
+// for 30. Beside it, its parts:
 // the book's fact keys alone (the matching's own cost), the review file, the activity log, and
 // the counting from what was read.
 //
@@ -35,15 +36,18 @@ Fixture& Shared() {
     return fixture;
 }
 
+// The screen asks for a year (its calendar); `ovelle-tool progress` for 30 days unless told.
 void BM_Figures(benchmark::State& state) {
     Fixture& f = Shared();
+    const int days = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const memory::ProgressFigures figures =
-            memory::ReadProgress(f.files.bookPath, f.book, f.files.dataDir, f.today, 365);
+            memory::ReadProgress(f.files.bookPath, f.book, f.files.dataDir, f.today, days);
         benchmark::DoNotOptimize(figures.dueToday);
     }
+    state.counters["days"] = days;
 }
-BENCHMARK(BM_Figures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Figures)->Arg(365)->Arg(30)->Unit(benchmark::kMillisecond);
 
 void BM_FactKeys(benchmark::State& state) {
     Fixture& f = Shared();
