@@ -49,8 +49,6 @@ QChart* NewChart() {
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->legend()->setFont(ChartFont(8));
-    // The legend shows each series' own marker: the mastered star, the calendar's squares.
-    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     return chart;
 }
 
@@ -128,8 +126,20 @@ std::size_t FirstOfLast(std::size_t size, int days) {
     return size - std::min(size, static_cast<std::size_t>(std::max(days, 1)));
 }
 
+// The legend shows a marker or line series' own mark (the mastered star, the calendar's
+// squares, the dashed line); bars keep their filled box.
+void LegendFromSeries(QChart* chart, QAbstractSeries* series) {
+    for (QLegendMarker* marker : chart->legend()->markers(series)) {
+        marker->setShape(QLegend::MarkerShapeFromSeries);
+    }
+}
+
 void Attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
     chart->addSeries(series);
+    if (series->type() == QAbstractSeries::SeriesTypeScatter ||
+        series->type() == QAbstractSeries::SeriesTypeLine) {
+        LegendFromSeries(chart, series);
+    }
     if (!chart->axes(Qt::Horizontal).contains(x)) {
         chart->addAxis(x, Qt::AlignBottom);
     }
@@ -313,6 +323,7 @@ QChart* MakeAnswersChart(const memory::ProgressFigures& figures, int days) {
             }
             line->attachAxis(x);
             line->attachAxis(share);
+            LegendFromSeries(chart, line);
             if (!first) {
                 for (QLegendMarker* marker : chart->legend()->markers(line)) {
                     marker->setVisible(false);

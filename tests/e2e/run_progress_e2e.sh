@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End to end, the Progress screen under openbox on Xvfb, reached from the learning file
-# information screen by its access key: a book with activity logging on and four months of
-# its owner's activity log, no spaced review file yet. The screenshots
-# (BINARY_DIR/progress_time.png, _calendar, _answers, _chapters) are for people;
-# the checks are on what the program did: the screen opened over the information screen, took
-# the keyboard to its Calendar, Answers and Chapters tabs, and the program ended from the keyboard.
+# information screen by its access key: a book with activity logging on, four months of its
+# owner's activity log, and two weeks of spaced review answers given with ovelle-tool review.
+# The screenshots (BINARY_DIR/progress_time.png, _calendar, _answers, _due, _chapters) are for
+# people; the checks are on what the program did: the screen opened over the information
+# screen, took the keyboard to its Calendar, Answers, Due and Chapters tabs, and the program
+# ended from the keyboard.
 #
 # usage: run_progress_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
@@ -51,6 +52,19 @@ for days_ago in $(seq 120 -1 1); do
       "$day" $((3 + days_ago % 11)) >>"$log"
 done
 
+# Two weeks of spaced review: each fact answered every other day, "dos" missed now and then.
+for days_ago in $(seq 14 -2 2); do
+  day=$(date -d "-$days_ago days" +%Y-%m-%d)
+  for cf in "1 1" "1 2" "2 1" "2 2" "2 3"; do
+    read -r c f <<<"$cf"
+    rating=good
+    [ "$c$f" = 22 ] && [ $((days_ago % 4)) -eq 2 ] && rating=again
+    [ "$c$f" = 11 ] && rating=easy
+    "$tool" review "$book" --chapter "$c" --fact "$f" --rating "$rating" --date "$day" >/dev/null ||
+      fail "ovelle-tool review could not answer chapter $c fact $f"
+  done
+done
+
 export OVELLE_INI="$work/config/Ovelle.ini"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -81,6 +95,7 @@ key alt+g; progress=$(new_top "$info" "Progress screen")
 shot time
 key alt+c; shot calendar
 key alt+a; shot answers
+key alt+u; shot due
 key alt+p; shot chapters
 key alt+d; sleep 0.6
 [ "$(top)" = "$info" ] || fail "Done did not go back to the information screen"
@@ -99,7 +114,7 @@ if [ -f "$work/why" ]; then
   exit 1
 fi
 [ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || { echo "FAIL: exit code $(cat "$work/rc" 2>/dev/null)" >&2; exit 1; }
-for shot in time calendar answers chapters; do
+for shot in time calendar answers due chapters; do
   [ -s "$bin/progress_$shot.png" ] || fail "no screenshot of the $shot tab"
 done
 echo "e2e_progress: the Progress screen opened from the information screen, its tabs reached by keyboard"
