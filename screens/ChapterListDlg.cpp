@@ -26,6 +26,7 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/ProgressDlg.h"
 #include "screens/Quotes.h"
 #include "screens/ReviewFileAlong.h"
 #include "screens/SearchDlg.h"
@@ -104,10 +105,10 @@ constexpr ControlSpec kControls[] = {
     {D::kHelp, Ctl::Button, "&Help", 269, kRow2, 37, kRowH},
     {IDOK, Ctl::Button, "&Done", 308, kRow2, 37, kRowH},
 
-    // Room is left after these for the progress charts' button.
     {-1, Ctl::Group, "More Ways to Learn", 4, kAddedGroupY, 345, 30},
     {D::kDecks, Ctl::Button, "Decks...", 9, kAddedRow, 75, kRowH},
     {D::kSpacedReview, Ctl::Button, "S&paced Review...", 88, kAddedRow, 75, kRowH},
+    {D::kProgress, Ctl::Button, "Pro&gress...", 167, kAddedRow, 75, kRowH},
 };
 
 constexpr DialogTemplate kTemplate{353, 262, kControls};
@@ -176,6 +177,7 @@ CChapterListDlg::CChapterListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kImport, [this] { OnImport(); });
     OnClicked(kDecks, [this] { OnDecks(); });
     OnClicked(kSpacedReview, [this] { OnSpacedReview(); });
+    OnClicked(kProgress, [this] { OnProgress(); });
     OnClicked(kCreateExam, [this] { OnCreateExam(); });
     OnClicked(kStudySheet, [] { CreateStudySheet(); });
     OnClicked(kChecklist, [this] { OnChecklist(); });
@@ -445,6 +447,13 @@ void CChapterListDlg::OnSpacedReview() {
     theBook.m_curChapter = -1;
     LogActivity(ActivityName(LearningActivity::SpacedReview));
     Select(sel);
+}
+
+void CChapterListDlg::OnProgress() {
+    const int sel = List(kList).GetCurSel();
+    const std::optional<int> picked = RunProgress(this);
+    ApplyFonts();
+    Select(picked.value_or(sel));
 }
 
 void CChapterListDlg::OnCreateExam() {

@@ -32,6 +32,7 @@ public:
         kExport = 122,
         kDecks = 125,
         kSpacedReview = 126,
+        kProgress = 127,
         kJournal = 115,
         kMotivation = 110,
         kChecklist = 1066,
@@ -59,6 +60,7 @@ private:
     void OnImport();
     void OnDecks();
     void OnSpacedReview();
+    void OnProgress();
     void OnCreateExam();
     void OnChecklist();
     void OnJournal();

@@ -14,6 +14,7 @@
 #include "tools/CommandTable.h"
 #include "tools/DeckCommands.h"
 #include "tools/MediaCommands.h"
+#include "tools/ProgressCommand.h"
 #include "tools/ReviewCommands.h"
 #include "tools/TextCommands.h"
 #include "tools/ToolIo.h"
@@ -253,6 +254,14 @@ const std::vector<ToolCommand>& Table() {
          "book a deck, its chapters subdecks, one note (Question, Answer, Example) a fact, "
          "bitmaps as PNG, sounds as they are; print the summary",
          ExportApkg},
+        {"progress",
+         {"BOOK.sdz"},
+         {{"--days", {"N"}}, {"--date", {"YYYY-MM-DD"}}, {"--json", {}}},
+         "the Progress screen's figures for the N days (30 unless given) ending on the date "
+         "(today unless given): time learning and editing, spaced review's answers, the "
+         "streaks, what is due on that day and the 30 after it, and each chapter's facts as "
+         "new, learning and known; as tables, or as one JSON object",
+         RunProgress},
     };
     return table;
 }

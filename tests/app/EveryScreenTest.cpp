@@ -42,6 +42,7 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/ProgressDlg.h"
 #include "screens/SearchDlg.h"
 #include "screens/TestOptionsDlg.h"
 #include "tests/screens/EditingBook.h"
@@ -125,6 +126,7 @@ const ScreenEntry kScreens[] = {
     {"Picture", OpenPicture},
     {"LargePicture", OpenLargePicture},
     {"DeckImport", [] { return std::make_unique<CDeckImportDlg>(nullptr, std::size_t{0}); }},
+    {"Progress", Open<CProgressDlg>},
 };
 
 QString Describe(const QWidget* w) {
