@@ -53,58 +53,61 @@ unset QT_QPA_PLATFORM
 export PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
 rm -f "$bin/cpl_test.png" "$bin/learn_picture.png"
 
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+export E2E_DIR
+
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-openbox >/dev/null 2>&1 &
-sleep 1
+fail() {
+  echo "$*" >"$WORK/why"
+  import -window root "$SHOTS/stuck.png"
+  [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
+  exit 0
+}
+. "$E2E_DIR/openbox_session.sh"
 "$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
 pid=$!
 echo "never ended" >"$WORK/rc"
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-step() { sleep "${2:-0.8}"; xdotool key --clearmodifiers "$1"; }
-# Typing waits out the 1.4 s pause after a right answer, which ends by showing the next fact.
-typed() { sleep 2; xdotool type --delay 40 "$1"; }
+# The typed-answer box (its text, after the caret's place), the question's picture window and
+# the CPL file show where the test is: after a right answer the screen pauses 1.4 s and then
+# empties the box for the next fact.
+box() { echo 20 144 300 20; }
+typed() { xdotool type --delay 40 "$1"; }
 
-# The welcome screen is up once the load has written the backup.
-for _ in $(seq 1 300); do
-  [ -f "$WORK/books/activities.bak" ] && break
-  ended && break
-  sleep 0.1
-done
-sleep 1.5
-step alt+l          # Open Last File Used: the information screen
-step alt+w 1.5      # Work with Chapters: the chapter list, line 0 selected
-step alt+e 1.5      # CPL Test on "Mixed"
-step Return 1.5     # the first fact: a picture question
+wait_for "the backup the load writes" 30 test -f "$WORK/books/activities.bak"
+welcome=$(welcome_screen)
+key alt+l; info=$(new_screen "$welcome" "information screen")    # Open Last File Used
+key alt+w; chapters=$(new_screen "$info" "chapter list")         # line 0 selected
+key alt+e; cpl=$(new_screen "$chapters" "CPL Test")              # on "Mixed"
+key Return; new_top "$cpl" "the first fact's picture" >/dev/null # a picture question
+wait_for "an empty answer box for the dog" 30 box_is_empty "$cpl" $(box)
+wait_for "the keyboard with CPL Test" 30 has_keyboard "$cpl"
 typed "Cat"
-step Return 0.5     # wrong: the answer is shown and the fact goes to the CPL file
-step Return 1       # Enter on the shown answer: the first right answer; the dog again
+key Return          # wrong: the answer is shown and the fact goes to the CPL file
+wait_for "the fact in the CPL file" 30 file_holds "$WORK/books/activities.txt" dog.bmp
+key Return          # Enter on the shown answer: the first right answer; the dog again
+wait_for "an empty answer box for the dog again" 30 box_is_empty "$cpl" $(box)
 typed "Dog"
-step Return 0.5     # the second: mastered, France comes
+key Return          # the second: mastered, France comes
+wait_for "an empty answer box for France" 30 box_is_empty "$cpl" $(box)
 typed "Paris"
-step Return 0.5     # right: the Windows-1252 fact comes
+key Return          # right: the Windows-1252 fact comes
+wait_for "an empty answer box for Madrid" 30 box_is_empty "$cpl" $(box)
 typed "España"
-step Return 0.5     # right at the last fact: the pause, then the end message
-sleep 2.5
+key Return          # right at the last fact: the pause, then the end message
+new_screen "$cpl" "the end message" >/dev/null
 import -window root "$SHOTS/cpl_test.png"
-step Return         # OK to "Congratulations!"
-step alt+d 1        # Done: back in the chapter list, the chapter selected again
-step alt+l 1.5      # Learn on the same chapter
-step Return 1.5     # the picture question
-sleep 2
+key Return; back_to "$cpl" "CPL Test after the end message"   # OK to "Congratulations!"
+key alt+d; back_to "$chapters" "the chapter list after CPL Test" # the chapter selected again
+key alt+l; learn=$(new_screen "$chapters" "Learn")              # on the same chapter
+key Return; picture=$(new_top "$learn" "Learn's picture")      # the picture question
+wait_for "the keyboard with Learn" 30 has_keyboard "$learn"
 import -window root "$SHOTS/learn_picture.png"
-step alt+d 1        # Done
-step alt+d 1.5      # chapter list Done
-step alt+d 1.5      # information screen Done: the book is saved
-step alt+d 1.5      # welcome Done: the end
-for _ in $(seq 1 100); do ended && break; sleep 0.1; done
-if ended; then
-  wait "$pid"; echo "$?" >"$WORK/rc"
-else
-  echo "the program did not end from the keyboard" >"$WORK/why"
-  import -window root "$SHOTS/stuck.png"
-  kill "$pid"; wait "$pid"
-fi
+key alt+d; back_to "$chapters" "the chapter list after Learn"
+key alt+d; back_to "$info" "the information screen"
+key alt+d; back_to "$welcome" "the welcome screen"               # the book is saved
+key alt+d                                                        # the end
+wait_for_end 30
 exit 0
 INSIDE
 
