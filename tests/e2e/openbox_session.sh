@@ -78,20 +78,39 @@ welcome_screen() {
 # Waits until $1 is the top window again and has the keyboard.
 back_to() { wait_for "${2:-that screen} again" 30 on_top_with_keyboard "$1"; }
 
+# Done on an activity (window $1, its picture window $3 if any): back in the chapter list $2,
+# past the "Time Invested" message the list shows when the activity took a minute or more, as
+# on a slow machine it may.
+activity_gone() {
+  local t
+  t=$(top)
+  [ -n "$t" ] && [ "$t" != "$1" ] && [ "$t" != "${2:-}" ]
+}
+leave_activity() {
+  key alt+d
+  wait_for "the activity closed" 30 activity_gone "$1" "${3:-}"
+  steady_from_now
+  wait_for "steady windows after the activity" 30 steady
+  [ "$(top)" = "$2" ] || key Return
+  back_to "$2" "the chapter list after the activity"
+}
+
 # What part of a window shows, as the user sees it: the rectangle (x y width height, in dialog
-# units of a 353 x 228 screen) of window $1, as pixels on standard output.
+# units of a 353 x 228 screen) of window $1, as an image on standard output.
 look_at() {
   local w h
   read -r w h < <(xwininfo -id "$1" | awk '/^  Width/{w=$NF} /^  Height/{h=$NF} END{print w, h}')
   import -window "$1" -crop "$((w * $4 / 353))x$((h * $5 / 228))+$((w * $2 / 353))+$((h * $3 / 228))" \
-    +repage txt:- 2>/dev/null | tail -n +2 | awk '{print $3}'
+    +repage miff:- 2>/dev/null
 }
-# A box holds text: its rectangle (as look_at) has more than one colour; and the reverse.
-# Leave the caret's place (the box's first few units) out of the rectangle.
-box_shows_text() { [ "$(look_at "$@" | sort -u | grep -c .)" -gt 1 ]; }
-box_is_empty() { [ "$(look_at "$@" | sort -u | grep -c .)" -eq 1 ]; }
+# The number of colours in the rectangle (as look_at).
+colours_in() { look_at "$@" | convert - -format '%k' info: 2>/dev/null; }
+# A box holds text: its rectangle has more than one colour; and the reverse. Leave the caret's
+# place (the box's first few units) out of the rectangle.
+box_shows_text() { [ "$(colours_in "$@")" -gt 1 ] 2>/dev/null; }
+box_is_empty() { [ "$(colours_in "$@")" -eq 1 ] 2>/dev/null; }
 # A checksum of the rectangle's look, and whether it now looks otherwise than checksum $1.
-look_sum() { look_at "$@" | md5sum; }
+look_sum() { look_at "$@" | convert - rgb:- 2>/dev/null | md5sum; }
 looks_other_than() {
   local was=$1
   shift

@@ -98,12 +98,12 @@ key Return          # right at the last fact: the pause, then the end message
 new_screen "$cpl" "the end message" >/dev/null
 import -window root "$SHOTS/cpl_test.png"
 key Return; back_to "$cpl" "CPL Test after the end message"   # OK to "Congratulations!"
-key alt+d; back_to "$chapters" "the chapter list after CPL Test" # the chapter selected again
+leave_activity "$cpl" "$chapters"                               # the chapter selected again
 key alt+l; learn=$(new_screen "$chapters" "Learn")              # on the same chapter
 key Return; picture=$(new_top "$learn" "Learn's picture")      # the picture question
 wait_for "the keyboard with Learn" 30 has_keyboard "$learn"
 import -window root "$SHOTS/learn_picture.png"
-key alt+d; back_to "$chapters" "the chapter list after Learn"
+leave_activity "$learn" "$chapters" "$picture"
 key alt+d; back_to "$info" "the information screen"
 key alt+d; back_to "$welcome" "the welcome screen"               # the book is saved
 key alt+d                                                        # the end

@@ -82,7 +82,7 @@ typed "ROME"
 key Return          # the second right answer: mastered
 new_screen "$cpl" "the end of the second pass" >/dev/null
 key Return; back_to "$cpl" "CPL Test after the second pass"   # OK to "Congratulations!"
-key alt+d; back_to "$chapters" "the chapter list"             # CPL Test Done
+leave_activity "$cpl" "$chapters"                             # CPL Test Done
 key alt+d; back_to "$info" "the information screen"           # chapter list Done
 key alt+d; back_to "$welcome" "the welcome screen"            # the book is saved
 key alt+d                                                     # welcome Done

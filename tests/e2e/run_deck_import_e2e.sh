@@ -105,7 +105,7 @@ xwininfo -id "$picture" | awk '/^  Width/{w=$NF} /^  Height/{h=$NF} END{print w,
   >"$WORK/picture_window"
 import -window root "$SHOTS/deck_learn.png"
 
-key alt+d; back_to "$chapters" "the chapter list after Learn"
+leave_activity "$learn" "$chapters" "$picture"
 key alt+d; back_to "$info" "the information screen"
 key alt+d; back_to "$welcome" "the welcome screen"           # the book is saved
 key alt+d

@@ -140,7 +140,7 @@ for round in 1 2 3; do
   picture_above "after the message ($round)"
 done
 
-key alt+d; back_to "$chapters" "the chapter list after Learn's Done"
+leave_activity "$learn" "$chapters" "$picture"
 # Create Exam, Continue: the Save As dialog over the chapter list.
 key alt+x; options=$(new_screen "$chapters" "exam options")
 key alt+c; save=$(new_screen "$options" "Save As dialog")
