@@ -34,9 +34,20 @@ wait_for_end() {
 
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 openbox --sm-disable >/dev/null 2>&1 &
-wait_for "window manager" 30 wm_up
+wait_for "window manager" 60 wm_up
 
 key() { xdotool key --clearmodifiers "$@"; }
+# Puts keysyms (such as ntilde) on spare keys before the program starts. xdotool types a
+# character the keymap lacks by remapping a key just for it, and a busy program may read that
+# key with the old map and lose the character.
+keys_for() {
+  local sym code
+  for sym in "$@"; do
+    code=$(xmodmap -pke | awk 'NF == 3 { print $2; exit }')
+    [ -n "$code" ] || fail "no spare key for $sym"
+    xmodmap -e "keycode $code = $sym" || fail "cannot put $sym on key $code"
+  done
+}
 
 # The program's mapped windows, bottom to top.
 stacked() {

@@ -10,6 +10,7 @@
 # usage: run_activities_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
 
+e2e_needs="xmodmap"
 . "$(dirname "$0")/e2e_prelude.sh" "$@"
 mkdir -p "$work/media"
 book="$work/books/activities.sdz"
@@ -65,6 +66,7 @@ fail() {
   exit 0
 }
 . "$E2E_DIR/openbox_session.sh"
+keys_for ntilde
 "$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
 pid=$!
 echo "never ended" >"$WORK/rc"
