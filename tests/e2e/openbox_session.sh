@@ -32,8 +32,22 @@ wait_for_end() {
   echo "$rc" >"$WORK/rc"
 }
 
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-openbox --sm-disable >/dev/null 2>&1 &
+# openbox is up once it has claimed the screen; one that ended first (as it has, rarely, under
+# load) is started again, its words kept for the failure message.
+wm_log="${WORK:-${TMPDIR:-/tmp}}/openbox.$$.log"
+start_wm() {
+  openbox --sm-disable >>"$wm_log" 2>&1 &
+  wm_pid=$!
+}
+wm_up() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  if ! kill -0 "$wm_pid" 2>/dev/null; then
+    why_not="openbox ended: $(tail -c 300 "$wm_log" | tr '\n' ' ')"
+    start_wm
+  fi
+  return 1
+}
+start_wm
 wait_for "window manager" 60 wm_up
 
 key() { xdotool key --clearmodifiers "$@"; }

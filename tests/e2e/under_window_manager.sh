@@ -23,6 +23,5 @@ fail() {
   exit 1
 }
 . "$(dirname "$0")/openbox_session.sh"
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
+trap 'kill $wm_pid 2>/dev/null || true; rm -f "$wm_log"' EXIT
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$@"
