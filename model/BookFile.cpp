@@ -14,6 +14,7 @@
 #include "model/BookFileDetail.h"
 #include "model/ByteReader.h"
 #include "platform/AtomicFile.h"
+#include "platform/HeapForLoad.h"
 
 namespace ovelle {
 
@@ -98,6 +99,11 @@ LoadResult LoadBookFileBuffered(const std::string& path, MPT_Book& book, ReadErr
 }
 
 LoadResult LoadBookFile(const std::string& path, MPT_Book& book, ReadError& error) {
+    // A loaded book takes up to about three times its file in memory.
+    struct stat st {};
+    const HeapForLoad heap(::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                               ? 3 * static_cast<std::size_t>(st.st_size)
+                               : 0);
     return LoadBookFileBuffered(path, book, error, kLoadBufferBytes);
 }
 

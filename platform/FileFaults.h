@@ -48,6 +48,11 @@ FileFaults* InstalledFileFaults();
 long ReadFileSome(int fd, const std::string& path, std::uint64_t offset, void* to,
                   std::size_t size);
 
+// fsync(2) of `fd`, the file being saved at `path`, as every save makes it: the installed
+// faults are asked (FileStep::Flush) as it happens, so a test sees it come before the rename
+// that publishes the file. 0, or the errno it failed with.
+int SyncFile(int fd, const std::string& path);
+
 // True when the open file `fd` still has the size and modification time it had in `before`,
 // and `consumed` bytes, all read, are its whole size: a file that shrank, grew or was rewritten
 // while it was read must not pass for one that was read whole.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
 #include "memory/SpacedReview.h"
+#include "platform/DialogService.h"
+#include "platform/Services.h"
 #include "tests/activities/ActivityTest.h"
 #include "tests/support/core/BitmapBytes.h"
 #include "tests/support/media/FakePlayers.h"
@@ -77,6 +81,62 @@ protected:
 private:
     std::function<void()> m_action;
     int m_runs = 0;
+};
+
+// Every window and message an activity opens, each with whether a clip was playing as it
+// opened; each window is closed again at once and each message answered OK.
+class OpeningWatch : public QObject, public DialogService {
+public:
+    OpeningWatch(const test::FakePlayers& players, const QWidget& screen)
+        : m_players(players), m_screen(screen), m_before(Svc()) {
+        Services watched = m_before;
+        watched.dialogs = this;
+        InstallServices(watched);
+        qApp->installEventFilter(this);
+    }
+    ~OpeningWatch() override {
+        qApp->removeEventFilter(this);
+        InstallServices(m_before);
+    }
+    struct Opening {
+        std::string what;
+        bool clipPlaying;
+    };
+    const std::vector<Opening>& Openings() const { return m_openings; }
+
+    MsgAnswer Message(const std::string& text, MsgButtons, MsgIcon) override {
+        m_openings.push_back({text, Playing()});
+        return MsgAnswer::Ok;
+    }
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+        return m_before.dialogs->ChooseFile(request);
+    }
+    std::optional<std::uint32_t> ChooseColor(std::uint32_t initial) override {
+        return m_before.dialogs->ChooseColor(initial);
+    }
+    std::optional<LogFont> ChooseFont(const LogFont& initial) override {
+        return m_before.dialogs->ChooseFont(initial);
+    }
+    void SetWaitCursor(bool) override {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow() && dialog != &m_screen &&
+            !dynamic_cast<PlaybackWindow*>(watched)) {
+            m_openings.push_back({dialog->metaObject()->className(), Playing()});
+            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        }
+        return false;
+    }
+
+private:
+    bool Playing() const { return m_players.Last() && m_players.Last()->isVisible(); }
+
+    const test::FakePlayers& m_players;
+    const QWidget& m_screen;
+    Services m_before;
+    std::vector<Opening> m_openings;
 };
 
 class ActivityMediaTest : public test::ActivityTest {
@@ -416,6 +476,39 @@ TEST_F(ActivityMediaTest, TheTypedAnswerKeepsTheKeyboardThroughPicturesAndClips)
     });
     Run(dlg);
     EXPECT_EQ(typedHadKeyboard, std::vector<bool>{true}) << "while the clip played";
+}
+
+// The buttons every activity has stop a playing clip before they open anything: no journal,
+// help, fact editor, example or message comes up over a sound still playing.
+TEST_F(ActivityMediaTest, TheCommonButtonsStopTheClipBeforeTheyOpenAnything) {
+    struct Row {
+        const char* button;
+        int id;
+    };
+    const Row rows[] = {
+        {"Journal", CLearnDlg::kJournal},   {"Help", CLearnDlg::kHelp},
+        {"Edit", CLearnDlg::kEdit},         {"Example", CLearnDlg::kExample},
+        {"Previous", CLearnDlg::kPrevious},
+    };
+    MakeMediaFile("long.wav");
+    players.SetLength("long.wav", 60'000);
+    MakePicture("example.bmp");
+    UseChapter({{"long.wav", "A long sound", "example.bmp"}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        CLearnDlg dlg(nullptr);
+        OpeningWatch watch(players, dlg);
+        DuringClips during([&dlg, &row] {
+            test::ScreenTest::Press(dlg, row.id);
+            test::ScreenTest::Press(dlg, CLearnDlg::kDone);
+        });
+        Step([](Dialog& d) { Press(d, CLearnDlg::kNext); });
+        Run(dlg);
+        EXPECT_EQ(during.Runs(), 1);
+        ASSERT_EQ(watch.Openings().size(), 1u);
+        EXPECT_FALSE(watch.Openings()[0].clipPlaying)
+            << watch.Openings()[0].what << " opened while the clip played";
+    }
 }
 
 }  // namespace

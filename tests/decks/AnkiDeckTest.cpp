@@ -42,8 +42,7 @@ Picture DecodedMedia(const Deck& deck, const std::string& name) {
 }
 
 TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
-    const std::string bytes =
-        Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg");
+    const std::string bytes = Data("npm-basic.apkg");
     const Deck deck = ReadAnkiPackage(bytes, {});
     ASSERT_EQ(deck.chapters.size(), 1u);
     EXPECT_EQ(deck.chapters[0].name, "Languages - Spanish");
@@ -258,8 +257,7 @@ TEST(AnkiDeck, MediaListsOfBothLayouts) {
 
 TEST(AnkiDeck, DamagedPackagesGiveMessages) {
     test::TempDir dir;
-    const std::string good =
-        Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg");
+    const std::string good = Data("npm-basic.apkg");
     std::string collection;
     {
         DeckZip zip(good, {});

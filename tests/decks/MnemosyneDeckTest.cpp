@@ -18,8 +18,7 @@ using test::F;
 using test::Slurp;
 
 TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
-    const Deck deck = ReadMnemosyneCards(
-        Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/mnemosyne.cards"), "shared", {});
+    const Deck deck = ReadMnemosyneCards(Data("mnemosyne.cards"), "shared", {});
     const std::vector<std::pair<std::string, std::vector<F>>> expected = {
         {"Spanish - Nouns", {{"la casa", "the house", ""}, {"perro", "dog & hound", ""}}},
         {"German",
@@ -100,10 +99,7 @@ TEST(MnemosyneDeck, TextAsMnemosyneRendersIt) {
 
 TEST(MnemosyneDeck, RefusesWhatIsNotACardsFile) {
     EXPECT_THROW(ReadMnemosyneCards("", "x", {}), DeckError);
-    EXPECT_THROW(
-        ReadMnemosyneCards(
-            Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg"), "x", {}),
-        DeckError);
+    EXPECT_THROW(ReadMnemosyneCards(Data("npm-basic.apkg"), "x", {}), DeckError);
 }
 
 }  // namespace

@@ -802,15 +802,19 @@ TEST_F(ChapterListSaveTest, ASaveFailingPartWayKeepsTheOldFileWhole) {
     EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), path);
 }
 
-TEST_F(ChapterListSaveTest, ASaveThatCannotCreateTheFileSaysSoAndForgetsIt) {
+// The chapter list's Save of a book whose folder has gone says so; the book keeps its name and
+// stays the remembered one (the folder may come back, say on a drive plugged in again).
+TEST_F(ChapterListSaveTest, ASaveThatCannotCreateTheFileSaysSoAndKeepsItRemembered) {
     FillBook(2, 0);
     const std::string missing = dir.File("no such dir/Book.sdz");
     theBook.m_fileName = missing;
+    profile->Write("LAST_FILE_USED", "LAST_FILE_NAME", missing);
     dialogs.ExpectMessage("Unable to open the file:\n\n" + missing +
                           "\n\nPerhaps you moved it to a different directory or renamed it?");
     PressSave();
     EXPECT_TRUE(dialogs.AllUsed());
-    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), "");
+    EXPECT_EQ(theBook.m_fileName, missing);
+    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), missing);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/qt/ListBox.h"
 #include "screens/ChapterListDlg.h"
 #include "screens/DeckImportDlg.h"
+#include "tests/decks/DeckFacts.h"
 #include "tests/screens/EditingBook.h"
 #include "tests/support/core/TextFileFixtures.h"
 #include "tests/support/qt/ScreenTest.h"
@@ -30,7 +31,7 @@ using test::Lines;
 using L = CChapterListDlg;
 using D = CDeckImportDlg;
 
-const std::string kNpmPackage = std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg";
+const std::string kNpmPackage = test::DataPath("npm-basic.apkg");
 
 class DeckImportDlgTest : public test::ScreenTest {
 protected:

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "model/BookFile.h"
+#include "tests/decks/DeckFacts.h"
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/core/TextFileFixtures.h"
@@ -21,7 +22,7 @@ using test::DirectoryEntries;
 using test::RunInProcess;
 using test::TempDir;
 
-const std::string kNpmPackage = std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg";
+const std::string kNpmPackage = test::DataPath("npm-basic.apkg");
 
 struct Shelf {
     TempDir dir;
