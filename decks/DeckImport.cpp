@@ -17,6 +17,7 @@
 #include "decks/DeckZip.h"
 #include "decks/KvtmlDeck.h"
 #include "decks/MnemosyneDeck.h"
+#include "decks/UnsavedImport.h"
 #include "decks/XmlDoc.h"
 #include "media/core/BookMediaDir.h"
 #include "platform/FileFaults.h"
@@ -299,11 +300,13 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
     const bool namesFolder = !book.m_mediaDir.empty();
     std::string folder;
     std::vector<std::string> written;
+    std::vector<std::string> journaled;
     bool madeFolder = false;
     const auto undo = [&] {
         for (const std::string& file : written) {
             unlink(file.c_str());
         }
+        UnjournalImportedMedia(DirectoryPart(folder), journaled);
         if (madeFolder) {
             rmdir(DirectoryPart(folder).c_str());
         }
@@ -327,6 +330,18 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
             madeFolder = true;
         }
         PlaceDeckMedia(deck, folder);
+        // Until the book is saved, what goes into its folder is the import's (UnsavedImport.h).
+        std::vector<std::string> names;
+        for (const DeckMedia& media : deck.media) {
+            names.push_back(FileNamePart(folder + media.name));
+        }
+        std::string why;
+        if (!JournalImportedMedia(dir, names, madeFolder, why)) {
+            undo();
+            applied.error = "I cannot write in the multimedia folder:\n\n" + dir + "\n\n" + why;
+            return applied;
+        }
+        journaled = std::move(names);
         for (const DeckMedia& media : deck.media) {
             const std::string path = folder + media.name;
             std::string why;
@@ -400,8 +415,13 @@ std::string DeckStagingParent(const MPT_Book& book) {
 }
 
 void RemoveDeckMedia(const DeckApplied& applied) {
+    std::vector<std::string> names;
     for (const std::string& path : applied.mediaPaths) {
         unlink(path.c_str());
+        names.push_back(FileNamePart(path));
+    }
+    if (!applied.mediaPaths.empty()) {
+        UnjournalImportedMedia(DirectoryPart(applied.mediaPaths.front()), names);
     }
     if (!applied.madeFolder.empty()) {
         rmdir(applied.madeFolder.c_str());  // only when nothing else went into it since
