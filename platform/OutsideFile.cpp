@@ -40,6 +40,10 @@ void OutsideFile::Close() {
     }
 }
 
+int OutsideFile::Release() {
+    return std::exchange(m_fd, -1);
+}
+
 int OutsideFile::Open(const std::string& path, std::uint64_t maxBytes) {
     Close();
     m_path = path;

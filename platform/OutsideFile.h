@@ -49,8 +49,10 @@ public:
     std::uint64_t Offset() const { return m_offset; }
     const struct stat& Opened() const { return m_opened; }
     const std::string& Path() const { return m_path; }
-    // For a library that reads the file itself (a zip reader): its reads miss the hook.
+    // For a library that reads the file itself (a zip reader, a player): its reads miss the
+    // hook. Release hands the descriptor over, to be closed by the taker.
     int Descriptor() const { return m_fd; }
+    int Release();
 
 private:
     int m_fd = -1;
