@@ -14,6 +14,7 @@
 #include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
 #include "media/core/PlaybackPlace.h"
+#include "media/core/MediaPath.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"
 #include "platform/Services.h"
@@ -33,14 +34,7 @@ constexpr std::int64_t kPollMs = 10;
 // Without blocking, and only an ordinary file counts: a named pipe in the directory would
 // otherwise hang the screen, and a directory or device is no media file.
 bool CanRead(const std::string& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    return regular;
+    return CheckMediaFile(file) == 0;
 }
 
 // After a clip or a picture the keyboard is back where the learner types: the typed-answer box,

@@ -43,7 +43,7 @@ public:
 FileFaults* InstalledFileFaults();
 
 // One read(2) of at most `size` bytes from `fd`, which stands at `offset` of the file at `path`,
-// as every reader of outside files makes it, so that the installed faults reach them all:
+// as OutsideFile (the one reader of outside files) makes it, so the installed faults reach all:
 // the bytes read, 0 at the end, -1 with errno set on a read error. EINTR is retried.
 long ReadFileSome(int fd, const std::string& path, std::uint64_t offset, void* to,
                   std::size_t size);

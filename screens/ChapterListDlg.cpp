@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "decks/UnsavedImport.h"
 #include "model/Book.h"
 #include "model/LoadStore.h"
 #include "model/LogActivity.h"
@@ -532,12 +533,15 @@ void CChapterListDlg::OnSave() {
         }
         if (SaveBookTo(*chosen, false)) {
             TakeReviewFileAlong(theBook.m_fileName, *chosen);
+            KeepImportedMedia(theBook);
             theBook.m_fileName = *chosen;
             Svc().profile->Write(kLastFileSection, kLastFileKey, theBook.m_fileName);
         }
         return;
     }
-    SaveBookTo(theBook.m_fileName, false);
+    if (SaveBookTo(theBook.m_fileName, false)) {
+        KeepImportedMedia(theBook);
+    }
 }
 
 void CChapterListDlg::OnHelp() {

@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <exception>
-#include <fstream>
 #include <new>
+#include <sstream>
+#include <utility>
 
 #include "model/BookFile.h"
 #include "model/BookStats.h"
+#include "platform/OutsideFile.h"
 #include "tools/AnswerCommand.h"
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
@@ -59,24 +62,25 @@ int Build(const ToolArgs& args, std::ostream&, std::ostream& err) {
     const std::string& jsonPath = args.operands[0];
     const std::string& bookPath = args.operands[1];
     // Only an ordinary file: a named pipe would block the command until someone wrote to it.
-    struct stat st {};
-    if (stat(jsonPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        err << kPrefix << "cannot read " << jsonPath << ": it is not a regular file\n";
+    OutsideFile file;
+    if (const int why = file.Open(jsonPath)) {
+        if (why == EISDIR || why == ENODEV) {
+            err << kPrefix << "cannot read " << jsonPath << ": it is not a regular file\n";
+        } else {
+            err << kPrefix << "cannot open " << jsonPath << "\n";
+        }
         return kToolFailed;
     }
-    std::ifstream in(jsonPath, std::ios::binary);
-    if (!in) {
-        err << kPrefix << "cannot open " << jsonPath << "\n";
+    std::string text;
+    if (!file.ReadAll(text)) {
+        err << kPrefix << "cannot read " << jsonPath << "\n";
         return kToolFailed;
     }
+    std::istringstream in(std::move(text));
     MPT_Book book;
     std::string error;
     if (!ReadBookJson(in, book, error)) {
         err << kPrefix << jsonPath << ": " << error << "\n";
-        return kToolFailed;
-    }
-    if (in.bad()) {
-        err << kPrefix << "cannot read " << jsonPath << "\n";
         return kToolFailed;
     }
     return Save(bookPath, book, err) ? kToolOk : kToolFailed;

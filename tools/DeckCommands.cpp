@@ -8,6 +8,7 @@
 
 #include "decks/AnkiExport.h"
 #include "decks/DeckImport.h"
+#include "decks/UnsavedImport.h"
 #include "platform/AtomicFile.h"
 #include "tools/Commands.h"
 #include "tools/ToolIo.h"
@@ -172,6 +173,7 @@ int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ost
         RemoveDeckMedia(applied);
         return kToolFailed;
     }
+    KeepImportedMedia(book);
     for (const std::string& line : DeckSummary(read.deck, applied)) {
         out << line << "\n";
     }

@@ -52,11 +52,9 @@ const char* FileState(const std::string& mediaDir, const std::string& name, Medi
     if (!path.file) {
         return "refused";
     }
-    const int fd = OpenMediaFile(*path.file);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? "missing" : "unreadable";
+    if (const int err = CheckMediaFile(*path.file)) {
+        return err == ENOENT || err == ENOTDIR ? "missing" : "unreadable";
     }
-    close(fd);
     if (kind == MediaKind::Picture && LoadBitmapFile(*path.file).result != BitmapLoad::Ok) {
         return "unreadable";
     }

@@ -17,6 +17,8 @@
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/WelcomeDlg.h"
+#include "decks/DeckImport.h"
+#include "decks/UnsavedImport.h"
 #include "memory/SpacedReview.h"
 #include "model/Archive.h"
 #include "model/Book.h"
@@ -35,6 +37,8 @@ using test::FileExists;
 using test::ReadAllBytes;
 using test::WriteAllBytes;
 using Bytes = std::vector<std::uint8_t>;
+
+const std::string kNpmPackage = std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg";
 
 constexpr int kOwner = CWelcomeDlg::kOwner;
 constexpr int kName = CWelcomeDlg::kBookName;
@@ -713,6 +717,81 @@ TEST_F(WelcomeDlgTest, FailedSaveIsDroppedOnlyAfterTwoNoAnswers) {
     EXPECT_EQ(LastFile(), last);
     EXPECT_FALSE(FileExists(elsewhere));
 }
+
+// A deck imported into the book (as the deck screen does it) whose book is then not kept: the
+// media the import wrote go with it, so the folder is as before and a later import is not
+// refused for them; a book that is saved keeps them.
+struct ImportNotKeptCase {
+    const char* name;
+    bool newBook;                    // else the last file, whose save fails
+    std::vector<MsgAnswer> answers;  // to the save questions, in order
+    bool saved;
+};
+
+class WelcomeImportNotKeptTest : public WelcomeDlgTest,
+                                 public ::testing::WithParamInterface<ImportNotKeptCase> {};
+
+TEST_P(WelcomeImportNotKeptTest, TakesItsMediaAwayUnlessSaved) {
+    const ImportNotKeptCase& c = GetParam();
+    SetLastFile(last);
+    const std::string media = c.newBook ? dir.File("new media/") : dir.File("last media/");
+    const std::string saved = dir.File("new.sdz");
+    if (c.newBook) {
+        dialogs.ExpectMessage(kFirstStep);
+        dialogs.ExpectMessage(kNewFileQuestion, MsgButtons::YesNo, MsgIcon::Question,
+                              c.answers.at(0));
+        if (c.answers.size() > 1) {
+            dialogs.ExpectMessage(kLastChanceQuestion, MsgButtons::YesNo, MsgIcon::Exclamation,
+                                  c.answers.at(1));
+        }
+        if (c.saved) {
+            dialogs.ExpectFileDialog(true, saved);
+        }
+        ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenNewFile);
+        ThenPressIn<COptionsDlg>(IDOK);
+    } else {
+        dialogs.ExpectMessage(CouldNotSave(last, ENOSPC));
+        dialogs.ExpectMessage(SaveElsewhereQuestion(last), MsgButtons::YesNo, MsgIcon::Question,
+                              c.answers.at(0));
+        dialogs.ExpectMessage(kLastChanceNamed, MsgButtons::YesNo, MsgIcon::Exclamation,
+                              c.answers.at(1));
+        ThenPressIn<CWelcomeDlg>(kLast);
+    }
+    Then([&](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        if (c.newBook) {
+            theBook.m_mediaDir = media;  // a new book's media can only go to a folder it names
+        }
+        DeckRead read = ReadDeckFile(kNpmPackage, {}, {}, {}, DeckStagingParent(theBook));
+        ASSERT_TRUE(read.Ok()) << read.error;
+        const DeckApplied applied = ApplyDeck(theBook, read.deck, std::nullopt);
+        ASSERT_TRUE(applied.Ok()) << applied.error;
+        ASSERT_TRUE(std::filesystem::exists(media + "flag.bmp"));
+        if (!c.newBook) {
+            fileFaults.Add(FileStep::Write, ENOSPC, last);
+        }
+        Press(d, IDOK);
+    });
+    ThenDone();
+    RunWelcome();
+
+    EXPECT_TRUE(dialogs.AllUsed());
+    if (c.saved) {
+        EXPECT_EQ(test::DirectoryEntries(media.substr(0, media.size() - 1)),
+                  (std::vector<std::string>{"flag.bmp", "hola.wav"}));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(media)) << "the folder the import made is gone";
+    }
+    EXPECT_EQ(FileExists(saved), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WelcomeImportNotKeptTest,
+    ::testing::Values(
+        ImportNotKeptCase{"NewBookDeclined", true, {MsgAnswer::No, MsgAnswer::No}, false},
+        ImportNotKeptCase{"NewBookSaved", true, {MsgAnswer::Yes}, true},
+        ImportNotKeptCase{"FailedSaveGivenUp", false, {MsgAnswer::No, MsgAnswer::No}, false}),
+    [](const ::testing::TestParamInfo<ImportNotKeptCase>& p) { return p.param.name; });
 
 // A folder that refuses new files while the book itself may be written: the book is written
 // in place, with no message at all.
