@@ -19,6 +19,7 @@
 #include "media/core/MediaPath.h"
 #include "media/core/ReadPicture.h"
 #include "platform/AtomicFile.h"
+#include "platform/OutsideFile.h"
 #include "platform/PathParts.h"
 
 namespace ovelle {
@@ -112,27 +113,11 @@ std::string Guid(std::uint64_t seed) {
 }
 
 std::optional<std::string> ReadWhole(const std::string& file) {
-    const int fd = OpenMediaFile(file);
-    if (fd < 0) {
+    OutsideFile in;
+    std::string bytes;
+    if (in.Open(file) != 0 || !in.ReadAll(bytes)) {
         return std::nullopt;
     }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
     return bytes;
 }
 
