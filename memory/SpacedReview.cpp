@@ -455,14 +455,15 @@ void Review::MatchFacts(std::size_t& stored, std::size_t& matched) {
         rows.reserve(static_cast<std::size_t>(count.Int(0)));
         count.Reset();
     }
-    Statement read(m_db->Handle(),
-                   "SELECT id, key, occurrence, chapter_id, stability, difficulty, last_day, "
-                   "due_day, last_rating, reviews, lapses FROM facts WHERE occurrence > 0");
+    Statement stored(m_db->Handle(),
+                     "SELECT id, key, occurrence, chapter_id, stability, difficulty, last_day, "
+                     "due_day, last_rating, reviews, lapses FROM facts WHERE occurrence > 0");
     // Rows beyond the count taken a moment ago would move the keys the index views.
-    while (rows.size() < rows.capacity() && read.Step()) {
-        rows.push_back({read.Blob(1), read.Int(2), read.Int(0), read.Int(3), MemoryOf(read, 4)});
+    while (rows.size() < rows.capacity() && stored.Step()) {
+        rows.push_back(
+            {stored.Blob(1), stored.Int(2), stored.Int(0), stored.Int(3), MemoryOf(stored, 4)});
     }
-    read.Reset();
+    stored.Reset();
     KeyIndex<const Row*> byKey(rows.size());
     for (const Row& row : rows) {
         byKey(row.key, row.occurrence) = &row;

@@ -1,5 +1,7 @@
 #include "screens/ProgressDlg.h"
 
+#include <filesystem>
+
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
@@ -395,8 +397,8 @@ void CProgressDlg::OnSave() {
         return;
     }
     const std::string csvPath = chosen->substr(0, chosen->size() - ext.size()) + "csv";
-    if (std::FILE* existing = std::fopen(csvPath.c_str(), "rb")) {
-        std::fclose(existing);
+    std::error_code noFile;
+    if (std::filesystem::exists(csvPath, noFile)) {
         if (!Svc().dialogs->AskYes("There is already a file\n\n" + csvPath +
                                    "\n\nShall I replace it with the chart's table?")) {
             return;

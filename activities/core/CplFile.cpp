@@ -7,6 +7,7 @@
 #include "model/Book.h"
 #include "model/LoadStore.h"
 #include "platform/AtomicFile.h"
+#include "platform/OutsideFile.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
@@ -33,8 +34,8 @@ Kept KeepPreviousGeneration(const std::string& cpl, const std::string& previous,
     if (!std::filesystem::is_regular_file(cpl, error)) {
         return Kept::Nothing;  // no CPL file yet: nothing to lose
     }
-    std::FILE* in = std::fopen(cpl.c_str(), "rb");
-    if (!in) {
+    OutsideFile in;
+    if (in.Open(cpl) != 0) {
         why = "the CPL file could not be read";
         return Kept::Failed;
     }
@@ -45,8 +46,9 @@ Kept KeepPreviousGeneration(const std::string& cpl, const std::string& previous,
         previous,
         [&](ByteSink& sink, std::string& reason) {
             std::uint8_t buffer[65536];
-            std::size_t got = 0;
-            while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+            long read = 0;
+            while ((read = in.Read(buffer, sizeof buffer)) > 0) {
+                const auto got = static_cast<std::size_t>(read);
                 for (std::size_t i = 0; i < got && !holdsFacts; ++i) {
                     const char c = static_cast<char>(buffer[i]);
                     if (pastHeader && !IsBlank(c)) {
@@ -58,7 +60,7 @@ Kept KeepPreviousGeneration(const std::string& cpl, const std::string& previous,
                     return false;
                 }
             }
-            if (std::ferror(in)) {
+            if (read < 0) {
                 readFailed = true;
                 reason = "the CPL file could not be read";
                 return false;
@@ -67,7 +69,6 @@ Kept KeepPreviousGeneration(const std::string& cpl, const std::string& previous,
             return holdsFacts;
         },
         why);
-    std::fclose(in);
     if (written) {
         return Kept::Kept;
     }
