@@ -46,6 +46,11 @@ mode_t NewFileMode() {
     return 0600;  // the safe choice when the umask cannot be learnt
 }
 
+// The answers of a file system that has no permission bits to set, as opposed to a refusal.
+bool CannotKeepModes(int err) {
+    return err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
+}
+
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -318,8 +323,14 @@ bool WriteAtomically(const std::string& path, const FileProducer& produce, std::
     };
 
     const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
-    if (fchmod(temp.Fd(), mode) != 0) {
-        return fail(errno);
+    const int injectedMode = Injected(FileStep::KeepMode, target);
+    if (injectedMode != 0 || fchmod(temp.Fd(), mode) != 0) {
+        const int err = injectedMode != 0 ? injectedMode : errno;
+        // FAT and other file systems reached through FUSE keep no modes and say so; the
+        // contents are what matters, as a plain copy there shows.
+        if (!CannotKeepModes(err)) {
+            return fail(err);
+        }
     }
     FdSink sink(temp.Fd(), target);
     std::string produceWhy;

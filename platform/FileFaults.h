@@ -19,6 +19,7 @@ enum class FileStep {
     Flush,            // flushing them to the disk
     Rename,           // renaming the temporary file over the target
     OpenInPlace,      // opening an existing file to write it where it is
+    KeepMode,         // giving the new file the old one's permission bits (fchmod)
 };
 
 class FileFaults {

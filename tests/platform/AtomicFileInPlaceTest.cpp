@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/AtomicFile.h"
@@ -153,6 +154,42 @@ TEST_F(AtomicFileInPlace, FailureAfterRewritingBeganIsToldAsDamage) {
     std::string why;
     EXPECT_EQ(Save(PatternBytes(100), why), SaveOutcome::FailedPartWritten);
     EXPECT_EQ(why, std::strerror(EIO));
+}
+
+// A FAT stick reached through FUSE has no permission bits: fchmod answers ENOSYS there (or
+// EOPNOTSUPP, EPERM), yet the contents are written as anywhere else. A real error still fails.
+TEST_F(AtomicFileInPlace, FileSystemWithoutModesStillSaves) {
+    struct Case {
+        int err;
+        bool saved;
+    };
+    const Case cases[] = {{ENOSYS, true}, {EOPNOTSUPP, true}, {EPERM, true}, {EIO, false}};
+    for (const Case& c : cases) {
+        for (const bool exists : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << std::strerror(c.err) << (exists ? ", old" : ", new"));
+            faults.Clear();
+            std::remove(path.c_str());
+            const Bytes old = PatternBytes(40);
+            if (exists) {
+                WriteAllBytes(path, old);
+            }
+            faults.Add(FileStep::KeepMode, c.err);
+            std::string why;
+            const SaveOutcome outcome = Save(PatternBytes(5000), why);
+            if (c.saved) {
+                EXPECT_EQ(outcome, SaveOutcome::Replaced) << why;
+                EXPECT_EQ(ReadAllBytes(path), PatternBytes(5000));
+            } else {
+                EXPECT_NE(outcome, SaveOutcome::Replaced);
+                EXPECT_EQ(why, std::strerror(EIO));
+                if (exists) {
+                    EXPECT_EQ(ReadAllBytes(path), old);
+                }
+            }
+            EXPECT_EQ(DirectoryEntries(dir.Path()).size(), exists || c.saved ? 1u : 0u);
+        }
+    }
 }
 
 }  // namespace
