@@ -1,15 +1,78 @@
 #include "media/core/ReadPicture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "media/core/Bitmap.h"
 #include "media/core/DecodeBitmap.h"
+#include "media/core/DecodePicture.h"
+#include "media/core/MediaPath.h"
+#include "platform/PathParts.h"
 
 namespace ovelle {
+
+namespace {
+
+// PNG, JPEG, GIF and WebP files are read whole (they are compressed, so the decoder needs them
+// all) and no larger than the largest bitmap.
+PictureRead ReadOtherFormat(const std::string& file, const std::string& shown) {
+    PictureRead read;
+    const int fd = OpenMediaFile(file);
+    if (fd < 0) {
+        read.messages = PictureLoadMessages(BitmapLoad::CannotOpen, shown);
+        return read;
+    }
+    std::string bytes;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= kMaxBitmapBytes;
+    if (!ok) {
+        close(fd);
+        read.messages = PictureLoadMessages(BitmapLoad::TooLarge, shown);
+        return read;
+    }
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxBitmapBytes) {
+            ok = false;
+            break;
+        }
+    }
+    close(fd);
+    std::string why;
+    if (ok) {
+        read.picture = DecodePicture(bytes, why);
+    }
+    if (!read.picture) {
+        read.messages = PictureLoadMessages(
+            why == kPictureTooLarge ? BitmapLoad::TooLarge : BitmapLoad::CannotRead, shown);
+    }
+    return read;
+}
+
+}  // namespace
 
 PictureRead ReadPicture(const std::optional<std::string>& file, const std::string& shown) {
     PictureRead read;
     if (!file) {
         read.messages = PictureLoadMessages(BitmapLoad::CannotOpen, shown);
         return read;
+    }
+    // Bitmaps as they have always been read; a name that is no bitmap's by its last three
+    // characters may be any of the other formats.
+    if (AsciiLower(shown.substr(shown.size() < 3 ? 0 : shown.size() - 3)) != "bmp") {
+        return ReadOtherFormat(*file, shown);
     }
     const LoadedBitmap loaded = LoadBitmapFile(*file);
     if (loaded.result != BitmapLoad::Ok) {
