@@ -315,6 +315,17 @@ std::vector<std::string> DeckSummary(const Deck& deck, const DeckApplied& applie
     lines.push_back("Chapters made: " + std::to_string(applied.chapters));
     lines.push_back("Pictures converted to bitmaps: " + std::to_string(deck.picturesConverted));
     lines.push_back("Multimedia files written: " + std::to_string(applied.mediaFiles));
+    if (!deck.converted.empty()) {
+        // A long list is cut short: the message box and the tool's output stay readable.
+        constexpr std::size_t kShown = 20;
+        lines.push_back("Converted:");
+        for (std::size_t i = 0; i < deck.converted.size() && i < kShown; ++i) {
+            lines.push_back("- " + deck.converted[i]);
+        }
+        if (deck.converted.size() > kShown) {
+            lines.push_back("- and " + std::to_string(deck.converted.size() - kShown) + " more");
+        }
+    }
     if (deck.hadScheduling) {
         lines.push_back("Review history (due dates, intervals, ease) is not carried over.");
     }

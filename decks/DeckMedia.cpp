@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "decks/DeckPicture.h"
+#include "decks/DeckSvg.h"
+#include "media/core/MediaPath.h"
 
 namespace ovelle {
 namespace {
@@ -34,6 +36,23 @@ std::string Shorten(const std::string& text) {
         first = first.substr(0, cut) + "...";
     }
     return first;
+}
+
+// The usual extension of a picture by its first bytes (DecodePicture has read it).
+std::string PictureExtensionOf(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG")) {
+        return "png";
+    }
+    if (bytes.starts_with("\xFF\xD8\xFF")) {
+        return "jpg";
+    }
+    if (bytes.starts_with("GIF8")) {
+        return "gif";
+    }
+    if (bytes.starts_with("RIFF")) {
+        return "webp";
+    }
+    return "bmp";
 }
 
 }  // namespace
@@ -69,10 +88,10 @@ std::vector<DeckFactMaker::Wanted> DeckFactMaker::MediaOf(const ReducedHtml& fie
         media.push_back({p, Kind::Picture});
     }
     for (const std::string& s : field.sounds) {
-        const std::string ext = ExtensionOf(s);
-        media.push_back({s, ext == "wav"   ? Kind::Sound
-                            : ext == "avi" ? Kind::Video
-                                           : Kind::Unplayable});
+        const MediaKind kind = MediaKindOf(s);
+        media.push_back({s, kind == MediaKind::Sound   ? Kind::Sound
+                            : kind == MediaKind::Video ? Kind::Video
+                                                       : Kind::Unplayable});
     }
     return media;
 }
@@ -94,8 +113,10 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
     }
     std::optional<std::size_t>& taken = m_taken[media.name];
     if (media.kind == Kind::Unplayable) {
-        Leave("sounds and videos the program cannot play (only WAV and AVI files play)",
-              media.name);
+        Leave(
+            "sounds and videos the program cannot play (it plays WAV, MP3, OGG, Opus, M4A, AAC "
+            "and FLAC sounds and AVI, MP4 and WebM videos)",
+            media.name);
         return std::nullopt;
     }
     if (media.name.find("://") != std::string::npos) {
@@ -109,15 +130,31 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
     }
     DeckMedia file;
     if (media.kind == Kind::Picture) {
+        // Kept as they come when the picture windows can show them, so they are checked by
+        // decoding; an SVG picture is drawn into a PNG one.
         std::string why;
-        std::optional<std::string> bmp = ConvertDeckPicture(*bytes, why);
-        if (!bmp) {
-            Leave("pictures that could not be read", media.name + " (" + why + ")");
-            return std::nullopt;
+        if (ExtensionOf(media.name) == "svg" || LooksLikeSvg(*bytes)) {
+            std::optional<std::string> png = RenderSvgToPng(*bytes, why);
+            if (!png) {
+                Leave("pictures that could not be read", media.name + " (" + why + ")");
+                return std::nullopt;
+            }
+            file.bytes = std::move(*png);
+            file.name = SafeMediaName(media.name, "png");
+            m_deck.converted.push_back(media.name + " to " + file.name);
+        } else {
+            const std::optional<Picture> picture = DecodePicture(*bytes, why);
+            if (!picture) {
+                Leave("pictures that could not be read", media.name + " (" + why + ")");
+                return std::nullopt;
+            }
+            file.bytes = *bytes;
+            const std::string extension = ExtensionOf(media.name);
+            file.name =
+                SafeMediaName(media.name, MediaKindOfExtension(extension) == MediaKind::Picture
+                                              ? extension
+                                              : PictureExtensionOf(*bytes));
         }
-        file.bytes = std::move(*bmp);
-        file.name = SafeMediaName(media.name, "bmp");
-        ++m_deck.picturesConverted;
     } else {
         file.bytes = *bytes;
         file.name = SafeMediaName(media.name, ExtensionOf(media.name));
@@ -153,9 +190,45 @@ DeckFact DeckFactMaker::Make(const ReducedHtml& question, const ReducedHtml& ans
         }
         pending.insert(pending.end(), media.begin(), media.end());
     };
-    place(0, fact.question, question, true);
+    // A question of text and a picture is shown as one: the picture with the text beneath
+    // (PrepareDeckMedia draws it). A question of text and a sound keeps its text; the sound
+    // goes to the example, as the learner heard it with the question.
+    std::vector<Wanted> asked = MediaOf(question);
+    if (!fact.question.empty() && !asked.empty()) {
+        const auto picture = std::find_if(asked.begin(), asked.end(),
+                                          [](const Wanted& w) { return w.kind == Kind::Picture; });
+        if (picture != asked.end()) {
+            if (std::optional<std::size_t> index = Take(*picture)) {
+                fact.media[0] = *index;
+                fact.caption = fact.question;
+                fact.question = m_deck.media[*index].name;
+            }
+            asked.erase(picture);
+        }
+        const auto sound = std::find_if(asked.begin(), asked.end(),
+                                        [](const Wanted& w) { return w.kind != Kind::Picture; });
+        if (sound != asked.end() && sound->kind != Kind::Unplayable) {
+            if (std::optional<std::size_t> index = Take(*sound)) {
+                if (!fact.example.empty()) {
+                    Leave("examples given up for the sound of the question",
+                          "\"" + Shorten(fact.example) + "\"");
+                }
+                fact.media[2] = *index;
+                fact.example = m_deck.media[*index].name;
+            }
+            asked.erase(sound);
+        }
+        pending.insert(pending.end(), asked.begin(), asked.end());
+    } else {
+        place(0, fact.question, question, true);
+    }
     place(1, fact.answer, answer, false);
-    place(2, fact.example, example, true);
+    if (fact.media[2] == DeckFact::kNoMedia) {
+        place(2, fact.example, example, true);
+    } else {
+        const std::vector<Wanted> more = MediaOf(example);
+        pending.insert(pending.end(), more.begin(), more.end());
+    }
     // An example without text of its own takes the first file the other fields could not.
     std::size_t next = 0;
     if (fact.example.empty()) {

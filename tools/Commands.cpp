@@ -195,10 +195,13 @@ const std::vector<ToolCommand>& Table() {
          {{"--after", {"N"}},
           {"--columns", {"Q,A[,E]"}},
           {"--delimiter", {"C"}},
-          {"--no-header", {}}},
+          {"--no-header", {}},
+          {"--old-formats", {}}},
          "add the chapters of a deck other programs wrote (CSV, TSV, Anki .apkg/.colpkg, "
          "Mnemosyne .cards, KDE .kvtml) with its pictures and sounds, save the book and print "
-         "the summary; CSV columns counted from 1 (E 0 for none), C tab , or ;",
+         "the summary; CSV columns counted from 1 (E 0 for none), C tab , or ;; "
+         "--old-formats: pictures as bitmaps and sounds as WAV files, for the old Windows "
+         "program",
          ImportDeck},
         {"export-csv",
          {"BOOK.sdz", "OUT.csv"},

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "decks/DeckImport.h"
+#include "decks/DeckPrepare.h"
 #include "platform/AtomicFile.h"
 #include "tools/Commands.h"
 #include "tools/ToolIo.h"
@@ -72,7 +73,8 @@ std::string OneLine(const std::string& message) {
 int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Parsed p;
     std::string why;
-    if (!Parse(args, {"--no-header"}, {"--after", "--columns", "--delimiter"}, p, why)) {
+    if (!Parse(args, {"--no-header", "--old-formats"}, {"--after", "--columns", "--delimiter"}, p,
+               why)) {
         return Usage(err, why);
     }
     CsvOptions csv;
@@ -134,6 +136,7 @@ int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << kToolPrefix << OneLine(read.error) << "\n";
         return kToolFailed;
     }
+    PrepareDeckMedia(read.deck, DeckMediaOptionsFor(book, p.flags.contains("--old-formats")));
     const DeckApplied applied = ApplyDeck(book, read.deck, after);
     if (!applied.Ok()) {
         err << kToolPrefix << OneLine(applied.error) << "\n";

@@ -2,6 +2,7 @@
 // ovelle-tool's deck commands, on the same code as the import screen and the chapter list's
 // export for other programs:
 //   import-deck BOOK.sdz FILE [--after N] [--columns Q,A[,E]] [--delimiter C] [--no-header]
+//               [--old-formats]
 //   export-csv BOOK.sdz OUT.csv [--chapter N] [--tsv]
 // Exit codes: 0 done, 1 a file that cannot be read or written, 2 bad arguments.
 
@@ -14,10 +15,13 @@ namespace ovelle {
 
 inline constexpr const char* kDeckCommandsUsage =
     "  import-deck BOOK.sdz FILE [--after N] [--columns Q,A[,E]] [--delimiter C] [--no-header]\n"
+    "              [--old-formats]\n"
     "                          add the chapters of a deck other programs wrote (CSV, TSV,\n"
     "                          Anki .apkg/.colpkg, Mnemosyne .cards, KDE .kvtml) with its\n"
     "                          pictures and sounds, save the book and print the summary;\n"
     "                          CSV columns counted from 1 (E 0 for none), C tab , or ;\n"
+    "                          --old-formats: pictures as 24-bit bitmaps and sounds as WAV\n"
+    "                          files, for the old Windows program\n"
     "  export-csv BOOK.sdz OUT.csv [--chapter N] [--tsv]\n"
     "                          question, answer, example and chapter of every fact (or of\n"
     "                          chapter N) as UTF-8 CSV, or TSV, for other programs\n";

@@ -11,6 +11,7 @@
 
 #include "decks/AnkiDeck.h"
 #include "decks/DeckPicture.h"
+#include "decks/DeckPrepare.h"
 #include "decks/DeckZip.h"
 #include "tests/decks/DeckFacts.h"
 #include "tests/support/core/TempDir.h"
@@ -42,27 +43,41 @@ Picture DecodedMedia(const Deck& deck, const std::string& name) {
 TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
     const std::string bytes =
         Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg");
-    const Deck deck = ReadAnkiPackage(bytes, {});
+    Deck deck = ReadAnkiPackage(bytes, {});
     ASSERT_EQ(deck.chapters.size(), 1u);
     EXPECT_EQ(deck.chapters[0].name, "Languages - Spanish");
     ExpectFacts(deck.chapters[0],
                 {
                     {"la casa", "the house", ""},
                     {"caf\xC3\xA9 & t\xC3\xA9\ntwo words", "coffee <and> tea", ""},
-                    {"flag.bmp", "which flag?", ""},
+                    {"flag.png", "which flag?", ""},
                     {"hola", "hola.wav", ""},
                     {"perro", "dog", ""},
                     {"gato", "cat", ""},
                     {"x", "y\nz", ""},
                 });
     EXPECT_FALSE(deck.hadScheduling);
-    EXPECT_EQ(deck.picturesConverted, 1u);
+    EXPECT_EQ(deck.picturesConverted, 0u);
     ASSERT_EQ(deck.media.size(), 2u);
     EXPECT_EQ(deck.chapters[0].facts[2].media[0], 0u);
     EXPECT_EQ(deck.chapters[0].facts[3].media[1], 1u);
     // The sound keeps its bytes: a RIFF WAVE file as espeak-ng wrote it.
     EXPECT_EQ(deck.media[1].bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(deck.media[1].bytes.substr(8, 4), "WAVE");
+    // The picture too, as ImageMagick wrote it: 2048x1024.
+    std::string why;
+    const std::optional<Picture> png = DecodeDeckPicture(deck.media[0].bytes, why);
+    ASSERT_TRUE(png) << why;
+    EXPECT_EQ(deck.media[0].bytes.substr(0, 4), "\x89PNG");
+    EXPECT_EQ(png->width, 2048);
+    const std::string wav = deck.media[1].bytes;
+    // For the old Windows program: a bitmap within 1024x768, the WAV file byte for byte.
+    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
+    EXPECT_EQ(deck.chapters[0].facts[2].question, "flag.bmp");
+    EXPECT_EQ(deck.chapters[0].facts[3].answer, "hola.wav");
+    EXPECT_EQ(deck.media[1].bytes, wav);
+    EXPECT_EQ(deck.picturesConverted, 1u);
+    EXPECT_EQ(deck.converted, std::vector<std::string>{"flag.png to flag.bmp"});
     // 2048x1024, red on the left half and blue on the right, scaled down to 1024x512.
     const Picture flag = DecodedMedia(deck, "flag.bmp");
     EXPECT_EQ(flag.width, 1024);
@@ -73,9 +88,7 @@ TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
     }
     EXPECT_EQ(deck.leftOut,
               (std::vector<std::string>{
-                  "1 media files the deck names but does not hold: missing.wav",
-                  "1 sounds and videos the program cannot play (only WAV and AVI files play): "
-                  "gato.mp3"}));
+                  "2 media files the deck names but does not hold: missing.wav, gato.mp3"}));
 }
 
 TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
@@ -84,7 +97,7 @@ TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
     const std::string command = "python3 '" + std::string(OVELLE_SOURCE_DIR) +
                                 "/tests/decks/make_anki21b.py' '" + package + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << "needs python3, sqlite3 and zstd";
-    const Deck deck = ReadAnkiPackage(Slurp(package), {});
+    Deck deck = ReadAnkiPackage(Slurp(package), {});
     // The empty "Default" deck makes no chapter; the legacy collection.anki2 is not read.
     ASSERT_EQ(deck.chapters.size(), 2u);
     EXPECT_EQ(deck.chapters[0].name, "Geography - Europe");
@@ -93,10 +106,12 @@ TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
     EXPECT_EQ(deck.chapters[1].name, "Words");
     ExpectFacts(deck.chapters[1], {{"der Hund", "the dog", "noun\nmasculine"},
                                    {"laufen", "to run", ""},
-                                   {"pic.bmp", "a picture", ""},
+                                   {"pic.png", "a picture", ""},
                                    {"missing", "", ""}});
     EXPECT_TRUE(deck.hadScheduling);
-    EXPECT_EQ(deck.picturesConverted, 1u);
+    EXPECT_EQ(deck.picturesConverted, 0u);
+    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
+    EXPECT_EQ(deck.chapters[1].facts[2].question, "pic.bmp");
     // Transparency over white: half-transparent blue, opaque green, nothing.
     const Picture pic = DecodedMedia(deck, "pic.bmp");
     ASSERT_EQ(pic.width, 2);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "decks/DeckPicture.h"
+#include "decks/DeckPrepare.h"
 #include "decks/MnemosyneDeck.h"
 #include "tests/decks/DeckFacts.h"
 
@@ -16,7 +17,7 @@ using test::F;
 using test::Slurp;
 
 TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
-    const Deck deck = ReadMnemosyneCards(
+    Deck deck = ReadMnemosyneCards(
         Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/mnemosyne.cards"), "shared", {});
     const std::vector<std::pair<std::string, std::vector<F>>> expected = {
         {"Spanish - Nouns", {{"la casa", "the house", ""}, {"perro", "dog & hound", ""}}},
@@ -24,7 +25,7 @@ TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
          {{"gehen", "to go",
            "\xCB\x88\xC9\xA1"
            "e\xCB\x90\xC9\x99n\nirregular"},
-          {"pic.bmp", "green", ""}}},
+          {"pic.png", "green", ""}}},
         {"shared", {{"La [house] es grande.", "casa", ""}, {"La casa es [...].", "grande", ""}}},
     };
     ASSERT_EQ(deck.chapters.size(), expected.size());
@@ -39,8 +40,12 @@ TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
         }
     }
     EXPECT_FALSE(deck.hadScheduling);
-    EXPECT_EQ(deck.picturesConverted, 1u);
+    EXPECT_EQ(deck.picturesConverted, 0u);
     ASSERT_EQ(deck.media.size(), 1u);
+    EXPECT_EQ(deck.media[0].bytes.substr(0, 4), "\x89PNG");  // as it came
+    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
+    EXPECT_EQ(deck.chapters[1].facts[1].question, "pic.bmp");
+    EXPECT_EQ(deck.picturesConverted, 1u);
     std::string why;
     const std::optional<Picture> pic = DecodeDeckPicture(deck.media[0].bytes, why);
     ASSERT_TRUE(pic) << why;
