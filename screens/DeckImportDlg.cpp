@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "decks/DeckPrepare.h"
 #include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
@@ -49,6 +50,7 @@ constexpr ControlSpec kControls[] = {
 
     {D::kImport, Ctl::Button, "&Import", 4, 208, 50, 14},
     {D::kExport, Ctl::Button, "Export for &Other Programs...", 58, 208, 110, 14},
+    {D::kOldFormats, Ctl::Check, "Old &formats (BMP, WAV)", 172, 210, 86, 10},
     {D::kHelp, Ctl::Button, "&Help", 260, 208, 42, 14},
     {IDOK, Ctl::Button, "&Done", 306, 208, 43, 14},
 };
@@ -67,8 +69,12 @@ constexpr const char* kHelpText =
     "change the delimiter (tab, comma or semicolon), whether the first line names the columns, "
     "and which column is the question, the answer and the example (0 for none); the preview "
     "follows at once.\n\nImport adds the chapters after the chapter selected in the list of "
-    "chapters. Pictures become bitmaps in the book's multimedia directory; WAV sounds are "
-    "copied there. If anything goes wrong, nothing is imported.\n\nExport for Other Programs "
+    "chapters. Pictures, sounds and videos are copied to the book's multimedia directory as "
+    "they are (an SVG picture becomes a PNG picture); a question of text and a picture "
+    "becomes one picture with the text beneath it. Check Old formats to make pictures into "
+    "bitmaps and sounds into WAV files, which the old Windows program shows and plays; the "
+    "summary names the files converted. If anything goes wrong, nothing is imported.\n\nExport for "
+    "Other Programs "
     "writes the selected chapter, or the whole book when no chapter is selected, as a CSV "
     "file (or TSV, when the name ends in .tsv) that other flash card programs import.";
 
@@ -109,6 +115,7 @@ CDeckImportDlg::CDeckImportDlg(QWidget* parent, std::optional<std::size_t> selec
     SetControlName(kProgress, "What was read");
     OnClicked(kChoose, [this] { OnChoose(); });
     OnClicked(kHeader, [this] { OnOptionChanged(); });
+    OnClicked(kOldFormats, [this] { OnOldFormats(); });
     OnClicked(kStop, [this] { OnStop(); });
     OnClicked(kImport, [this] { OnImport(); });
     OnClicked(kExport, [this] { OnExport(); });
@@ -163,7 +170,7 @@ void CDeckImportDlg::SetReading(bool reading) {
     m_reading = reading;
     m_stopAsked = false;
     EnableControl(kStop, reading);
-    for (const int id : {int{kChoose}, int{kImport}, int{kExport}, int{IDOK}}) {
+    for (const int id : {int{kChoose}, int{kImport}, int{kExport}, int{kOldFormats}, int{IDOK}}) {
         EnableControl(id, !reading);
     }
 }
@@ -189,13 +196,25 @@ void CDeckImportDlg::ReadDeck(bool showErrors) {
     SetDlgItemText(kProgress, "Reading...");
     // Reading runs on this thread; the screen is kept alive between steps so Stop can be
     // pressed.
-    m_read = ReadDeckFile(m_path, options, [this](double done) {
+    const auto progress = [this](double done) {
         SetProgress(kProgressBar, static_cast<int>(done * 100));
         if (Svc().waiter != nullptr) {
             Svc().waiter->HandlePending();
         }
         return !m_stopAsked;
-    });
+    };
+    m_read = ReadDeckFile(m_path, options, progress);
+    if (m_read.Ok()) {
+        // The media as they will be stored, so the preview shows their names.
+        SetDlgItemText(kProgress, GetCheck(kOldFormats) ? "Converting..." : "Reading...");
+        try {
+            PrepareDeckMedia(m_read.deck, DeckMediaOptionsFor(theBook, GetCheck(kOldFormats)),
+                             progress);
+        } catch (const DeckCancelled&) {
+            m_read = DeckRead{};
+            m_read.cancelled = true;
+        }
+    }
     SetReading(false);
     SetProgress(kProgressBar, m_read.Ok() ? 100 : 0);
     if (m_read.cancelled) {
@@ -271,6 +290,13 @@ void CDeckImportDlg::OnChoose() {
 void CDeckImportDlg::OnOptionChanged() {
     const std::optional<DeckKind> kind = DeckKindOf(m_path);
     if (m_filling || m_reading || !kind || (*kind != DeckKind::Csv && *kind != DeckKind::Tsv)) {
+        return;
+    }
+    ReadDeck(false);
+}
+
+void CDeckImportDlg::OnOldFormats() {
+    if (m_reading || m_path.empty()) {
         return;
     }
     ReadDeck(false);

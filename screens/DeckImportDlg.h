@@ -2,7 +2,9 @@
 // Decks from other programs, reached from the chapter list: choose a CSV/TSV, Anki, Mnemosyne
 // or KDE vocabulary file, see its first facts exactly as they will be stored (the CSV options
 // beside them take effect at once), see which chapters will be made and where they go, and
-// import. Reading a long deck shows its progress and may be stopped; an import is all or
+// import. Pictures, sounds and videos are kept as they come, or, when "Old formats" is
+// checked, made into bitmaps and WAV files for the old Windows program. Reading a long deck
+// (and converting its media) shows its progress and may be stopped; an import is all or
 // nothing and ends with a summary. Export for Other Programs writes the selected chapter (or
 // the whole book) as UTF-8 CSV or TSV.
 
@@ -38,6 +40,7 @@ public:
         kExport = 1515,
         kHelp = 1516,
         kProgressBar = 1517,
+        kOldFormats = 1518,
     };
 
     // The first chapter the last import made, for the chapter list to select; none when
@@ -53,6 +56,7 @@ protected:
 private:
     void OnChoose();
     void OnOptionChanged();
+    void OnOldFormats();
     void OnStop();
     void OnImport();
     void OnExport();

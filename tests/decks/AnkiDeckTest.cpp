@@ -7,7 +7,9 @@
 #include <zip.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "decks/AnkiDeck.h"
 #include "decks/DeckPicture.h"
@@ -123,6 +125,113 @@ TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
     EXPECT_EQ(
         deck.leftOut,
         (std::vector<std::string>{"1 media files the deck names but does not hold: gone.png"}));
+}
+
+// A language deck's media as Anki keeps them: MP3 and OGG sounds and the pictures kept byte for
+// byte under their own names, an SVG picture drawn into a PNG one, a front of text and a
+// picture made one picture with the text beneath, a front of text and a sound the text with
+// the sound as the example. For the old Windows program the sounds become WAV files of the
+// same length, mono, 16-bit, 22,050 Hz.
+TEST(AnkiDeck, MediaAsLanguageDecksCarryThem) {
+    test::TempDir dir;
+    const std::string package = dir.File("media.apkg");
+    const std::string svg = dir.File("star.svg");
+    std::ofstream(svg) << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "width=\"40\" height=\"30\"><rect x=\"0\" y=\"0\" width=\"20\" "
+                          "height=\"30\" fill=\"#ff0000\"/></svg>\n";
+    const std::string source = std::string(OVELLE_SOURCE_DIR) + "/tests/";
+    const std::string mp3 = source + "media_sound/data/tone.mp3";
+    const std::string ogg = source + "media_sound/data/tone.ogg";
+    const std::string png = source + "media/data/blue.png";
+    const std::string command = "python3 '" + source + "decks/make_anki21b.py' '" + package +
+                                "' 'uno.mp3=" + mp3 + "' 'dos.ogg=" + ogg + "' 'tres.mp3=" + mp3 +
+                                "' 'sun.png=" + png + "' 'star.svg=" + svg + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "needs python3, sqlite3 and zstd";
+    Deck deck = ReadAnkiPackage(Slurp(package), {});
+    ASSERT_EQ(deck.chapters.size(), 3u);
+    ASSERT_EQ(deck.chapters[1].name, "Media");  // the chapters in the order of their names
+    ExpectFacts(deck.chapters[1], {{"uno", "uno.mp3", ""},
+                                   {"dos.ogg", "two", ""},
+                                   {"sun.png", "the sun", ""},
+                                   {"tres", "three", "tres.mp3"},
+                                   {"star.png", "a star", ""}});
+    EXPECT_EQ(deck.chapters[1].facts[2].caption, "sun");
+    const auto bytesOf = [&](const std::string& name) {
+        for (const DeckMedia& m : deck.media) {
+            if (m.name == name) {
+                return m.bytes;
+            }
+        }
+        ADD_FAILURE() << "no media " << name;
+        return std::string();
+    };
+    EXPECT_EQ(bytesOf("uno.mp3"), Slurp(mp3));
+    EXPECT_EQ(bytesOf("dos.ogg"), Slurp(ogg));
+    EXPECT_EQ(bytesOf("sun.png"), Slurp(png));
+    std::string why;
+    const std::optional<Picture> star = DecodeDeckPicture(bytesOf("star.png"), why);
+    ASSERT_TRUE(star) << why;
+    EXPECT_EQ(star->width, 40);
+    EXPECT_EQ(star->height, 30);
+    EXPECT_EQ(star->At(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(star->At(35, 5), 0xFFFFFFFFu);  // on white
+    EXPECT_EQ(deck.converted, std::vector<std::string>{"star.svg to star.png"});
+
+    Deck kept = deck;
+    PrepareDeckMedia(kept, {});
+    ExpectFacts(kept.chapters[1], {{"uno", "uno.mp3", ""},
+                                   {"dos.ogg", "two", ""},
+                                   {"sun-question.png", "the sun", ""},
+                                   {"tres", "three", "tres.mp3"},
+                                   {"star.png", "a star", ""}});
+    // The picture above, its text below: blue on top, white with some black ink under it.
+    const DeckFact& sun = kept.chapters[1].facts[2];
+    const std::optional<Picture> card = DecodeDeckPicture(kept.media[sun.media[0]].bytes, why);
+    ASSERT_TRUE(card) << why;
+    EXPECT_GE(card->width, 320);
+    EXPECT_GT(card->height, 2 + 19);
+    const std::uint32_t top = card->At(card->width / 2, 8);
+    EXPECT_GE(top & 0xFF, 0xF0u);
+    EXPECT_LE((top >> 16) & 0xFF, 0x10u);
+    int ink = 0;
+    for (int y = 12; y < card->height; ++y) {
+        for (int x = 0; x < card->width; ++x) {
+            ink += (card->At(x, y) & 0xFF) < 0x40;
+        }
+    }
+    EXPECT_GT(ink, 10) << "no text beneath the picture";
+    // The picture no fact names any more is not written.
+    for (const DeckMedia& m : kept.media) {
+        EXPECT_NE(m.name, "sun.png");
+    }
+
+    Deck old = deck;
+    PrepareDeckMedia(old, {.font = {}, .oldFormats = true});
+    ExpectFacts(old.chapters[1], {{"uno", "uno.wav", ""},
+                                  {"dos.wav", "two", ""},
+                                  {"sun-question.bmp", "the sun", ""},
+                                  {"tres", "three", "tres.wav"},
+                                  {"star.bmp", "a star", ""}});
+    for (const char* name : {"uno.wav", "dos.wav", "tres.wav"}) {
+        SCOPED_TRACE(name);
+        for (const DeckMedia& m : old.media) {
+            if (m.name != name) {
+                continue;
+            }
+            ASSERT_GE(m.bytes.size(), 44u);
+            EXPECT_EQ(m.bytes.substr(0, 4), "RIFF");
+            EXPECT_EQ(m.bytes.substr(20, 2), std::string("\x01\x00", 2));          // PCM
+            EXPECT_EQ(m.bytes.substr(22, 2), std::string("\x01\x00", 2));          // mono
+            EXPECT_EQ(m.bytes.substr(24, 4), std::string("\x22\x56\x00\x00", 4));  // 22,050 Hz
+            EXPECT_EQ(m.bytes.substr(34, 2), std::string("\x10\x00", 2));          // 16 bits
+            // The three seconds of the tone, within the encoders' padding.
+            EXPECT_NEAR(static_cast<double>(m.bytes.size() - 44) / 2, 3.0 * 22050, 0.05 * 22050);
+        }
+    }
+    EXPECT_TRUE(std::find(old.converted.begin(), old.converted.end(), "uno.mp3 to uno.wav") !=
+                old.converted.end());
+    EXPECT_TRUE(std::find(old.converted.begin(), old.converted.end(), "dos.ogg to dos.wav") !=
+                old.converted.end());
 }
 
 TEST(AnkiDeck, ClozeNumbersGiveOneFactEach) {

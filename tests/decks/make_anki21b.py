@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Makes an Anki package in the current layout (collection.anki21b) from its published schema,
-with the sqlite3 and zstd command-line tools, for the Anki reader tests. Usage: OUT.apkg
+with the sqlite3 and zstd command-line tools, for the Anki reader tests. Usage: OUT.apkg [NAME=FILE ...]
+
+With media files named, a third deck "Media" holds notes as language decks have them: sounds
+on the back and on the front, alone and beside text, a picture beside text and an SVG one,
+each file stored under NAME.
 
 The collection (schema 18): note types in `notetypes` (config protobuf field 1 = kind, 1 for
 cloze), decks in `decks` (nested names joined by 0x1f), notes with fields joined by 0x1f,
@@ -90,6 +94,11 @@ def zstd(data, work, name):
         return f.read()
 
 
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def sqlite(path, sql):
     subprocess.run(["sqlite3", path], input=("BEGIN;\n" + sql + "COMMIT;\n").encode(), check=True)
     with open(path, "rb") as f:
@@ -114,6 +123,16 @@ def main():
             (4, 100, 10, fields('<img src="pic.png">', "a picture")),
             (5, 100, 10, fields("missing", '<img src="gone.png">')),
         ]
+        extra = dict(arg.split("=", 1) for arg in sys.argv[2:])
+        if extra:
+            sql += "INSERT INTO decks VALUES (12, 'Media', 0, 0, X'', X'');\n"
+            notes += [
+                (6, 100, 12, fields("uno", "[sound:uno.mp3]")),
+                (7, 100, 12, fields("[sound:dos.ogg]", "two")),
+                (8, 100, 12, fields('sun<br><img src="sun.png">', "the sun")),
+                (9, 100, 12, fields("tres [sound:tres.mp3]", "three")),
+                (10, 100, 12, fields('<img src="star.svg">', "a star")),
+            ]
         card = 1000
         for nid, mid, did, flds in notes:
             sql += "INSERT INTO notes VALUES (%d, 'g%d', %d, 0, 0, '', %s, 0, 0, 0, '');\n" % (
@@ -133,15 +152,21 @@ def main():
             "version, then import the .colpkg/.apkg file again.', 0, 0, 0, '');\n")
 
         picture = png_2x2()
-        entry = (length_delimited(1, b"pic.png") + varint(2 << 3) + varint(len(picture)) +
-                 length_delimited(3, hashlib.sha1(picture).digest()))
-        media_list = length_delimited(1, entry)
+        files = [(b"pic.png", picture)]
+        for name, path in extra.items():
+            files.append((name.encode(), read(path)))
+        media_list = b""
+        for name, data in files:
+            entry = (length_delimited(1, name) + varint(2 << 3) + varint(len(data)) +
+                     length_delimited(3, hashlib.sha1(data).digest()))
+            media_list += length_delimited(1, entry)
 
         with zipfile.ZipFile(out, "w", zipfile.ZIP_STORED) as z:
             z.writestr("collection.anki2", legacy)
             z.writestr("collection.anki21b", zstd(collection, work, "c"))
             z.writestr("media", zstd(media_list, work, "m"))
-            z.writestr("0", zstd(picture, work, "p"))
+            for i, (_, data) in enumerate(files):
+                z.writestr(str(i), zstd(data, work, "p%d" % i))
             z.writestr("meta", b"\x08\x03")
 
 
