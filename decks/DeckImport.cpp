@@ -103,7 +103,15 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
         }
         done += static_cast<std::size_t>(n);
     }
-    if (fsync(f.fd) != 0) {
+    return true;
+}
+
+// The files written and the folder's entries on the disk, with one call for the whole file
+// system: a deck's thousands of sounds, each synced by itself, took seconds a file on a busy
+// disk.
+bool SyncFolder(const std::string& dir, std::string& why) {
+    Fd f{open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (f.fd < 0 || syncfs(f.fd) != 0 || fsync(f.fd) != 0) {
         why = std::strerror(errno);
         return false;
     }
@@ -266,6 +274,12 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
                 return applied;
             }
             written.push_back(path);
+        }
+        std::string why;
+        if (!deck.media.empty() && !SyncFolder(dir, why)) {
+            undo();
+            applied.error = "I cannot write the multimedia files to:\n\n" + dir + "\n\n" + why;
+            return applied;
         }
     }
     std::vector<std::unique_ptr<MPT_Chapter>> made;

@@ -1,9 +1,12 @@
 #include "decks/DeckPrepare.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decks/DeckMedia.h"
@@ -139,36 +142,65 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
         return;
     }
 
-    std::vector<std::string> unconverted;
-    std::vector<std::string> oldNames(deck.media.size());
-    for (std::size_t i = 0; i < deck.media.size(); ++i) {
-        DeckMedia& media = deck.media[i];
-        oldNames[i] = media.name;
-        const MediaKind kind = MediaKindOf(media.name);
-        std::string why;
+    // Each file is converted by itself, so they are shared among the processors; the caller's
+    // thread takes its part too and alone tells the progress (the screen's thread).
+    struct Job {
+        std::size_t index;
+        MediaKind kind;
         std::optional<std::string> bytes;
-        std::string extension;
-        if (kind == MediaKind::Picture) {
-            bytes = ConvertDeckPicture(media.bytes, why);
-            extension = ".bmp";
-        } else if (kind == MediaKind::Sound && AsciiLower(FileExtension(media.name)) != "wav") {
-            // WAV files play there as they are, and are kept byte for byte.
-            bytes = ConvertSoundToWav(media.bytes, why);
-            extension = ".wav";
-        } else {
-            continue;
+        std::string why;
+    };
+    std::vector<Job> jobs;
+    for (std::size_t i = 0; i < deck.media.size(); ++i) {
+        const MediaKind kind = MediaKindOf(deck.media[i].name);
+        // WAV files play there as they are, and are kept byte for byte.
+        if (kind == MediaKind::Picture ||
+            (kind == MediaKind::Sound && AsciiLower(FileExtension(deck.media[i].name)) != "wav")) {
+            jobs.push_back({i, kind, std::nullopt, {}});
         }
-        Tell(progress,
-             0.05 + 0.95 * static_cast<double>(i + 1) / static_cast<double>(deck.media.size()));
-        if (!bytes) {
-            unconverted.push_back(media.name + " (" + why + ")");
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> finished{0};
+    std::atomic<bool> stop{false};
+    const auto work = [&](bool tells) {
+        for (std::size_t j; !stop && (j = next++) < jobs.size();) {
+            Job& job = jobs[j];
+            const std::string& bytes = deck.media[job.index].bytes;
+            job.bytes = job.kind == MediaKind::Picture ? ConvertDeckPicture(bytes, job.why)
+                                                       : ConvertSoundToWav(bytes, job.why);
+            ++finished;
+            if (tells && progress &&
+                !progress(0.05 + 0.95 * static_cast<double>(finished) /
+                                     static_cast<double>(jobs.size()))) {
+                stop = true;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned processors = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    for (unsigned t = 1; t < processors && t < jobs.size(); ++t) {
+        helpers.emplace_back(work, false);
+    }
+    work(true);
+    for (std::thread& t : helpers) {
+        t.join();
+    }
+    if (stop) {
+        throw DeckCancelled();
+    }
+    std::vector<std::string> unconverted;
+    for (Job& job : jobs) {
+        DeckMedia& media = deck.media[job.index];
+        if (!job.bytes) {
+            unconverted.push_back(media.name + " (" + job.why + ")");
             continue;
         }
         const std::string before = media.name;
         names.Free(before);
-        media.name = names.Unique(Stem(before) + extension);
-        media.bytes = std::move(*bytes);
-        if (kind == MediaKind::Picture) {
+        media.name =
+            names.Unique(Stem(before) + (job.kind == MediaKind::Picture ? ".bmp" : ".wav"));
+        media.bytes = std::move(*job.bytes);
+        if (job.kind == MediaKind::Picture) {
             ++deck.picturesConverted;
         }
         deck.converted.push_back(before + " to " + media.name);
