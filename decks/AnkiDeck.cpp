@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "decks/DeckMedia.h"
+#include "decks/DeckStaging.h"
 #include "decks/DeckText.h"
 #include "decks/DeckZip.h"
 
@@ -222,27 +223,42 @@ ReducedHtml JoinRest(const std::vector<ReducedHtml>& fields, std::size_t from) {
 
 class PackageMedia : public DeckMediaSource {
 public:
-    PackageMedia(DeckZip& zip, std::vector<AnkiMediaEntry> list, const DeckLimits& limits)
-        : m_zip(zip), m_limits(limits) {
+    PackageMedia(DeckZip& zip, std::vector<AnkiMediaEntry> list) : m_zip(zip) {
         for (AnkiMediaEntry& e : list) {
             m_entries.emplace(std::move(e.name), std::move(e.entry));
         }
     }
-    std::optional<std::string> Read(const std::string& name) override {
+    bool Stream(const std::string& name,
+                const std::function<void(std::string_view)>& piece) override {
         const auto it = m_entries.find(name);
         if (it == m_entries.end()) {
-            return std::nullopt;
+            return false;
         }
-        std::optional<std::string> bytes = m_zip.Read(it->second);
-        if (bytes && IsZstd(*bytes)) {
-            bytes = ZstdUnpack(*bytes, m_limits.maxEntryBytes);
+        // Newer packages compress each file with zstd; it is unpacked as it comes, and its
+        // output is counted like any other.
+        std::optional<ZstdPieces> zstd;
+        bool first = true;
+        const bool found = m_zip.Stream(it->second, [&](std::string_view bytes) {
+            if (first) {
+                first = false;
+                if (IsZstd(bytes)) {
+                    zstd.emplace(m_zip.Budget(), "file " + name, piece);
+                }
+            }
+            if (zstd) {
+                zstd->Feed(bytes);
+            } else {
+                piece(bytes);
+            }
+        });
+        if (zstd) {
+            zstd->End();
         }
-        return bytes;
+        return found;
     }
 
 private:
     DeckZip& m_zip;
-    const DeckLimits& m_limits;
     std::unordered_map<std::string, std::string> m_entries;
 };
 
@@ -351,10 +367,19 @@ std::vector<ClozeFact> ClozeFacts(const std::string& text) {
 
 Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
                      const DeckProgress& progress) {
-    DeckZip zip(bytes, limits);
+    auto staging = std::make_shared<DeckStaging>("");
+    DeckBudget budget(limits, staging->Folder());
+    DeckZip zip(bytes, budget);
+    return ReadAnkiPackage(zip, staging, progress);
+}
+
+Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
+                     const DeckProgress& progress) {
+    DeckBudget& budget = zip.Budget();
+    const DeckLimits& limits = budget.Limits();
     std::optional<std::string> collection = zip.Read("collection.anki21b");
     if (collection) {
-        collection = ZstdUnpack(*collection, limits.maxEntryBytes);
+        collection = ZstdUnpack(*collection, budget, "collection");
     } else if (!(collection = zip.Read("collection.anki21"))) {
         collection = zip.Read("collection.anki2");
     }
@@ -406,6 +431,7 @@ Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
     }
 
     Deck deck;
+    deck.staging = staging;
     deck.hadScheduling = db.Count(
                              "SELECT EXISTS(SELECT 1 FROM cards WHERE type != 0) OR "
                              "EXISTS(SELECT 1 FROM revlog)") != 0;
@@ -424,14 +450,13 @@ Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
     if (std::optional<std::string> media = zip.Read("media")) {
         mediaList = ReadAnkiMediaList(*media, limits.maxEntryBytes);
     }
-    PackageMedia source(zip, std::move(mediaList), limits);
-    DeckFactMaker maker(deck, source);
+    PackageMedia source(zip, std::move(mediaList));
+    DeckFactMaker maker(deck, source, budget, *staging);
 
     std::map<std::int64_t, std::vector<DeckFact>> byDeck;
     const std::int64_t total = std::max<std::int64_t>(db.Count("SELECT count(*) FROM notes"), 1);
     std::int64_t done = 0;
     std::size_t empty = 0;
-    std::size_t facts = 0;
     db.Each("SELECT id, mid, flds FROM notes ORDER BY id", [&](sqlite3_stmt* s) {
         if (progress && ++done % 512 == 0 &&
             !progress(0.1 + 0.9 * static_cast<double>(done) / static_cast<double>(total))) {
@@ -446,16 +471,16 @@ Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
         const auto card = firstCard.find(sqlite3_column_int64(s, 0));
         const std::int64_t did = card == firstCard.end() ? 1 : card->second.second;
         std::vector<DeckFact>& chapter = byDeck[did];
-        const auto made = [&](DeckFact fact) {
-            if (fact.question.empty() && fact.answer.empty()) {
+        const auto made = [&](std::optional<DeckFact> fact) {
+            if (!fact) {
+                return;
+            }
+            if (fact->question.empty() && fact->answer.empty()) {
                 ++empty;
                 return;
             }
-            if (++facts > limits.maxFacts) {
-                throw DeckError("It holds more than " + std::to_string(limits.maxFacts) +
-                                " facts, more than one import may take.");
-            }
-            chapter.push_back(std::move(fact));
+            budget.AddFact(fact->question.size() + fact->answer.size() + fact->example.size());
+            chapter.push_back(std::move(*fact));
         };
         const auto type = cloze.find(sqlite3_column_int64(s, 1));
         if (type != cloze.end() && type->second) {

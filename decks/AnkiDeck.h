@@ -6,15 +6,22 @@
 // One chapter per deck ("A::B" becomes "A - B"); a note's first field is the question, its
 // second the answer and the others the example; a cloze note gives one fact per cloze number.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "decks/Deck.h"
+#include "decks/DeckStaging.h"
+#include "decks/DeckZip.h"
 
 namespace ovelle {
 
+// Media are written to a staging folder in the system's temporary folder.
 Deck ReadAnkiPackage(std::string_view bytes, const DeckLimits& limits,
+                     const DeckProgress& progress = {});
+// The package open in `zip`, under its budget; media are written to `staging`.
+Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
                      const DeckProgress& progress = {});
 
 // The package's media list: the zip entry that holds each media file, by the name fields use.

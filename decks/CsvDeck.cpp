@@ -9,69 +9,88 @@
 
 namespace ovelle {
 
-std::vector<CsvRow> ParseCsv(std::string_view text, char delimiter, std::size_t maxRows) {
-    std::vector<CsvRow> rows;
-    CsvRow row;
+CsvRows::CsvRows(std::string_view text, char delimiter) : m_text(text), m_delimiter(delimiter) {}
+
+bool CsvRows::Next(CsvRow& row, std::size_t& fields, std::size_t keep) {
+    row.clear();
+    fields = 0;
     std::string field;
     bool quoted = false;     // inside quotes
     bool wasQuoted = false;  // this field began with a quote
     bool rowHasContent = false;
+    bool fieldStarted = false;  // kept or not, the field has a character
     const auto endField = [&] {
-        row.push_back(std::move(field));
+        if (fields++ < keep) {
+            row.push_back(std::move(field));
+        }
         field.clear();
         wasQuoted = false;
+        fieldStarted = false;
     };
+    // True when a row ended; an empty line gives none.
     const auto endRow = [&] {
-        if (rowHasContent || !field.empty() || wasQuoted || !row.empty()) {
+        if (rowHasContent || fieldStarted || wasQuoted || fields > 0) {
             endField();
-            rows.push_back(std::move(row));
+            return true;
         }
-        row.clear();
-        field.clear();
-        wasQuoted = false;
-        rowHasContent = false;
+        return false;
     };
+    const std::string_view text = m_text;
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (maxRows != 0 && rows.size() >= maxRows) {
-            return rows;
+    // A field not kept is only skipped over; its bytes are never gathered.
+    const auto add = [&](char c) {
+        fieldStarted = true;
+        if (fields < keep) {
+            field += c;
         }
-        const char c = text[i];
+    };
+    while (m_pos < n) {
+        const char c = text[m_pos++];
         if (quoted) {
             if (c == '"') {
-                if (i + 1 < n && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
+                if (m_pos < n && text[m_pos] == '"') {
+                    add('"');
+                    ++m_pos;
                 } else {
                     quoted = false;
                 }
             } else if (c == '\r') {
-                field += '\n';
-                if (i + 1 < n && text[i + 1] == '\n') {
-                    ++i;
+                add('\n');
+                if (m_pos < n && text[m_pos] == '\n') {
+                    ++m_pos;
                 }
             } else {
-                field += c;
+                add(c);
             }
             continue;
         }
-        if (c == delimiter) {
+        if (c == m_delimiter) {
             endField();
             rowHasContent = true;
         } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
-                ++i;
+            if (c == '\r' && m_pos < n && text[m_pos] == '\n') {
+                ++m_pos;
             }
-            endRow();
-        } else if (c == '"' && field.empty() && !wasQuoted) {
+            if (endRow()) {
+                return true;
+            }
+        } else if (c == '"' && !fieldStarted && !wasQuoted) {
             quoted = true;
             wasQuoted = true;
         } else {
-            field += c;
+            add(c);
         }
     }
-    if (maxRows == 0 || rows.size() < maxRows) {
-        endRow();
+    return endRow();
+}
+
+std::vector<CsvRow> ParseCsv(std::string_view text, char delimiter, std::size_t maxRows) {
+    std::vector<CsvRow> rows;
+    CsvRows reader(text, delimiter);
+    CsvRow row;
+    std::size_t fields = 0;
+    while ((maxRows == 0 || rows.size() < maxRows) && reader.Next(row, fields)) {
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -80,14 +99,21 @@ char DetectCsvDelimiter(std::string_view text) {
     char best = '\t';
     std::size_t bestScore = 0;
     for (char candidate : {'\t', ';', ','}) {
-        const std::vector<CsvRow> rows = ParseCsv(text, candidate, 20);
-        if (rows.empty() || rows.front().size() < 2) {
+        // Only the number of fields counts: none is kept, however many a line has.
+        CsvRows reader(text, candidate);
+        CsvRow row;
+        std::size_t fields = 0;
+        std::size_t first = 0;
+        std::size_t score = 0;
+        for (int line = 0; line < 20 && reader.Next(row, fields, 0); ++line) {
+            if (line == 0) {
+                first = fields;
+            }
+            score += fields == first ? 1 : 0;
+        }
+        if (first < 2) {
             continue;
         }
-        const std::size_t score =
-            static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [&](const CsvRow& r) {
-                return r.size() == rows.front().size();
-            }));
         if (score > bestScore) {
             best = candidate;
             bestScore = score;
@@ -121,19 +147,41 @@ bool DetectCsvHeader(const std::vector<CsvRow>& rows) {
 
 CsvDeck ReadCsvDeck(std::string_view bytes, const CsvOptions& options,
                     const std::string& chapterName, const DeckProgress& progress) {
-    const std::string text = TextFileToUtf8(bytes);
+    DeckBudget budget;
+    return ReadCsvText(TextFileToUtf8(bytes), options, chapterName, budget, progress);
+}
+
+CsvDeck ReadCsvText(std::string_view text, const CsvOptions& options,
+                    const std::string& chapterName, DeckBudget& budget,
+                    const DeckProgress& progress) {
     CsvDeck result;
     result.delimiter = options.delimiter != 0 ? options.delimiter : DetectCsvDelimiter(text);
     if (progress && !progress(0.1)) {
         throw DeckCancelled();
     }
-    std::vector<CsvRow> rows = ParseCsv(text, result.delimiter);
-    if (rows.empty()) {
+    // The first rows tell whether a header is there; then the rows are read twice, each
+    // one dropped once read: first for the number of columns, then for the facts.
+    CsvRow row;
+    std::size_t fields = 0;
+    std::vector<CsvRow> firstRows;
+    {
+        // The names of a header are among its first columns.
+        CsvRows reader(text, result.delimiter);
+        while (firstRows.size() < 2 && reader.Next(row, fields, 64)) {
+            firstRows.push_back(std::move(row));
+        }
+    }
+    if (firstRows.empty()) {
         throw DeckError("There is nothing to import in it.");
     }
-    result.header = options.header ? *options.header : DetectCsvHeader(rows);
-    for (const CsvRow& row : rows) {
-        result.columns = std::max(result.columns, row.size());
+    result.header = options.header ? *options.header : DetectCsvHeader(firstRows);
+    std::size_t rows = 0;
+    {
+        CsvRows counter(text, result.delimiter);
+        while (counter.Next(row, fields, 0)) {
+            result.columns = std::max(result.columns, fields);
+            ++rows;
+        }
     }
     const auto column = [&](int index) -> bool {
         return index >= 0 && static_cast<std::size_t>(index) < result.columns;
@@ -150,33 +198,55 @@ CsvDeck ReadCsvDeck(std::string_view bytes, const CsvOptions& options,
     DeckChapter chapter;
     chapter.name = CleanText(chapterName);
     std::size_t passedOver = 0;
-    const std::size_t first = result.header ? 1 : 0;
-    const auto cell = [](CsvRow& row, int index) -> std::string {
-        return index >= 0 && static_cast<std::size_t>(index) < row.size()
-                   ? std::move(row[static_cast<std::size_t>(index)])
+    std::size_t tooLong = 0;
+    std::string firstTooLong;
+    const auto cell = [](CsvRow& cells, int index) -> std::string {
+        return index >= 0 && static_cast<std::size_t>(index) < cells.size()
+                   ? std::move(cells[static_cast<std::size_t>(index)])
                    : std::string();
     };
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        if (progress && i % 8192 == 0 &&
-            !progress(0.2 + 0.8 * static_cast<double>(i) / static_cast<double>(rows.size()))) {
+    const std::size_t keep =
+        static_cast<std::size_t>(std::max({options.question, options.answer, options.example}) + 1);
+    CsvRows reader(text, result.delimiter);
+    for (std::size_t line = 0; reader.Next(row, fields, keep); ++line) {
+        if (line == 0 && result.header) {
+            continue;
+        }
+        if (progress && line % 8192 == 0 &&
+            !progress(0.2 + 0.8 * static_cast<double>(line) / static_cast<double>(rows))) {
             throw DeckCancelled();
         }
         DeckFact fact;
-        fact.question = cell(rows[i], options.question);
-        fact.answer = cell(rows[i], options.answer);
+        fact.question = cell(row, options.question);
+        fact.answer = cell(row, options.answer);
         if (options.example >= 0) {
-            fact.example = cell(rows[i], options.example);
+            fact.example = cell(row, options.example);
         }
         if (fact.question.empty() && fact.answer.empty()) {
             ++passedOver;
             continue;
         }
+        if (std::max({fact.question.size(), fact.answer.size(), fact.example.size()}) >
+            budget.Limits().maxFieldBytes) {
+            if (tooLong++ == 0) {
+                firstTooLong = "line " + std::to_string(line + 1);
+            }
+            continue;
+        }
+        budget.AddFact(fact.question.size() + fact.answer.size() + fact.example.size());
         chapter.facts.push_back(std::move(fact));
     }
     if (passedOver > 0) {
         result.deck.leftOut.push_back(std::to_string(passedOver) +
                                       (passedOver == 1 ? " line has" : " lines have") +
                                       " neither a question nor an answer and was passed over.");
+    }
+    if (tooLong > 0) {
+        result.deck.leftOut.push_back(
+            std::to_string(tooLong) + (tooLong == 1 ? " line has" : " lines have") +
+            " a field longer than the " + SizeInWords(budget.Limits().maxFieldBytes) +
+            " a text of a book may hold and " + (tooLong == 1 ? "was" : "were") +
+            " left out (the first: " + firstTooLong + ").");
     }
     result.deck.chapters.push_back(std::move(chapter));
     return result;

@@ -11,10 +11,26 @@
 #include <vector>
 
 #include "decks/Deck.h"
+#include "decks/DeckBudget.h"
 
 namespace ovelle {
 
 using CsvRow = std::vector<std::string>;
+
+// Rows one at a time, each dropped by the caller once read, so a file of any size is read in
+// the memory of its longest row (of the fields kept). As ParseCsv below.
+class CsvRows {
+public:
+    CsvRows(std::string_view text, char delimiter);
+    // The next row; false at the end. Only the first `keep` fields go into `row`, the others
+    // are passed over; `fields` is set to how many the row has.
+    bool Next(CsvRow& row, std::size_t& fields, std::size_t keep = static_cast<std::size_t>(-1));
+
+private:
+    std::string_view m_text;
+    char m_delimiter;
+    std::size_t m_pos = 0;
+};
 
 // Parses UTF-8 text into rows. Line breaks inside quotes are kept as "\n"; a record ends at
 // LF, CR LF or CR outside quotes; empty lines give no row. `maxRows` 0 reads all.
@@ -48,6 +64,12 @@ struct CsvDeck {
 // choice out of range.
 CsvDeck ReadCsvDeck(std::string_view bytes, const CsvOptions& options,
                     const std::string& chapterName, const DeckProgress& progress = {});
+// The same for text already made UTF-8 (TextFileToUtf8); facts are counted in `budget` as
+// they are made, and a row with a field longer than a book's text may be is left out and
+// named in the summary.
+CsvDeck ReadCsvText(std::string_view text, const CsvOptions& options,
+                    const std::string& chapterName, DeckBudget& budget,
+                    const DeckProgress& progress = {});
 
 // One row as written: a field that holds the delimiter, a quote, a line break or leading or
 // trailing spaces goes in quotes; lines end in CR LF as RFC 4180 has them.

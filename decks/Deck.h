@@ -1,22 +1,31 @@
 #pragma once
 // A deck read from another program's file, before it joins a book: chapters of facts, the
 // media files they name, and what could not be carried over. Reading never touches the book or
-// the disk; ApplyDeck (DeckImport.h) does both, all at once.
+// the disk beyond its own staging folder; ApplyDeck (DeckImport.h) does both, all at once.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "model/Archive.h"
+
 namespace ovelle {
 
-// One media file a fact names, held in memory until the import is applied. `name` is a safe
-// bare file name; PlaceDeckMedia may change it to one not yet taken in the multimedia folder.
+class DeckStaging;
+
+// One media file a fact names. It is written to the import's staging folder as it is read
+// (DeckStaging.h), so a deck's media are never all held in memory; `path` is that file and
+// `name` a safe bare file name, which PlaceDeckMedia may change to one not yet taken in the
+// multimedia folder.
 struct DeckMedia {
     std::string name;
-    std::string bytes;
+    std::string path;
+    std::uint64_t size = 0;
 };
 
 // A fact's three fields, UTF-8. A field that is a media file holds its index in Deck::media
@@ -46,6 +55,8 @@ struct Deck {
     std::vector<std::string> converted;
     // The file held review history (Anki, Mnemosyne), which is not carried over.
     bool hadScheduling = false;
+    // Where `media` are written; removed, with what is left in it, with the deck.
+    std::shared_ptr<DeckStaging> staging;
 
     std::size_t FactCount() const;
 };
@@ -65,13 +76,21 @@ public:
     DeckCancelled() : std::runtime_error("cancelled") {}
 };
 
-// Caps on what one import may unpack, so a small hostile file cannot fill memory.
+// What one import may take, so that a small hostile file can fill neither memory nor disk
+// and any deck imports within about 512 MiB of memory. DeckBudget.h holds the rules.
 struct DeckLimits {
-    std::size_t maxFileBytes = std::size_t{1} << 30;      // the deck file itself
-    std::size_t maxUnpackedBytes = std::size_t{1} << 30;  // all entries read from a zip
-    std::size_t maxEntryBytes = std::size_t{512} << 20;   // one entry
-    std::size_t maxRatio = 200;                           // unpacked / packed, per entry
+    std::uint64_t maxFileBytes = std::uint64_t{1} << 30;       // a zip deck file (read, not held)
+    std::uint64_t maxTextFileBytes = std::uint64_t{96} << 20;  // a CSV, TSV or KVTML file, held
+    std::uint64_t maxUnpackedBytes = std::uint64_t{4} << 30;   // unpacked from a package, in all
+    std::uint64_t diskReserve = std::uint64_t{512} << 20;      // free space an import leaves
+    std::uint64_t maxEntryBytes = std::uint64_t{128} << 20;    // an entry held in memory whole
+    std::uint64_t bombRatio = 100;                             // unpacked / stored, per entry
+    std::uint64_t bombFloor = std::uint64_t{16} << 20;         // ... once beyond this
+    std::uint64_t maxHeldBytes = std::uint64_t{256} << 20;     // the facts' text and records
     std::size_t maxFacts = 2'000'000;
+    // A field longer than a book's text may be would leave the book unsaveable: its note is
+    // left out.
+    std::uint64_t maxFieldBytes = kMaxStoredTextBytes;
 };
 
 }  // namespace ovelle

@@ -6,14 +6,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
 #include "decks/AnkiDeck.h"
+#include "decks/DeckBudget.h"
+#include "decks/DeckStaging.h"
 #include "decks/DeckText.h"
+#include "decks/DeckZip.h"
 #include "decks/KvtmlDeck.h"
 #include "decks/MnemosyneDeck.h"
+#include "decks/XmlDoc.h"
 #include "media/core/BookMediaDir.h"
+#include "platform/FileFaults.h"
 #include "platform/PathParts.h"
 
 namespace ovelle {
@@ -28,39 +34,58 @@ struct Fd {
     }
 };
 
-// The whole file, which must be an ordinary file (a pipe or device named as a deck cannot
-// hang the program) no larger than the limit.
-std::string ReadWholeFile(const std::string& path, std::size_t limit) {
-    Fd f{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    struct stat st {};
-    if (f.fd < 0 || fstat(f.fd, &st) != 0) {
-        throw DeckError(std::string("I cannot open it: ") + std::strerror(errno) + ".");
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw DeckError("It is not an ordinary file.");
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
-        throw DeckError("It is larger than " + std::to_string(limit >> 20) +
-                        " MB, more than one import may take.");
-    }
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = read(f.fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
+// The deck file, open for reading: an ordinary file (a pipe or device named as a deck cannot
+// hang the program) no larger than `limit`, with its state when opened for the check that it
+// did not change while it was read.
+struct DeckFile {
+    std::string path;
+    Fd f;
+    struct stat opened {};
+
+    DeckFile(const std::string& at, std::uint64_t limit) : path(at) {
+        f.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (f.fd < 0 || fstat(f.fd, &opened) != 0) {
+            throw DeckError(std::string("I cannot open it: ") + std::strerror(errno) + ".");
         }
-        if (n < 0) {
-            throw DeckError(std::string("I cannot read it: ") + std::strerror(errno) + ".");
+        if (!S_ISREG(opened.st_mode)) {
+            throw DeckError("It is not an ordinary file.");
         }
-        if (n == 0) {
-            bytes.resize(got);
-            break;
+        if (static_cast<std::uint64_t>(opened.st_size) > limit) {
+            throw DeckError("It is " + SizeInWords(static_cast<std::uint64_t>(opened.st_size)) +
+                            ", more than the " + SizeInWords(limit) +
+                            " one import may take. Split the deck into smaller ones and import "
+                            "them one by one.");
         }
-        got += static_cast<std::size_t>(n);
     }
-    return bytes;
-}
+
+    // The whole file, read through the file layer (and its faults).
+    std::string ReadAll() {
+        std::string bytes(static_cast<std::size_t>(opened.st_size), '\0');
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const long n = ReadFileSome(f.fd, path, got, bytes.data() + got, bytes.size() - got);
+            if (n < 0) {
+                throw DeckError(std::string("I cannot read it: ") + std::strerror(errno) + ".");
+            }
+            if (n == 0) {
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        CheckUnchanged(got);
+        return bytes;
+    }
+
+    // A file that shrank, grew or was rewritten while it was read is not imported in part.
+    void CheckUnchanged(std::uint64_t consumed) const {
+        if (!ReadWhole(f.fd, opened, consumed)) {
+            throw DeckError(std::string("It changed while it was read (") + kFileChangedWhileRead +
+                            "); nothing was imported. Import it again once the program that "
+                            "writes it has finished.");
+        }
+    }
+};
 
 std::string TitleOf(const std::string& path) {
     std::string name = FileNamePart(path);
@@ -84,25 +109,66 @@ std::set<std::string> LowerNamesIn(const std::string& dir) {
     return names;
 }
 
-bool WriteNewFile(const std::string& path, const std::string& bytes, std::string& why) {
-    // O_EXCL: never over a file, and never through a link someone left there.
-    Fd f{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
-    if (f.fd < 0) {
+// A staged media file moved to `path`, never over a file nor through a link someone left
+// there: renamed when both are on one disk, else copied piece by piece (never held whole).
+bool MoveNewFile(const std::string& staged, const std::string& path, std::string& why) {
+    if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS) {
         why = std::strerror(errno);
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(f.fd, bytes.data() + done, bytes.size() - done);
+    Fd in{open(staged.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    Fd out{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
+    if (out.fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    // What this copy made, and only that, goes when it fails.
+    struct Made {
+        const std::string& path;
+        bool keep = false;
+        ~Made() {
+            if (!keep) {
+                unlink(path.c_str());
+            }
+        }
+    } made{path};
+    std::string chunk(std::size_t{1} << 20, '\0');
+    for (;;) {
+        const ssize_t n = read(in.fd, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
+        if (n < 0) {
             why = std::strerror(errno);
             return false;
         }
-        done += static_cast<std::size_t>(n);
+        if (n == 0) {
+            break;
+        }
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(n)) {
+            const ssize_t w =
+                write(out.fd, chunk.data() + done, static_cast<std::size_t>(n) - done);
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w <= 0) {
+                why = std::strerror(w < 0 ? errno : ENOSPC);
+                return false;
+            }
+            done += static_cast<std::size_t>(w);
+        }
     }
+    // Synced with the whole folder once all are in place (SyncFolder).
+    made.keep = true;
+    unlink(staged.c_str());
     return true;
 }
 
@@ -141,7 +207,7 @@ std::optional<DeckKind> DeckKindOf(const std::string& path) {
 }
 
 DeckRead ReadDeckFile(const std::string& path, const CsvOptions& csv, const DeckProgress& progress,
-                      const DeckLimits& limits) {
+                      const DeckLimits& limits, const std::string& stagingParent) {
     DeckRead read;
     try {
         const std::optional<DeckKind> kind = DeckKindOf(path);
@@ -151,35 +217,39 @@ DeckRead ReadDeckFile(const std::string& path, const CsvOptions& csv, const Deck
                 ".colpkg), Mnemosyne (.cards) and KDE vocabulary files (.kvtml) can be "
                 "imported.");
         }
-        const std::string bytes = ReadWholeFile(path, limits.maxFileBytes);
-        switch (*kind) {
-            case DeckKind::Csv:
-            case DeckKind::Tsv: {
-                CsvOptions options = csv;
-                if (*kind == DeckKind::Tsv && options.delimiter == 0) {
-                    options.delimiter = '\t';
-                }
-                read.csv = ReadCsvDeck(bytes, options, TitleOf(path), progress);
-                read.deck = std::move(read.csv->deck);
-                read.csv->deck = Deck{};
-                break;
+        const bool zipped = *kind == DeckKind::Anki || *kind == DeckKind::Mnemosyne;
+        DeckFile file(path, zipped ? limits.maxFileBytes : limits.maxTextFileBytes);
+        if (zipped) {
+            auto staging = std::make_shared<DeckStaging>(stagingParent);
+            DeckBudget budget(limits, staging->Folder());
+            // The package is read from the disk entry by entry, never held whole.
+            DeckZip zip(file.f.fd, budget);
+            read.deck = *kind == DeckKind::Anki
+                            ? ReadAnkiPackage(zip, staging, progress)
+                            : ReadMnemosyneCards(zip, TitleOf(path), staging, progress);
+            file.CheckUnchanged(static_cast<std::uint64_t>(file.opened.st_size));
+        } else if (*kind == DeckKind::Kvtml) {
+            const std::string bytes = file.ReadAll();
+            DeckBudget(limits).HoldWhole(XmlMemoryBound(bytes), "Its vocabulary, once parsed,");
+            read.deck = ReadKvtmlDeck(bytes, TitleOf(path));
+        } else {
+            CsvOptions options = csv;
+            if (*kind == DeckKind::Tsv && options.delimiter == 0) {
+                options.delimiter = '\t';
             }
-            case DeckKind::Kvtml:
-                read.deck = ReadKvtmlDeck(bytes, TitleOf(path));
-                break;
-            case DeckKind::Anki:
-                read.deck = ReadAnkiPackage(bytes, limits, progress);
-                break;
-            case DeckKind::Mnemosyne:
-                read.deck = ReadMnemosyneCards(bytes, TitleOf(path), limits, progress);
-                break;
+            std::string text = TextFileToUtf8(file.ReadAll());
+            DeckBudget budget(limits);
+            read.csv = ReadCsvText(text, options, TitleOf(path), budget, progress);
+            read.deck = std::move(read.csv->deck);
+            read.csv->deck = Deck{};
         }
         if (read.deck.FactCount() == 0) {
             throw DeckError("There is nothing to import in it.");
         }
         if (read.deck.FactCount() > limits.maxFacts) {
             throw DeckError("It holds more than " + std::to_string(limits.maxFacts) +
-                            " facts, more than one import may take.");
+                            " facts, more than one import may take. Split the deck into smaller "
+                            "ones and import them one by one.");
         }
     } catch (const DeckCancelled&) {
         read.deck = Deck{};
@@ -189,7 +259,9 @@ DeckRead ReadDeckFile(const std::string& path, const CsvOptions& csv, const Deck
         read.error = "I cannot import the file:\n\n" + path + "\n\n" + e.what();
     } catch (const std::bad_alloc&) {
         read.deck = Deck{};
-        read.error = "I cannot import the file:\n\n" + path + "\n\nThere is not enough memory.";
+        read.error = "I cannot import the file:\n\n" + path +
+                     "\n\nThere is not enough memory: the program ran out of memory reading "
+                     "it. Close other programs, or split the deck into smaller ones.";
     }
     return read;
 }
@@ -267,8 +339,7 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
         for (const DeckMedia& media : deck.media) {
             const std::string path = folder + media.name;
             std::string why;
-            if (!WriteNewFile(path, media.bytes, why)) {
-                unlink(path.c_str());
+            if (!MoveNewFile(media.path, path, why)) {
                 undo();
                 applied.error = "I cannot write the multimedia file:\n\n" + path + "\n\n" + why;
                 return applied;
@@ -293,11 +364,13 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
             c->m_facts.reserve(chapter.facts.size());
             for (DeckFact& f : chapter.facts) {
                 MPT_Fact fact;
-                fact.m_question = f.question;
-                fact.m_answer = f.answer;
-                fact.m_example = f.example;
+                fact.m_question = std::move(f.question);
+                fact.m_answer = std::move(f.answer);
+                fact.m_example = std::move(f.example);
                 c->m_facts.push_back(std::move(fact));
             }
+            // The deck's records go as the book's come, so the two are never both held whole.
+            std::vector<DeckFact>().swap(chapter.facts);
             applied.facts += c->m_facts.size();
             made.push_back(std::move(c));
         }
@@ -312,15 +385,42 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
         applied.chapters = made.size();
     } catch (const std::bad_alloc&) {
         undo();
+        // Its facts went part-way into chapters that are dropped: the deck cannot be applied
+        // again.
+        deck.chapters.clear();
         applied = DeckApplied{};
-        applied.error = "There is not enough memory to import the deck.";
+        applied.error =
+            "There is not enough memory to import the deck: the program ran out of memory. "
+            "Close other programs, or split the deck into smaller ones.";
         return applied;
     }
     if (!deck.media.empty() && !namesFolder) {
         book.m_mediaDir = TitleOf(book.m_fileName) + " media/";
     }
     applied.mediaFiles = written.size();
+    applied.mediaPaths = std::move(written);
+    if (madeFolder) {
+        applied.madeFolder = DirectoryPart(folder);
+    }
     return applied;
+}
+
+std::string DeckStagingParent(const MPT_Book& book) {
+    if (book.m_fileName.empty()) {
+        return {};
+    }
+    // A book named without a folder is in the working one: its disk all the same.
+    const std::string folder = DirectoryPart(book.m_fileName);
+    return folder.empty() ? "./" : folder;
+}
+
+void RemoveDeckMedia(const DeckApplied& applied) {
+    for (const std::string& path : applied.mediaPaths) {
+        unlink(path.c_str());
+    }
+    if (!applied.madeFolder.empty()) {
+        rmdir(applied.madeFolder.c_str());  // only when nothing else went into it since
+    }
 }
 
 std::vector<std::string> DeckSummary(const Deck& deck, const DeckApplied& applied) {

@@ -33,10 +33,17 @@ struct DeckRead {
     bool Ok() const { return error.empty() && !cancelled; }
 };
 
-// Reads the whole deck file at `path`. Failures give "I cannot import the file:\n\n" + path +
-// "\n\n" + what is wrong. `csv` applies to CSV/TSV files (a .tsv file defaults to tabs).
+// Reads the whole deck file at `path` under one DeckBudget (DeckBudget.h). Failures give "I
+// cannot import the file:\n\n" + path + "\n\n" + what is wrong. `csv` applies to CSV/TSV files
+// (a .tsv file defaults to tabs). Media are written as they are made to a staging folder in
+// `stagingParent` (the book's folder, so its disk; the system's temporary folder when empty),
+// which goes with the deck.
 DeckRead ReadDeckFile(const std::string& path, const CsvOptions& csv = {},
-                      const DeckProgress& progress = {}, const DeckLimits& limits = {});
+                      const DeckProgress& progress = {}, const DeckLimits& limits = {},
+                      const std::string& stagingParent = {});
+
+// Where ReadDeckFile stages media for an import into `book`: the book's folder, or none.
+std::string DeckStagingParent(const MPT_Book& book);
 
 // The multimedia folder the book's files go to (BookMediaDir of the book), or, for a book that
 // names none, the folder beside the learning file that ApplyDeck makes: the book's file name
@@ -52,6 +59,8 @@ struct DeckApplied {
     std::size_t chapters = 0;
     std::size_t facts = 0;
     std::size_t mediaFiles = 0;
+    std::vector<std::string> mediaPaths;  // the files written, for RemoveDeckMedia
+    std::string madeFolder;               // the multimedia folder, when the import made it
     std::string error;  // empty on success; the book and the folder are then as before
     bool Ok() const { return error.empty(); }
 };
@@ -60,6 +69,10 @@ struct DeckApplied {
 // new one named by the deck's chapter; writes the media first. Chapters without facts are not
 // made.
 DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> selected);
+
+// Removes the media files an import wrote, for an import that is not kept after all (the
+// book it went into was not saved and is dropped).
+void RemoveDeckMedia(const DeckApplied& applied);
 
 // The summary lines the screen and the tool show after an import.
 std::vector<std::string> DeckSummary(const Deck& deck, const DeckApplied& applied);

@@ -123,40 +123,55 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
         Leave("media on the web, not in the file", media.name);
         return std::nullopt;
     }
-    const std::optional<std::string> bytes = m_source.Read(media.name);
-    if (!bytes) {
-        Leave("media files the deck names but does not hold", media.name);
-        return std::nullopt;
-    }
     DeckMedia file;
     if (media.kind == Kind::Picture) {
-        // Kept as they come when the picture windows can show them, so they are checked by
+        // A picture is decoded from memory: it is held whole, within the budget's ceiling.
+        // Kept as it comes when the picture windows can show it, so it is checked by
         // decoding; an SVG picture is drawn into a PNG one.
+        std::string bytes;
+        if (!m_source.Stream(media.name, [&](std::string_view piece) {
+                m_budget.HoldWhole(bytes.size() + piece.size(), "The picture " + media.name);
+                bytes.append(piece);
+            })) {
+            Leave("media files the deck names but does not hold", media.name);
+            return std::nullopt;
+        }
         std::string why;
-        if (ExtensionOf(media.name) == "svg" || LooksLikeSvg(*bytes)) {
-            std::optional<std::string> png = RenderSvgToPng(*bytes, why);
+        std::string extension = ExtensionOf(media.name);
+        const bool svg = extension == "svg" || LooksLikeSvg(bytes);
+        if (svg) {
+            std::optional<std::string> png = RenderSvgToPng(bytes, why);
             if (!png) {
                 Leave("pictures that could not be read", media.name + " (" + why + ")");
                 return std::nullopt;
             }
-            file.bytes = std::move(*png);
-            file.name = SafeMediaName(media.name, "png");
-            m_deck.converted.push_back(media.name + " to " + file.name);
+            bytes = std::move(*png);
+            extension = "png";
         } else {
-            const std::optional<Picture> picture = DecodePicture(*bytes, why);
-            if (!picture) {
+            if (!DecodePicture(bytes, why)) {
                 Leave("pictures that could not be read", media.name + " (" + why + ")");
                 return std::nullopt;
             }
-            file.bytes = *bytes;
-            const std::string extension = ExtensionOf(media.name);
-            file.name =
-                SafeMediaName(media.name, MediaKindOfExtension(extension) == MediaKind::Picture
-                                              ? extension
-                                              : PictureExtensionOf(*bytes));
+            if (MediaKindOfExtension(extension) != MediaKind::Picture) {
+                extension = PictureExtensionOf(bytes);
+            }
+        }
+        DeckStaging::File out(m_staging, m_budget, "the picture " + media.name);
+        out.Append(bytes);
+        file.size = out.Size();
+        file.path = out.Done();
+        file.name = SafeMediaName(media.name, extension);
+        if (svg) {
+            m_deck.converted.push_back(media.name + " to " + file.name);
         }
     } else {
-        file.bytes = *bytes;
+        DeckStaging::File out(m_staging, m_budget, "the file " + media.name);
+        if (!m_source.Stream(media.name, [&](std::string_view piece) { out.Append(piece); })) {
+            Leave("media files the deck names but does not hold", media.name);
+            return std::nullopt;
+        }
+        file.size = out.Size();
+        file.path = out.Done();
         file.name = SafeMediaName(media.name, ExtensionOf(media.name));
     }
     // Two package names may make the same safe name; PlaceDeckMedia makes the final ones
@@ -171,8 +186,16 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
     return taken;
 }
 
-DeckFact DeckFactMaker::Make(const ReducedHtml& question, const ReducedHtml& answer,
-                             const ReducedHtml& example) {
+std::optional<DeckFact> DeckFactMaker::Make(const ReducedHtml& question, const ReducedHtml& answer,
+                                            const ReducedHtml& example) {
+    for (const ReducedHtml* field : {&question, &answer, &example}) {
+        if (field->text.size() > m_budget.Limits().maxFieldBytes) {
+            Leave("notes with a field longer than the " +
+                      SizeInWords(m_budget.Limits().maxFieldBytes) + " a text of a book may hold",
+                  "\"" + Shorten(question.text) + "\"");
+            return std::nullopt;
+        }
+    }
     DeckFact fact;
     fact.question = question.text;
     fact.answer = answer.text;

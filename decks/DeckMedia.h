@@ -2,15 +2,20 @@
 // How the fields of a note (Anki) or card (Mnemosyne), reduced from HTML, become a fact by the
 // book's rules: the question is text or one picture, sound or video; the answer text or one
 // sound; the example text or one picture, sound or video. Pictures become 24-bit bitmaps;
-// sounds and videos keep their bytes. What does not fit is named in the summary.
+// sounds and videos keep their bytes. Each media file is written to the import's staging
+// folder as it is made, under the import's budget. What does not fit is named in the summary,
+// and so is a note with a field longer than a book's text may be.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "decks/Deck.h"
+#include "decks/DeckBudget.h"
+#include "decks/DeckStaging.h"
 #include "decks/DeckText.h"
 
 namespace ovelle {
@@ -19,9 +24,11 @@ namespace ovelle {
 class DeckMediaSource {
 public:
     virtual ~DeckMediaSource() = default;
-    // None when the package has no file of that name. Throws DeckError when the package
-    // itself is broken or over its limits.
-    virtual std::optional<std::string> Read(const std::string& name) = 0;
+    // Passes the file's bytes to `piece` as they are unpacked; false when the package has no
+    // file of that name. Throws DeckError when the package itself is broken or over its
+    // budget.
+    virtual bool Stream(const std::string& name,
+                        const std::function<void(std::string_view)>& piece) = 0;
 };
 
 // A bare, safe file name for the multimedia folder: the part after the last '/' or '\\', only
@@ -31,12 +38,14 @@ std::string SafeMediaName(const std::string& name, const std::string& extension)
 
 class DeckFactMaker {
 public:
-    DeckFactMaker(Deck& deck, DeckMediaSource& source) : m_deck(deck), m_source(source) {}
+    DeckFactMaker(Deck& deck, DeckMediaSource& source, DeckBudget& budget, DeckStaging& staging)
+        : m_deck(deck), m_source(source), m_budget(budget), m_staging(staging) {}
 
     // `example` holds the other fields joined. Returns the fact; media it needed are added to
-    // the deck once each, however many facts name them.
-    DeckFact Make(const ReducedHtml& question, const ReducedHtml& answer,
-                  const ReducedHtml& example);
+    // the deck once each, however many facts name them. None, with a summary line, for a note
+    // whose field is longer than a book's text may be (the book could not be saved).
+    std::optional<DeckFact> Make(const ReducedHtml& question, const ReducedHtml& answer,
+                                 const ReducedHtml& example);
 
     // Adds the summary lines of what was left out to the deck. Call once, at the end.
     void Finish();
@@ -54,6 +63,8 @@ private:
 
     Deck& m_deck;
     DeckMediaSource& m_source;
+    DeckBudget& m_budget;
+    DeckStaging& m_staging;
     std::map<std::string, std::optional<std::size_t>> m_taken;
     std::map<std::string, std::size_t> m_names;  // safe name (lower case) -> times used
     struct Left {

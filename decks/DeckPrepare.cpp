@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "decks/DeckBudget.h"
 #include "decks/DeckMedia.h"
 #include "decks/DeckPicture.h"
+#include "decks/DeckStaging.h"
 #include "media/core/MediaPath.h"
 #include "media/sound/SoundToWav.h"
 #include "platform/PathParts.h"
@@ -66,6 +71,29 @@ void Left(Deck& deck, const std::string& reason, const std::vector<std::string>&
     deck.leftOut.push_back(line);
 }
 
+// A staged media file, whole: what the converters read.
+std::string ReadStaged(const DeckMedia& media, const DeckBudget& budget) {
+    budget.HoldWhole(media.size, "The file " + media.name);
+    std::ifstream in(media.path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        throw DeckError("I cannot read the multimedia file " + media.name + " again.");
+    }
+    return bytes;
+}
+
+// `bytes` as the media's new staged file, in place of the old one.
+void Stage(DeckMedia& media, const std::string& bytes, DeckStaging& staging, DeckBudget& budget) {
+    DeckStaging::File out(staging, budget, "the file " + media.name);
+    out.Append(bytes);
+    const std::string old = media.path;
+    media.size = out.Size();
+    media.path = out.Done();
+    if (!old.empty()) {
+        std::remove(old.c_str());
+    }
+}
+
 }  // namespace
 
 DeckMediaOptions DeckMediaOptionsFor(const MPT_Book& book, bool oldFormats) {
@@ -85,6 +113,11 @@ DeckMediaOptions DeckMediaOptionsFor(const MPT_Book& book, bool oldFormats) {
 }
 
 void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckProgress& progress) {
+    if (deck.media.empty() || !deck.staging) {
+        return;
+    }
+    // What is made is written beside what was read, under the same rules for the disk.
+    DeckBudget budget(DeckLimits{}, deck.staging->Folder());
     Names names(deck);
     std::vector<std::string> uncaptioned;
     for (DeckChapter& chapter : deck.chapters) {
@@ -95,7 +128,7 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
             const DeckMedia& picture = deck.media[fact.media[0]];
             std::string why;
             std::optional<std::string> png =
-                CaptionPicture(picture.bytes, fact.caption, options.font, why);
+                CaptionPicture(ReadStaged(picture, budget), fact.caption, options.font, why);
             if (!png) {
                 // The text is the question then; the picture goes to an empty example.
                 uncaptioned.push_back(picture.name + " (" + why + ")");
@@ -110,7 +143,7 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
             }
             DeckMedia made;
             made.name = names.Unique(Stem(picture.name) + "-question.png");
-            made.bytes = std::move(*png);
+            Stage(made, *png, *deck.staging, budget);
             fact.media[0] = deck.media.size();
             fact.question = made.name;
             fact.caption.clear();
@@ -165,7 +198,7 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
     const auto work = [&](bool tells) {
         for (std::size_t j; !stop && (j = next++) < jobs.size();) {
             Job& job = jobs[j];
-            const std::string& bytes = deck.media[job.index].bytes;
+            const std::string bytes = ReadStaged(deck.media[job.index], budget);
             job.bytes = job.kind == MediaKind::Picture ? ConvertDeckPicture(bytes, job.why)
                                                        : ConvertSoundToWav(bytes, job.why);
             ++finished;
@@ -199,7 +232,7 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
         names.Free(before);
         media.name =
             names.Unique(Stem(before) + (job.kind == MediaKind::Picture ? ".bmp" : ".wav"));
-        media.bytes = std::move(*job.bytes);
+        Stage(media, *job.bytes, *deck.staging, budget);
         if (job.kind == MediaKind::Picture) {
             ++deck.picturesConverted;
         }

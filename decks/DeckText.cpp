@@ -240,7 +240,9 @@ ReducedHtml ReduceHtml(std::string_view html) {
     Reducer reducer;
     if (!text.empty() && text.size() < static_cast<std::size_t>(INT32_MAX)) {
         const int options =
-            HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+            HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+            // libxml2's HTML parser honours this too: a text over 10 MB is read whole, not cut.
+            XML_PARSE_HUGE;
         std::unique_ptr<xmlDoc, DocFree> doc(
             htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options));
         if (doc) {

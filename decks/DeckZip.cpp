@@ -3,13 +3,19 @@
 #include <zip.h>
 #include <zstd.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace ovelle {
 namespace {
 
 std::string Megabytes(std::size_t bytes) {
-    return std::to_string(bytes >> 20) + " MB";
+    return SizeInWords(bytes);
 }
 
 }  // namespace
@@ -33,22 +39,53 @@ bool ClimbsOut(std::string_view name) {
     return name.find('\0') != std::string_view::npos;
 }
 
-DeckZip::DeckZip(std::string_view bytes, const DeckLimits& limits) : m_limits(limits) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+void DeckZip::Open(zip_source_t* source, zip_error_t* error) {
     if (source != nullptr) {
-        m_zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        m_zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, error);
         if (m_zip == nullptr) {
             zip_source_free(source);
         }
     }
     if (m_zip == nullptr) {
-        const std::string why = zip_error_strerror(&error);
-        zip_error_fini(&error);
+        const std::string why = zip_error_strerror(error);
+        zip_error_fini(error);
         throw DeckError("It is not a zip file that can be read (" + why + ").");
     }
-    zip_error_fini(&error);
+    zip_error_fini(error);
+}
+
+DeckZip::DeckZip(std::string_view bytes, DeckBudget& budget) : m_budget(&budget) {
+    zip_error_t error;
+    zip_error_init(&error);
+    Open(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error), &error);
+}
+
+DeckZip::DeckZip(std::string_view bytes, const DeckLimits& limits)
+    : m_ownBudget(limits), m_budget(&m_ownBudget) {
+    zip_error_t error;
+    zip_error_init(&error);
+    Open(zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error), &error);
+}
+
+DeckZip::DeckZip(int fd, DeckBudget& budget) : m_budget(&budget) {
+    zip_error_t error;
+    zip_error_init(&error);
+    FILE* file = nullptr;
+    const int own = dup(fd);
+    if (own >= 0) {
+        file = fdopen(own, "rb");
+        if (file == nullptr) {
+            close(own);
+        }
+    }
+    if (file == nullptr) {
+        throw DeckError(std::string("I cannot read it: ") + std::strerror(errno) + ".");
+    }
+    zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+    if (source == nullptr) {
+        fclose(file);
+    }
+    Open(source, &error);
 }
 
 DeckZip::~DeckZip() {
@@ -69,13 +106,13 @@ std::vector<std::string> DeckZip::Names() const {
     return names;
 }
 
-std::optional<std::string> DeckZip::Read(const std::string& name) {
+bool DeckZip::Stream(const std::string& name, const Piece& piece, std::uint64_t* stored) {
     if (ClimbsOut(name)) {
-        return std::nullopt;
+        return false;
     }
     const zip_int64_t index = zip_name_locate(m_zip, name.c_str(), ZIP_FL_ENC_GUESS);
     if (index < 0) {
-        return std::nullopt;
+        return false;
     }
     zip_stat_t st;
     zip_stat_init(&st);
@@ -83,42 +120,51 @@ std::optional<std::string> DeckZip::Read(const std::string& name) {
         !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) {
         throw DeckError("Its entry " + name + " is damaged.");
     }
-    const std::uint64_t size = st.size;
-    if (size > m_limits.maxEntryBytes || m_unpacked + size > m_limits.maxUnpackedBytes) {
-        throw DeckError("It unpacks to more than " + Megabytes(m_limits.maxUnpackedBytes) +
-                        " (entry " + name +
-                        "), more than one import may take; I refuse to "
-                        "unpack it.");
+    if (stored != nullptr) {
+        *stored = st.comp_size;
     }
-    if (size > (std::uint64_t{1} << 20) &&
-        size / std::max<std::uint64_t>(st.comp_size, 1) > m_limits.maxRatio) {
-        throw DeckError("Its entry " + name + " would grow more than " +
-                        std::to_string(m_limits.maxRatio) +
-                        " times when unpacked, as only a zip bomb does; I refuse to unpack it.");
-    }
+    const std::string what = "its entry " + name;
+    // The directory's word first, so a bomb is refused before a byte is unpacked; the bytes
+    // themselves are held to it as they come.
+    m_budget->CheckBomb(st.size, st.comp_size, "Its entry " + name);
+    m_budget->Unpack(st.size, what);
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
         zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0), zip_fclose);
     if (!file) {
         throw DeckError("Its entry " + name + " cannot be unpacked (" + zip_strerror(m_zip) + ").");
     }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const zip_int64_t n = zip_fread(file.get(), bytes.data() + got, bytes.size() - got);
+    std::string chunk(std::min<std::uint64_t>(st.size, std::uint64_t{1} << 20) + 1, '\0');
+    std::uint64_t got = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), chunk.data(), chunk.size());
         if (n < 0) {
             throw DeckError("Its entry " + name + " is damaged (" + zip_file_strerror(file.get()) +
                             ").");
         }
         if (n == 0) {
-            throw DeckError("Its entry " + name + " is shorter than its directory says.");
+            break;
         }
-        got += static_cast<std::size_t>(n);
+        got += static_cast<std::uint64_t>(n);
+        if (got > st.size) {
+            throw DeckError("Its entry " + name + " is longer than its directory says.");
+        }
+        piece(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
     }
-    char extra = 0;
-    if (zip_fread(file.get(), &extra, 1) != 0) {
-        throw DeckError("Its entry " + name + " is longer than its directory says.");
+    if (got < st.size) {
+        throw DeckError("Its entry " + name + " is shorter than its directory says.");
     }
-    m_unpacked += got;
+    return true;
+}
+
+std::optional<std::string> DeckZip::Read(const std::string& name) {
+    std::string bytes;
+    const bool found = Stream(name, [&](std::string_view piece) {
+        m_budget->HoldWhole(bytes.size() + piece.size(), "Its entry " + name);
+        bytes.append(piece);
+    });
+    if (!found) {
+        return std::nullopt;
+    }
     return bytes;
 }
 
@@ -154,6 +200,63 @@ std::string ZstdUnpack(std::string_view packed, std::size_t limit) {
         }
     }
     return out;
+}
+
+std::string ZstdUnpack(std::string_view packed, DeckBudget& budget, const std::string& what) {
+    std::string out;
+    ZstdPieces pieces(budget, what, [&](std::string_view piece) {
+        budget.HoldWhole(out.size() + piece.size(), "Its " + what);
+        out.append(piece);
+    });
+    pieces.Feed(packed);
+    pieces.End();
+    return out;
+}
+
+ZstdPieces::ZstdPieces(DeckBudget& budget, std::string what, DeckZip::Piece out)
+    : m_budget(budget),
+      m_what(std::move(what)),
+      m_out(std::move(out)),
+      m_ctx(ZSTD_createDCtx()),
+      m_chunk(std::size_t{1} << 16, '\0') {
+    if (m_ctx == nullptr) {
+        throw std::bad_alloc();
+    }
+    ZSTD_DCtx_setParameter(m_ctx, ZSTD_d_windowLogMax, 27);
+}
+
+ZstdPieces::~ZstdPieces() {
+    ZSTD_freeDCtx(m_ctx);
+}
+
+void ZstdPieces::Feed(std::string_view packed) {
+    m_in += packed.size();
+    ZSTD_inBuffer in{packed.data(), packed.size(), 0};
+    for (;;) {
+        ZSTD_outBuffer o{m_chunk.data(), m_chunk.size(), 0};
+        m_last = ZSTD_decompressStream(m_ctx, &o, &in);
+        if (ZSTD_isError(m_last)) {
+            throw DeckError("Its zstd-compressed " + m_what + " is damaged (" +
+                            ZSTD_getErrorName(m_last) + ").");
+        }
+        if (o.pos > 0) {
+            m_outBytes += o.pos;
+            m_budget.CheckBomb(m_outBytes, m_in, "Its zstd-compressed " + m_what);
+            m_budget.Unpack(o.pos, m_what);
+            m_out(std::string_view(m_chunk.data(), o.pos));
+        }
+        // A full buffer may leave more output in the decoder even when the input is used up;
+        // once a frame has ended, another call would only ask for the next one.
+        if (in.pos == in.size && (o.pos < o.size || m_last == 0)) {
+            return;
+        }
+    }
+}
+
+void ZstdPieces::End() {
+    if (m_last != 0) {
+        throw DeckError("Its zstd-compressed " + m_what + " is cut off.");
+    }
 }
 
 }  // namespace ovelle

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "decks/DeckMedia.h"
+#include "decks/DeckStaging.h"
 #include "decks/DeckText.h"
 #include "decks/DeckZip.h"
 #include "decks/XmlDoc.h"
@@ -19,7 +20,10 @@ constexpr const char* kAddedFact = "16";
 class CardsMedia : public DeckMediaSource {
 public:
     explicit CardsMedia(DeckZip& zip) : m_zip(zip) {}
-    std::optional<std::string> Read(const std::string& name) override { return m_zip.Read(name); }
+    bool Stream(const std::string& name,
+                const std::function<void(std::string_view)>& piece) override {
+        return m_zip.Stream(name, piece);
+    }
 
 private:
     DeckZip& m_zip;
@@ -66,12 +70,21 @@ std::vector<std::pair<std::string, std::string>> MnemosyneClozes(const std::stri
 
 Deck ReadMnemosyneCards(std::string_view bytes, const std::string& fallbackTitle,
                         const DeckLimits& limits, const DeckProgress& progress) {
-    DeckZip zip(bytes, limits);
-    const std::optional<std::string> xml = zip.Read("cards.xml");
+    auto staging = std::make_shared<DeckStaging>("");
+    DeckBudget budget(limits, staging->Folder());
+    DeckZip zip(bytes, budget);
+    return ReadMnemosyneCards(zip, fallbackTitle, staging, progress);
+}
+
+Deck ReadMnemosyneCards(DeckZip& zip, const std::string& fallbackTitle,
+                        const std::shared_ptr<DeckStaging>& staging, const DeckProgress& progress) {
+    std::optional<std::string> xml = zip.Read("cards.xml");
     if (!xml) {
         throw DeckError("It is no Mnemosyne cards file: it holds no cards.xml.");
     }
+    zip.Budget().HoldWhole(XmlMemoryBound(*xml), "Its card list (cards.xml), once parsed,");
     XmlDocPtr doc = ParseXml(*xml);
+    xml.reset();
     const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
     if (!XmlNamed(root, "openSM2sync")) {
         throw DeckError("Its card list is damaged or not Mnemosyne's.");
@@ -87,6 +100,7 @@ Deck ReadMnemosyneCards(std::string_view bytes, const std::string& fallbackTitle
     };
     std::vector<Card> cards;
     Deck deck;
+    deck.staging = staging;
     for (const xmlNode* log : XmlChildren(root, "log")) {
         const std::string type = XmlAttribute(log, "type");
         const std::string id = XmlAttribute(log, "o_id");
@@ -116,7 +130,14 @@ Deck ReadMnemosyneCards(std::string_view bytes, const std::string& fallbackTitle
     }
 
     CardsMedia source(zip);
-    DeckFactMaker maker(deck, source);
+    DeckBudget& budget = zip.Budget();
+    DeckFactMaker maker(deck, source, budget, *staging);
+    const auto keep = [&](std::vector<DeckFact>& into, std::optional<DeckFact> fact) {
+        if (fact && !(fact->question.empty() && fact->answer.empty())) {
+            budget.AddFact(fact->question.size() + fact->answer.size() + fact->example.size());
+            into.push_back(std::move(*fact));
+        }
+    };
     std::map<std::string, std::size_t> chapterOf;
     std::set<std::string> done;
     const std::string title = CleanText(fallbackTitle);
@@ -151,7 +172,7 @@ Deck ReadMnemosyneCards(std::string_view bytes, const std::string& fallbackTitle
                 ReducedHtml question = text, answer;
                 question.text = q;
                 answer.text = a;
-                into.push_back(maker.Make(question, answer, ReducedHtml{}));
+                keep(into, maker.Make(question, answer, ReducedHtml{}));
             }
             continue;
         }
@@ -164,17 +185,17 @@ Deck ReadMnemosyneCards(std::string_view bytes, const std::string& fallbackTitle
             example.pictures.insert(example.pictures.end(), notes.pictures.begin(),
                                     notes.pictures.end());
             example.sounds.insert(example.sounds.end(), notes.sounds.begin(), notes.sounds.end());
-            into.push_back(maker.Make(field("f"), field("m_1"), example));
+            keep(into, maker.Make(field("f"), field("m_1"), example));
             continue;
         }
         if (fact->second.fields.contains("f") || fact->second.fields.contains("b")) {
-            into.push_back(maker.Make(field("f"), field("b"), ReducedHtml{}));
+            keep(into, maker.Make(field("f"), field("b"), ReducedHtml{}));
             continue;
         }
         // A card type of the user's own: its first two fields in the order written.
         const std::vector<std::string>& order = fact->second.order;
-        into.push_back(maker.Make(field(order.empty() ? "" : order[0].c_str()),
-                                  field(order.size() < 2 ? "" : order[1].c_str()), ReducedHtml{}));
+        keep(into, maker.Make(field(order.empty() ? "" : order[0].c_str()),
+                              field(order.size() < 2 ? "" : order[1].c_str()), ReducedHtml{}));
     }
     maker.Finish();
     for (DeckChapter& chapter : deck.chapters) {

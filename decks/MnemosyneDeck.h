@@ -4,14 +4,22 @@
 // text) is the question, the back (or meaning) the answer; a card's first tag names its
 // chapter, untagged cards go to a chapter named by the file.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "decks/Deck.h"
+#include "decks/DeckStaging.h"
+#include "decks/DeckZip.h"
 
 namespace ovelle {
 
+// Media are written to a staging folder in the system's temporary folder.
 Deck ReadMnemosyneCards(std::string_view bytes, const std::string& fallbackTitle,
                         const DeckLimits& limits, const DeckProgress& progress = {});
+// The file open in `zip`, under its budget; media are written to `staging`.
+Deck ReadMnemosyneCards(DeckZip& zip, const std::string& fallbackTitle,
+                        const std::shared_ptr<DeckStaging>& staging,
+                        const DeckProgress& progress = {});
 
 }  // namespace ovelle

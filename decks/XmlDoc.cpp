@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "decks/DeckText.h"
@@ -9,11 +10,20 @@
 
 namespace ovelle {
 
+std::uint64_t XmlMemoryBound(std::string_view bytes) {
+    std::uint64_t nodes = 0;
+    for (const char c : bytes) {
+        nodes += c == '<' || c == '=' || c == '&';
+    }
+    return std::uint64_t{2} * bytes.size() + nodes * 256;
+}
+
 XmlDocPtr ParseXml(std::string_view bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         return nullptr;
     }
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // Huge: a text over 10 MB is read whole rather than cut; the caller has bounded the bytes.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
     XmlDocPtr doc(
         xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
     if (!doc && !IsValidUtf8(bytes)) {

@@ -4,6 +4,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ struct XmlDocFree {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+// At most the memory ParseXml takes for `bytes`: its text twice, and a generous share for
+// each element and attribute (no entity is ever expanded), for a budget to ask first.
+std::uint64_t XmlMemoryBound(std::string_view bytes);
 
 // None when the bytes are not well-formed XML.
 XmlDocPtr ParseXml(std::string_view bytes);

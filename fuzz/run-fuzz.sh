@@ -39,7 +39,11 @@ run_one() {
   fi
   local options=()
   [ -f "$HERE/$target.dict" ] && options+=("-dict=$HERE/$target.dict")
-  if "$BUILD/fuzz/$target" -max_total_time="$SECONDS_EACH" -max_len=4096 -timeout=10 \
+  # Inputs up to 4 KiB, or as long as the longest seed: a zip cut short loses its directory.
+  local max_len=4096 longest
+  longest=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -n 1)
+  [ -n "$longest" ] && [ "$longest" -gt "$max_len" ] && max_len=$longest
+  if "$BUILD/fuzz/$target" -max_total_time="$SECONDS_EACH" -max_len="$max_len" -timeout=10 \
       -rss_limit_mb=2048 "${options[@]}" -artifact_prefix="$ARTIFACTS/$target-" \
       -print_final_stats=1 "$corpus" >"$log" 2>&1; then
     echo "== $target for $SECONDS_EACH s: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" || echo done)"

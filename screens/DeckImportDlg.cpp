@@ -203,7 +203,9 @@ void CDeckImportDlg::ReadDeck(bool showErrors) {
         }
         return !m_stopAsked;
     };
-    m_read = ReadDeckFile(m_path, options, progress);
+    // The last read's staged media go before the next read makes its own.
+    m_read = DeckRead{};
+    m_read = ReadDeckFile(m_path, options, progress, DeckLimits{}, DeckStagingParent(theBook));
     if (m_read.Ok()) {
         // The media as they will be stored, so the preview shows their names.
         SetDlgItemText(kProgress, GetCheck(kOldFormats) ? "Converting..." : "Reading...");
@@ -213,6 +215,10 @@ void CDeckImportDlg::ReadDeck(bool showErrors) {
         } catch (const DeckCancelled&) {
             m_read = DeckRead{};
             m_read.cancelled = true;
+        } catch (const DeckError& e) {
+            const std::string why = e.what();
+            m_read = DeckRead{};
+            m_read.error = "I cannot import the file:\n\n" + m_path + "\n\n" + why;
         }
     }
     SetReading(false);
@@ -316,6 +322,10 @@ void CDeckImportDlg::OnImport() {
     wait.End();
     if (!applied.Ok()) {
         Svc().dialogs->Tell(applied.error);
+        if (m_read.deck.FactCount() == 0) {
+            m_read = DeckRead{};
+            ShowPreview();
+        }
         return;
     }
     std::string summary = "The deck is imported.\n";

@@ -143,10 +143,20 @@ success (also for
 .BR \-\-help ).
 .TP
 .B 1
-the command failed; a message on standard error says why.
+the command failed, or the book lacks what was asked (a chapter number beyond its
+chapters, for every command); a message on standard error says why.
 .TP
 .B 2
-the command line was wrong; the usage went to standard error.
+the command line was wrong in itself (an unknown command or option, a missing operand, a
+value of the wrong form); the usage went to standard error.
+.PP
+A command that writes files and then cannot print its report (standard output on a full
+disk or a closed pipe) says so on standard error and still exits 0: its files are written,
+and running it again would do it twice.
+.B search
+exits as
+.BR grep (1)
+does: 0 when a chapter holds the text, 1 when none does, 2 when it cannot search.
 .SH EXAMPLES
 .nf
 ovelle\-tool check /usr/share/ovelle/sample.sdz

@@ -1,7 +1,10 @@
 #include "tools/Commands.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <fstream>
+#include <new>
 
 #include "model/BookFile.h"
 #include "model/BookStats.h"
@@ -53,6 +56,12 @@ int Dump(const ToolArgs& args, std::ostream& out, std::ostream& err) {
 int Build(const ToolArgs& args, std::ostream&, std::ostream& err) {
     const std::string& jsonPath = args.operands[0];
     const std::string& bookPath = args.operands[1];
+    // Only an ordinary file: a named pipe would block the command until someone wrote to it.
+    struct stat st {};
+    if (stat(jsonPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        err << kPrefix << "cannot read " << jsonPath << ": it is not a regular file\n";
+        return kToolFailed;
+    }
     std::ifstream in(jsonPath, std::ios::binary);
     if (!in) {
         err << kPrefix << "cannot open " << jsonPath << "\n";
@@ -222,6 +231,10 @@ std::span<const ToolCommand> ToolCommands() {
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
         return RunCommandTable(Table(), args, out, err);
+    } catch (const std::bad_alloc&) {
+        err << kPrefix << (args.empty() ? std::string() : args[0] + ": ")
+            << "the program ran out of memory\n";
+        return kToolFailed;
     } catch (const std::exception& problem) {
         // Out of memory on a huge book, mostly; say so rather than abort.
         err << kPrefix << (args.empty() ? std::string() : args[0]) << " failed: " << problem.what()

@@ -120,18 +120,26 @@ int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!Load(bookPath, book, err)) {
         return kToolFailed;
     }
+    // Refused before a media file is written.
+    if (!MayReplace(bookPath, err)) {
+        return kToolFailed;
+    }
     book.m_fileName = bookPath;
     std::optional<std::size_t> after;
     if (const auto a = p.values.find("--after"); a != p.values.end()) {
+        if (!Number(a->second, 0, 999'999'999)) {
+            return Usage(err, "--after takes a chapter counted from 1, not '" + a->second + "'");
+        }
         const auto n = Number(a->second, 1, static_cast<int>(book.m_chapters.size()));
         if (!n) {
-            return Usage(err, "--after takes a chapter of the book counted from 1 (it has " +
-                                  std::to_string(book.m_chapters.size()) + "), not '" + a->second +
-                                  "'");
+            // The command line is right in itself; the book lacks the chapter.
+            err << kToolPrefix << "--after takes a chapter of the book counted from 1 (it has "
+                << book.m_chapters.size() << "), not '" << a->second << "'\n";
+            return kToolFailed;
         }
         after = static_cast<std::size_t>(*n - 1);
     }
-    DeckRead read = ReadDeckFile(p.operands[1], csv);
+    DeckRead read = ReadDeckFile(p.operands[1], csv, {}, {}, DeckStagingParent(book));
     if (!read.Ok()) {
         err << kToolPrefix << OneLine(read.error) << "\n";
         return kToolFailed;
@@ -143,12 +151,14 @@ int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kToolFailed;
     }
     if (!Save(bookPath, book, err)) {
+        // The import is not kept: nothing of it may stay behind.
+        RemoveDeckMedia(applied);
         return kToolFailed;
     }
     for (const std::string& line : DeckSummary(read.deck, applied)) {
         out << line << "\n";
     }
-    return Finish(out, err);
+    return FinishReport(out, err);
 }
 
 int ExportCsv(const std::vector<std::string>& args, std::ostream& err) {
@@ -163,11 +173,14 @@ int ExportCsv(const std::vector<std::string>& args, std::ostream& err) {
     }
     std::vector<ExportPart> parts;
     if (const auto c = p.values.find("--chapter"); c != p.values.end()) {
+        if (!Number(c->second, 0, 999'999'999)) {
+            return Usage(err, "--chapter takes a chapter counted from 1, not '" + c->second + "'");
+        }
         const auto n = Number(c->second, 1, static_cast<int>(book.m_chapters.size()));
         if (!n) {
-            return Usage(err, "--chapter takes a chapter of the book counted from 1 (it has " +
-                                  std::to_string(book.m_chapters.size()) + "), not '" + c->second +
-                                  "'");
+            err << kToolPrefix << "--chapter takes a chapter of the book counted from 1 (it has "
+                << book.m_chapters.size() << "), not '" << c->second << "'\n";
+            return kToolFailed;
         }
         parts.push_back({book.m_chapters[static_cast<std::size_t>(*n - 1)].get(), {}});
     } else {

@@ -66,8 +66,8 @@ std::optional<std::size_t> ChapterIndex(const std::string& text, const MPT_Book&
         number = digits ? number * 10 + static_cast<std::size_t>(c - '0') : 0;
     }
     if (!digits) {
-        Refuse(err, "the chapter must be a number counted from 1, not '" + text + "'");
-        return std::nullopt;
+        // Wrong in itself, whatever the book: the command line's fault.
+        throw ToolUsageError("the chapter must be a number counted from 1, not '" + text + "'");
     }
     if (number < 1 || number > count) {
         Refuse(err, "chapter " + text + " is out of range: the book has " + std::to_string(count) +
@@ -165,7 +165,7 @@ int Exam(const ToolArgs& args, std::ostream& out, std::ostream& err) {
         return Report(err, result);
     }
     out << paths.questions << "\n" << paths.answers << "\n";
-    return Finish(out, err);
+    return FinishReport(out, err);
 }
 
 int Study(const ToolArgs& args, std::ostream& out, std::ostream& err) {
@@ -185,7 +185,7 @@ int Study(const ToolArgs& args, std::ostream& out, std::ostream& err) {
         return Report(err, result);
     }
     out << paths.study << "\n";
-    return Finish(out, err);
+    return FinishReport(out, err);
 }
 
 int Checklist(const ToolArgs& args, std::ostream& out, std::ostream& err) {
@@ -203,7 +203,7 @@ int Checklist(const ToolArgs& args, std::ostream& out, std::ostream& err) {
         return Report(err, result);
     }
     out << path << "\n";
-    return Finish(out, err);
+    return FinishReport(out, err);
 }
 
 // Like grep: 0 when a chapter holds the text, 1 when none does, 2 when the search could not

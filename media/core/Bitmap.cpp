@@ -117,11 +117,8 @@ std::optional<PackedBitmap> ReadBitmapFile(std::FILE* file) {
         return dib;
     }
     const std::uint64_t wanted = std::min(rest, BitmapPixels(dib) + PixelBytesWanted(dib));
-    try {
-        dib.reserve(static_cast<std::size_t>(wanted));
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
+    // Memory running out here throws on: LoadBitmapFile says so.
+    dib.reserve(static_cast<std::size_t>(wanted));
     if (!ReadMore(file, dib, static_cast<std::size_t>(wanted - dib.size()))) {
         return std::nullopt;
     }
@@ -275,12 +272,19 @@ LoadedBitmap LoadBitmapFile(const std::string& path) {
         return loaded;
     }
     std::optional<PackedBitmap> dib;
+    bool outOfMemory = false;
     try {
         dib = ReadBitmapFile(file);
     } catch (const std::system_error&) {
         dib.reset();
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
     }
     std::fclose(file);
+    if (outOfMemory) {
+        loaded.result = BitmapLoad::OutOfMemory;
+        return loaded;
+    }
     if (!dib) {
         loaded.result = BitmapLoad::CannotRead;
         return loaded;

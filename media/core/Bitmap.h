@@ -78,7 +78,7 @@ BitmapCheck CheckBitmap(const PackedBitmap& dib);
 // not lie inside the block.
 bool BuildBitmapPalette(const PackedBitmap& dib, std::vector<std::uint32_t>& palette);
 
-enum class BitmapLoad { Ok, CannotOpen, CannotRead, TooLarge };
+enum class BitmapLoad { Ok, CannotOpen, CannotRead, TooLarge, OutOfMemory };
 
 struct LoadedBitmap {
     BitmapLoad result = BitmapLoad::CannotOpen;

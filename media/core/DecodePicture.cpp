@@ -6,6 +6,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -46,14 +47,19 @@ Picture Blank(int width, int height) {
     return p;
 }
 
-// BGRA bytes in memory are 0xAARRGGBB words on a little-endian machine.
-void FromBgra(Picture& p, const std::vector<std::uint8_t>& bgra) {
-    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-        const std::uint8_t* px = &bgra[i * 4];
-        const std::uint32_t argb = (std::uint32_t{px[3]} << 24) | (std::uint32_t{px[2]} << 16) |
-                                   (std::uint32_t{px[1]} << 8) | px[0];
-        p.pixels[i] = OverWhite(argb);
+// Pixels decoded straight into the picture as BGRA bytes, which in memory are 0xAARRGGBB
+// words on a little-endian machine, then laid over white where they are: a picture is never
+// held twice.
+void OverWhiteInPlace(Picture& p) {
+    for (std::uint32_t& px : p.pixels) {
+        px = OverWhite(px);
     }
+}
+
+static_assert(std::endian::native == std::endian::little, "BGRA bytes as 0xAARRGGBB words");
+
+std::uint8_t* BgraBytes(Picture& p) {
+    return reinterpret_cast<std::uint8_t*>(p.pixels.data());
 }
 
 std::optional<Picture> DecodePng(std::string_view bytes, std::string& why,
@@ -71,13 +77,12 @@ std::optional<Picture> DecodePng(std::string_view bytes, std::string& why,
     }
     image.format = PNG_FORMAT_BGRA;
     Picture p = Blank(static_cast<int>(image.width), static_cast<int>(image.height));
-    std::vector<std::uint8_t> bgra(p.pixels.size() * 4);
-    if (!png_image_finish_read(&image, nullptr, bgra.data(), 0, nullptr)) {
+    if (!png_image_finish_read(&image, nullptr, BgraBytes(p), 0, nullptr)) {
         png_image_free(&image);
         why = "the PNG picture is damaged";
         return std::nullopt;
     }
-    FromBgra(p, bgra);
+    OverWhiteInPlace(p);
     return p;
 }
 
@@ -99,13 +104,13 @@ std::optional<Picture> DecodeJpeg(std::string_view bytes, std::string& why,
         return std::nullopt;
     }
     Picture p = Blank(width, height);
-    std::vector<std::uint8_t> bgra(p.pixels.size() * 4);
-    if (tjDecompress2(handle.get(), data, size, bgra.data(), width, 0, height, TJPF_BGRA, 0) != 0 &&
+    if (tjDecompress2(handle.get(), data, size, BgraBytes(p), width, 0, height, TJPF_BGRA, 0) !=
+            0 &&
         tjGetErrorCode(handle.get()) == TJERR_FATAL) {
         why = "the JPEG picture is damaged";
         return std::nullopt;
     }
-    FromBgra(p, bgra);
+    OverWhiteInPlace(p);
     return p;
 }
 
@@ -226,12 +231,12 @@ std::optional<Picture> DecodeWebp(std::string_view bytes, std::string& why,
         return std::nullopt;
     }
     Picture p = Blank(width, height);
-    std::vector<std::uint8_t> bgra(p.pixels.size() * 4);
-    if (WebPDecodeBGRAInto(data, bytes.size(), bgra.data(), bgra.size(), width * 4) == nullptr) {
+    if (WebPDecodeBGRAInto(data, bytes.size(), BgraBytes(p), p.pixels.size() * 4, width * 4) ==
+        nullptr) {
         why = "the WebP picture is damaged";
         return std::nullopt;
     }
-    FromBgra(p, bgra);
+    OverWhiteInPlace(p);
     return p;
 }
 

@@ -20,6 +20,9 @@ std::vector<PictureMessage> PictureLoadMessages(BitmapLoad result, const std::st
             return {{"DIB is too large", true}, cannotRead};
         case BitmapLoad::CannotRead:
             return {cannotRead};
+        case BitmapLoad::OutOfMemory:
+            return {{"I cannot read the following file into the computer:\n\n" + shown +
+                     "\n\nThere is not enough memory for it: the program ran out of memory."}};
     }
     return {cannotRead};
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 #include "media/core/Bitmap.h"
 #include "media/core/DecodeBitmap.h"
@@ -52,7 +53,12 @@ PictureRead ReadOtherFormat(const std::string& file, const std::string& shown) {
     close(fd);
     std::string why;
     if (ok) {
-        read.picture = DecodePicture(bytes, why);
+        try {
+            read.picture = DecodePicture(bytes, why);
+        } catch (const std::bad_alloc&) {
+            read.messages = PictureLoadMessages(BitmapLoad::OutOfMemory, shown);
+            return read;
+        }
     }
     if (!read.picture) {
         read.messages = PictureLoadMessages(
@@ -79,7 +85,12 @@ PictureRead ReadPicture(const std::optional<std::string>& file, const std::strin
         read.messages = PictureLoadMessages(loaded.result, shown);
         return read;
     }
-    read.picture = DecodeBitmap(loaded.dib);
+    try {
+        read.picture = DecodeBitmap(loaded.dib);
+    } catch (const std::bad_alloc&) {
+        read.messages = PictureLoadMessages(BitmapLoad::OutOfMemory, shown);
+        return read;
+    }
     if (!read.picture) {
         // A bitmap that passed the checks and still cannot be drawn is one that cannot be read.
         read.messages = PictureLoadMessages(BitmapLoad::CannotRead, shown);

@@ -30,11 +30,13 @@ Picture DecodedMedia(const Deck& deck, const std::string& name) {
     for (const DeckMedia& m : deck.media) {
         if (m.name == name) {
             std::string why;
-            const std::optional<Picture> p = DecodeDeckPicture(m.bytes, why);
+            const std::string bytes = Slurp(m.path);
+            EXPECT_EQ(bytes.size(), m.size);
+            const std::optional<Picture> p = DecodeDeckPicture(bytes, why);
             EXPECT_TRUE(p) << why;
             // 24 bits, no colour table: what every reader of learning files shows.
-            EXPECT_EQ(m.bytes.substr(0, 2), "BM");
-            EXPECT_EQ(static_cast<unsigned char>(m.bytes[28]), 24);
+            EXPECT_EQ(bytes.substr(0, 2), "BM");
+            EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24);
             return p.value_or(Picture{});
         }
     }
@@ -64,20 +66,20 @@ TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
     EXPECT_EQ(deck.chapters[0].facts[2].media[0], 0u);
     EXPECT_EQ(deck.chapters[0].facts[3].media[1], 1u);
     // The sound keeps its bytes: a RIFF WAVE file as espeak-ng wrote it.
-    EXPECT_EQ(deck.media[1].bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(deck.media[1].bytes.substr(8, 4), "WAVE");
+    EXPECT_EQ(Slurp(deck.media[1].path).substr(0, 4), "RIFF");
+    EXPECT_EQ(Slurp(deck.media[1].path).substr(8, 4), "WAVE");
     // The picture too, as ImageMagick wrote it: 2048x1024.
     std::string why;
-    const std::optional<Picture> png = DecodeDeckPicture(deck.media[0].bytes, why);
+    const std::optional<Picture> png = DecodeDeckPicture(Slurp(deck.media[0].path), why);
     ASSERT_TRUE(png) << why;
-    EXPECT_EQ(deck.media[0].bytes.substr(0, 4), "\x89PNG");
+    EXPECT_EQ(Slurp(deck.media[0].path).substr(0, 4), "\x89PNG");
     EXPECT_EQ(png->width, 2048);
-    const std::string wav = deck.media[1].bytes;
+    const std::string wav = Slurp(deck.media[1].path);
     // For the old Windows program: a bitmap within 1024x768, the WAV file byte for byte.
     PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
     EXPECT_EQ(deck.chapters[0].facts[2].question, "flag.bmp");
     EXPECT_EQ(deck.chapters[0].facts[3].answer, "hola.wav");
-    EXPECT_EQ(deck.media[1].bytes, wav);
+    EXPECT_EQ(Slurp(deck.media[1].path), wav);
     EXPECT_EQ(deck.picturesConverted, 1u);
     EXPECT_EQ(deck.converted, std::vector<std::string>{"flag.png to flag.bmp"});
     // 2048x1024, red on the left half and blue on the right, scaled down to 1024x512.
@@ -159,7 +161,7 @@ TEST(AnkiDeck, MediaAsLanguageDecksCarryThem) {
     const auto bytesOf = [&](const std::string& name) {
         for (const DeckMedia& m : deck.media) {
             if (m.name == name) {
-                return m.bytes;
+                return Slurp(m.path);
             }
         }
         ADD_FAILURE() << "no media " << name;
@@ -186,7 +188,8 @@ TEST(AnkiDeck, MediaAsLanguageDecksCarryThem) {
                                    {"star.png", "a star", ""}});
     // The picture above, its text below: blue on top, white with some black ink under it.
     const DeckFact& sun = kept.chapters[1].facts[2];
-    const std::optional<Picture> card = DecodeDeckPicture(kept.media[sun.media[0]].bytes, why);
+    const std::optional<Picture> card =
+        DecodeDeckPicture(Slurp(kept.media[sun.media[0]].path), why);
     ASSERT_TRUE(card) << why;
     EXPECT_GE(card->width, 320);
     EXPECT_GT(card->height, 2 + 19);
@@ -218,14 +221,16 @@ TEST(AnkiDeck, MediaAsLanguageDecksCarryThem) {
             if (m.name != name) {
                 continue;
             }
-            ASSERT_GE(m.bytes.size(), 44u);
-            EXPECT_EQ(m.bytes.substr(0, 4), "RIFF");
-            EXPECT_EQ(m.bytes.substr(20, 2), std::string("\x01\x00", 2));          // PCM
-            EXPECT_EQ(m.bytes.substr(22, 2), std::string("\x01\x00", 2));          // mono
-            EXPECT_EQ(m.bytes.substr(24, 4), std::string("\x22\x56\x00\x00", 4));  // 22,050 Hz
-            EXPECT_EQ(m.bytes.substr(34, 2), std::string("\x10\x00", 2));          // 16 bits
+            ASSERT_GE(Slurp(m.path).size(), 44u);
+            EXPECT_EQ(Slurp(m.path).substr(0, 4), "RIFF");
+            EXPECT_EQ(Slurp(m.path).substr(20, 2), std::string("\x01\x00", 2));  // PCM
+            EXPECT_EQ(Slurp(m.path).substr(22, 2), std::string("\x01\x00", 2));  // mono
+            EXPECT_EQ(Slurp(m.path).substr(24, 4),
+                      std::string("\x22\x56\x00\x00", 4));                       // 22,050 Hz
+            EXPECT_EQ(Slurp(m.path).substr(34, 2), std::string("\x10\x00", 2));  // 16 bits
             // The three seconds of the tone, within the encoders' padding.
-            EXPECT_NEAR(static_cast<double>(m.bytes.size() - 44) / 2, 3.0 * 22050, 0.05 * 22050);
+            EXPECT_NEAR(static_cast<double>(Slurp(m.path).size() - 44) / 2, 3.0 * 22050,
+                        0.05 * 22050);
         }
     }
     EXPECT_TRUE(std::find(old.converted.begin(), old.converted.end(), "uno.mp3 to uno.wav") !=
@@ -290,7 +295,8 @@ TEST(DeckZip, NamesThatClimbOutAreNeverRead) {
 
 TEST(DeckZip, BombsAreRefusedWithAMessage) {
     test::TempDir dir;
-    const std::string zeros(4u << 20, '\0');
+    // Beyond 16 MiB and more than 100 times its stored size.
+    const std::string zeros(17u << 20, '\0');
     const std::string bytes =
         MakeZip(dir, {{"bomb", zeros}, {"a", std::string(600, 'a')}, {"b", std::string(600, 'b')}});
     ASSERT_LT(bytes.size(), 1u << 20);

@@ -42,12 +42,12 @@ TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
     EXPECT_FALSE(deck.hadScheduling);
     EXPECT_EQ(deck.picturesConverted, 0u);
     ASSERT_EQ(deck.media.size(), 1u);
-    EXPECT_EQ(deck.media[0].bytes.substr(0, 4), "\x89PNG");  // as it came
+    EXPECT_EQ(Slurp(deck.media[0].path).substr(0, 4), "\x89PNG");  // as it came
     PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
     EXPECT_EQ(deck.chapters[1].facts[1].question, "pic.bmp");
     EXPECT_EQ(deck.picturesConverted, 1u);
     std::string why;
-    const std::optional<Picture> pic = DecodeDeckPicture(deck.media[0].bytes, why);
+    const std::optional<Picture> pic = DecodeDeckPicture(test::Slurp(deck.media[0].path), why);
     ASSERT_TRUE(pic) << why;
     EXPECT_EQ(pic->width, 1024);  // 1200x900 made to fit 1024x768
     EXPECT_EQ(pic->height, 768);

@@ -4,6 +4,9 @@
 // landing in the book's multimedia folder, and the export for other programs.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -251,6 +254,69 @@ TEST_F(DeckImportDlgTest, StopDuringALongReadLeavesTheBookAsItWas) {
     EXPECT_EQ(Descriptions(), before);
     EXPECT_EQ(theBook.m_chapters[0]->m_facts.size(), factsBefore);
     EXPECT_EQ(theBook.m_mediaDir, "");
+}
+
+// Memory running out while a deck is read (a limit on the process, as a small machine or a
+// container has) is said in the message, and the program goes on with the learner's unsaved
+// chapter whole. The screen runs in a child process held to 96 MiB more than it has.
+TEST_F(DeckImportDlgTest, ImportUnderAMemoryLimitNeitherDiesNorLosesTheUnsavedChapter) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes no limit on the address space";
+#else
+    const std::string big = dir.File("big.csv");
+    {
+        // 79 MiB in lines of one long question: within what one import may read, more than
+        // the child may hold twice.
+        std::ofstream out(big);
+        const std::string question(1000, 'q');
+        for (int i = 0; i < 80 * 1024; ++i) {
+            out << question << "," << i << "\n";
+        }
+    }
+    auto unsaved = std::make_unique<MPT_Chapter>();
+    unsaved->m_description = "Typed today, not saved";
+    unsaved->m_facts.resize(3);
+    unsaved->m_facts[2].m_question = "the last fact typed";
+    theBook.m_chapters.push_back(std::move(unsaved));
+    const std::vector<std::string> before = Descriptions();
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t size = 0;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmSize:", 0) == 0) {
+                size = std::stoull(line.substr(7)) * 1024;
+            }
+        }
+        const rlim_t room = size + (rlim_t{96} << 20);
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+        Then([&](Dialog& d) {
+            dialogs.ExpectFileDialog(false, big)
+                .ExpectMessage("I cannot import the file:\n\n" + big +
+                               "\n\nThere is not enough memory: the program ran out of memory "
+                               "reading it. Close other programs, or split the deck into smaller "
+                               "ones.");
+            Press(d, D::kChoose);
+            EXPECT_EQ(d.List(D::kPreview).GetCount(), 0);
+            Press(d, IDOK);
+        });
+        D deckScreen(nullptr, std::size_t{0});
+        Run(deckScreen);
+        const bool whole =
+            dialogs.AllUsed() && !deckScreen.Imported() && Descriptions() == before &&
+            theBook.m_chapters.back()->m_facts[2].m_question == "the last fact typed" &&
+            !testing::Test::HasFailure();
+        _exit(whole ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the program died under the memory limit";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the message, the screen or the book were not as expected";
+    EXPECT_EQ(Descriptions(), before);
+#endif
 }
 
 TEST_F(DeckImportDlgTest, ExportForOtherProgramsWritesTheSelectedChapter) {

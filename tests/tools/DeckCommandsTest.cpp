@@ -110,7 +110,9 @@ TEST(ToolImportDeck, CsvOptionsAndExitCodes) {
         {{"import-deck", s.book},
          kToolUsage,
          "ovelle-tool: import-deck: wrong number of arguments"},
-        {{"import-deck", s.book, csv, "--after", "99"}, kToolUsage, "ovelle-tool: --after takes"},
+        // The book lacks chapter 99: 1, as for every command; "x" is no chapter at all: 2.
+        {{"import-deck", s.book, csv, "--after", "99"}, kToolFailed, "ovelle-tool: --after takes"},
+        {{"import-deck", s.book, csv, "--after", "x"}, kToolUsage, "ovelle-tool: --after takes"},
         {{"import-deck", s.book, csv, "--columns", "1"}, kToolUsage, "ovelle-tool: --columns"},
         {{"import-deck", s.book, csv, "--delimiter", "x"},
          kToolUsage,
@@ -126,6 +128,12 @@ TEST(ToolImportDeck, CsvOptionsAndExitCodes) {
          "ovelle-tool: I cannot import the file: " + s.dir.File("none.apkg") + " I cannot open it"},
         {{"import-deck", s.book, s.book}, kToolFailed, "ovelle-tool: I cannot import the file"},
         {{"export-csv", s.book, s.dir.File("x.csv"), "--chapter", "0"},
+         kToolFailed,
+         "ovelle-tool: --chapter takes"},
+        {{"export-csv", s.book, s.dir.File("x.csv"), "--chapter", "9"},
+         kToolFailed,
+         "ovelle-tool: --chapter takes"},
+        {{"export-csv", s.book, s.dir.File("x.csv"), "--chapter", "one"},
          kToolUsage,
          "ovelle-tool: --chapter takes"},
     };

@@ -110,8 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusalCase{"ExportChapterZero", {"export", "BOOK", "0", "DIR/o.txt"}, "out of range"},
         RefusalCase{"ExportChapterFour", {"export", "BOOK", "4", "DIR/o.txt"}, "has 3 chapters"},
-        RefusalCase{"ExportChapterWord", {"export", "BOOK", "one", "DIR/o.txt"}, "'one'"},
-        RefusalCase{"ExportChapterSigned", {"export", "BOOK", "+1", "DIR/o.txt"}, "'+1'"},
+        // No chapter number at all is the command line's fault (2); a chapter the book lacks
+        // is the book's (1), as for every command.
+        RefusalCase{
+            "ExportChapterWord", {"export", "BOOK", "one", "DIR/o.txt"}, "'one'", kToolUsage},
+        RefusalCase{
+            "ExportChapterSigned", {"export", "BOOK", "+1", "DIR/o.txt"}, "'+1'", kToolUsage},
         RefusalCase{"ExportNoFacts",
                     {"export", "BOOK", "2", "DIR/o.txt"},
                     "There are no facts in this chapter to work with!"},

@@ -1,0 +1,314 @@
+// One budget for a whole deck import: the probe files of hostile and huge decks, made small
+// here, each imported in a child process under a memory limit (the optimised build; the
+// sanitizer build measures without one). Each row asserts the refusal and its message, a book
+// and a folder left as they were, and the peak memory (VmHWM) the import took.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "decks/DeckImport.h"
+#include "decks/DeckMedia.h"
+#include "model/Book.h"
+#include "tests/decks/ProbeDecks.h"
+#include "tests/support/core/PeakMemory.h"
+#include "tests/support/core/TempDir.h"
+#include "tests/support/core/TinyTmpfs.h"
+
+namespace ovelle {
+namespace {
+
+using test::TempDir;
+using test::ZipEntry;
+
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+
+std::uint64_t StatusValue(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) {
+            return std::stoull(line.substr(std::string(key).size())) * 1024;
+        }
+    }
+    return 0;
+}
+
+struct Outcome {
+    bool imported = false;
+    std::string message;          // the error, or the summary
+    std::size_t chapters = 0;     // the book's, after
+    std::uint64_t peak = 0;       // VmHWM above what the process held before
+    std::uint64_t highWater = 0;  // VmHWM itself
+    bool died = false;
+};
+
+// ReadDeckFile and ApplyDeck into a book of one chapter saved as `dir`/book.sdz, in a child
+// held to 512 MiB more than it has when it starts.
+Outcome ImportInChild(const std::string& deck, const TempDir& dir, const DeckLimits& limits) {
+    int pipeFds[2];
+    EXPECT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        const rlim_t room = StatusValue("VmSize:") + 512 * kMiB;
+        const rlimit limit{room, room};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        test::PeakMemory::Reset();
+        const std::uint64_t before = test::PeakMemory::Now();
+        MPT_Book book;
+        book.m_fileName = dir.File("book.sdz");
+        book.m_chapters.push_back(std::make_unique<MPT_Chapter>());
+        std::string report;
+        DeckRead read = ReadDeckFile(deck, {}, {}, limits, dir.Path());
+        if (read.Ok()) {
+            const DeckApplied applied = ApplyDeck(book, read.deck, std::nullopt);
+            report = applied.Ok() ? "1\n" : "0\n" + applied.error;
+            for (const std::string& line : DeckSummary(read.deck, applied)) {
+                report += line + " | ";
+            }
+        } else {
+            report = "0\n" + read.error;
+        }
+        read = DeckRead{};
+        const std::uint64_t high = test::PeakMemory::Bytes();
+        report = std::to_string(high - std::min(high, before)) + "\n" + std::to_string(high) +
+                 "\n" + std::to_string(book.m_chapters.size()) + "\n" + report;
+        (void)!write(pipeFds[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Outcome o;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.empty()) {
+        o.died = true;
+        return o;
+    }
+    std::size_t at = 0;
+    const auto next = [&] {
+        const std::size_t end = got.find('\n', at);
+        std::string part = got.substr(at, end - at);
+        at = end + 1;
+        return part;
+    };
+    o.peak = std::stoull(next());
+    o.highWater = std::stoull(next());
+    o.chapters = std::stoul(next());
+    o.imported = next() == "1";
+    o.message = got.substr(at);
+    return o;
+}
+
+std::uint64_t FreeBytes(const std::string& dir) {
+    struct statvfs fs {};
+    EXPECT_EQ(statvfs(dir.c_str(), &fs), 0);
+    return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+// An Anki package whose notes each name one media file, entry i of the package being file i.
+void AnkiWithMedia(const TempDir& dir, const std::string& path, const std::string& media, int count,
+                   const std::string& entry, bool store) {
+    std::vector<std::string> notes;
+    std::string list = "{";
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "m" + std::to_string(i) + media;
+        notes.push_back("note " + std::to_string(i) + "\x1f" +
+                        (media == ".png" ? "<img src=\"" + name + "\">" : "[sound:" + name + "]"));
+        list += (i > 0 ? ", \"" : "\"") + std::to_string(i) + "\": \"" + name + "\"";
+        entries.push_back({std::to_string(i), entry, store});
+    }
+    entries.push_back({"collection.anki2", test::AnkiCollection(dir, notes)});
+    entries.push_back({"media", list + "}"});
+    test::WriteZip(path, entries);
+}
+
+struct Probe {
+    const char* name;
+    std::function<void(const TempDir&, const std::string&, DeckLimits&)> make;
+    const char* extension;
+    bool imported;
+    const char* message;  // in the error or the summary
+    std::uint64_t maxPeak;
+};
+
+TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
+    const Probe probes[] = {
+        {"eight zstd media each unpacking to 24 MiB: bombs",
+         [](const TempDir& dir, const std::string& path, DeckLimits&) {
+             AnkiWithMedia(dir, path, ".wav", 8, test::Zstd(std::string(24 * kMiB, '\0')), true);
+         },
+         ".apkg", false, "as only a zip bomb does", 48 * kMiB},
+        {"zstd media below the bomb ratio, counted in the total",
+         [](const TempDir& dir, const std::string& path, DeckLimits& limits) {
+             std::string varied(12 * kMiB, '\0');
+             for (std::size_t i = 0; i < varied.size(); i += 97) {
+                 varied[i] = static_cast<char>(i * 31);
+             }
+             limits.maxUnpackedBytes = 40 * kMiB;
+             limits.bombRatio = 100000;
+             AnkiWithMedia(dir, path, ".wav", 8, test::Zstd(varied), true);
+         },
+         ".apkg", false, "It unpacks to more than 40 MiB", 48 * kMiB},
+        {"a deflated entry unpacking to 17 MiB: a bomb",
+         [](const TempDir& dir, const std::string& path, DeckLimits&) {
+             AnkiWithMedia(dir, path, ".wav", 1, std::string(17 * kMiB, '\0'), false);
+         },
+         ".apkg", false, "as only a zip bomb does", 48 * kMiB},
+        {"sixteen 1024x768 pictures, written as they are made",
+         [](const TempDir& dir, const std::string& path, DeckLimits&) {
+             AnkiWithMedia(dir, path, ".png", 16, test::FlatPng(1024, 768), false);
+         },
+         ".apkg", true, "Multimedia files written: 16", 24 * kMiB},
+        {"pictures beyond the free space less the reserve",
+         [](const TempDir& dir, const std::string& path, DeckLimits& limits) {
+             // Kept as they come, sixteen PNG files of some kilobytes each.
+             AnkiWithMedia(dir, path, ".png", 16, test::FlatPng(1024, 768), false);
+             limits.diskReserve = FreeBytes(dir.Path()) - 4 * 1024;
+         },
+         ".apkg", false, "need more room than the disk has", 48 * kMiB},
+        {"4 MiB of commas: one row of four million columns",
+         [](const TempDir&, const std::string& path, DeckLimits&) {
+             std::ofstream(path) << std::string(4 * kMiB, ',');
+         },
+         ".csv", false, "There is nothing to import in it.", 24 * kMiB},
+        {"two million lines of \"a,b\", counted as they are read",
+         [](const TempDir&, const std::string& path, DeckLimits& limits) {
+             std::string text;
+             for (int i = 0; i < 2'000'000; ++i) {
+                 text += "a,b\n";
+             }
+             std::ofstream(path) << text;
+             limits.maxFacts = 1000;
+         },
+         ".csv", false, "It holds more than 1000 facts", 24 * kMiB},
+        {"a text deck larger than one import reads whole",
+         [](const TempDir&, const std::string& path, DeckLimits& limits) {
+             std::ofstream(path) << std::string(5000, 'x');
+             limits.maxTextFileBytes = 4096;
+         },
+         ".csv", false, "more than the 4 KiB one import may take", 24 * kMiB},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.name);
+        TempDir dir;
+        const std::string deck = dir.File(std::string("probe") + p.extension);
+        DeckLimits limits;
+        p.make(dir, deck, limits);
+        const std::vector<std::string> before = test::DirectoryEntries(dir.Path());
+        const Outcome o = ImportInChild(deck, dir, limits);
+        ASSERT_FALSE(o.died) << "the import died";
+        // For the record: what each probe took.
+        std::cout << "[   peak   ] " << p.name << ": " << o.peak / 1024 << " KiB above the start, "
+                  << o.highWater / 1024 << " KiB in all\n";
+        EXPECT_EQ(o.imported, p.imported) << o.message;
+        EXPECT_NE(o.message.find(p.message), std::string::npos) << o.message;
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizer keeps freed memory aside for a while: its peaks say nothing here.
+        EXPECT_LE(o.peak, p.maxPeak) << "peak " << o.peak;
+        EXPECT_LE(o.highWater, 512 * kMiB);
+#endif
+        if (!p.imported) {
+            EXPECT_EQ(o.chapters, 1u);
+            // Nothing written: no multimedia folder, no staging folder left.
+            EXPECT_EQ(test::DirectoryEntries(dir.Path()), before);
+        } else {
+            EXPECT_EQ(o.chapters, 2u);
+        }
+    }
+}
+
+// A field longer than a book's text may be would make the book unsaveable: its note is left
+// out, named in the summary, and the rest is imported.
+TEST(DeckBudget, FieldBeyondTheTextCeilingLeavesItsNoteOut) {
+    // The ceiling is a book's; the cases below lower it to stay small.
+    EXPECT_EQ(DeckLimits{}.maxFieldBytes, kMaxStoredTextBytes);
+    DeckLimits limits;
+    limits.maxFieldBytes = 2048;
+    TempDir dir;
+    const std::string path = dir.File("long.csv");
+    std::ofstream(path) << "short,fine\n" << std::string(2049, 'x') << ",long\nb,c\n";
+    const DeckRead read = ReadDeckFile(path, {}, {}, limits, dir.Path());
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_EQ(read.deck.FactCount(), 2u);
+    ASSERT_EQ(read.deck.leftOut.size(), 1u);
+    EXPECT_EQ(read.deck.leftOut[0],
+              "1 line has a field longer than the 2 KiB a text of a book may hold and was left "
+              "out (the first: line 2).");
+
+    // Anki and Mnemosyne notes go through the fact maker.
+    struct NoMedia : DeckMediaSource {
+        bool Stream(const std::string&, const std::function<void(std::string_view)>&) override {
+            return false;
+        }
+    } none;
+    Deck deck;
+    DeckBudget budget(limits, dir.Path());
+    DeckStaging staging(dir.Path());
+    DeckFactMaker maker(deck, none, budget, staging);
+    ReducedHtml question, answer, huge;
+    question.text = "Which is long?";
+    answer.text = "This";
+    huge.text.assign(2049, 'y');
+    EXPECT_TRUE(maker.Make(question, answer, ReducedHtml{}));
+    EXPECT_TRUE(maker.Make(question, answer, ReducedHtml{"x" + std::string(2047, 'z'), {}, {}}));
+    EXPECT_FALSE(maker.Make(question, huge, ReducedHtml{}));
+    EXPECT_FALSE(maker.Make(huge, answer, ReducedHtml{}));
+    maker.Finish();
+    ASSERT_EQ(deck.leftOut.size(), 1u);
+    EXPECT_EQ(deck.leftOut[0].substr(0, 71),
+              "2 notes with a field longer than the 2 KiB a text of a book may hold: \"");
+}
+
+}  // namespace
+}  // namespace ovelle
+
+namespace ovelle {
+namespace {
+
+// Media wait on the book's own disk: beside the book, in the working folder for a book named
+// without one, in the system's temporary folder for a book never saved.
+TEST(DeckBudget, MediaAreStagedOnTheBooksDisk) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/ann/books/Capitals.sdz", "/home/ann/books/"},
+        {"Capitals.sdz", "./"},
+        {"", ""},
+    };
+    for (const auto& [file, parent] : cases) {
+        MPT_Book book;
+        book.m_fileName = file;
+        EXPECT_EQ(DeckStagingParent(book), parent) << file;
+    }
+
+    // A book's folder that takes no new file (a read-only disk; root is refused there too):
+    // the media wait in the temporary folder instead, and the deck is still read.
+    test::TinyTmpfs disk;
+    if (!disk.Active()) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const DeckStaging staging(disk.File(""));
+    EXPECT_NE(staging.Folder().rfind(disk.File(""), 0), 0u) << staging.Folder();
+    EXPECT_TRUE(test::FileExists(staging.Folder()));
+}
+
+}  // namespace
+}  // namespace ovelle
