@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include "activities/AnswerOptionsDlg.h"
 #include "activities/DifferenceView.h"
@@ -43,7 +44,23 @@ CActivityDlg::CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const Sc
     if (auto* difference = qobject_cast<QLabel*>(Control(kDifference))) {
         difference->setTextFormat(Qt::RichText);
         difference->setAccessibleName(QStringLiteral("Difference"));
+        ScrollWhenLong(*difference);
     }
+}
+
+void CActivityDlg::ScrollWhenLong(QLabel& difference) {
+    // The rows stay aligned column by column, so a long answer scrolls rather than wraps.
+    auto* area = new QScrollArea(this);
+    area->setGeometry(difference.geometry());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidgetResizable(true);
+    area->viewport()->setAutoFillBackground(false);
+    difference.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(&difference);
+    area->show();
 }
 
 CActivityDlg::~CActivityDlg() {
@@ -57,6 +74,12 @@ MediaHost CActivityDlg::Host() {
     host.pictureWnd = &m_pictureWnd;
     host.largeView = m_rules.largeView ? LargeView::Offered : LargeView::NotOffered;
     host.lockWhilePlaying = m_rules.typedAnswerId >= 0 ? Control(m_rules.typedAnswerId) : nullptr;
+    // Learn and Review show the answer in 1033; Learn and CPL Test take it in the typed box.
+    for (QWidget* box : {Control(kAnswerBox), host.lockWhilePlaying}) {
+        if (box) {
+            host.keepInView.push_back(box);
+        }
+    }
     return host;
 }
 
@@ -97,6 +120,21 @@ bool CActivityDlg::Pause(std::int64_t ms) {
     // Every pause waiting now ends with this one, nested ones included.
     m_pauseEnded = true;
     return !m_closed;
+}
+
+bool CActivityDlg::NextPause(std::int64_t ms) {
+    m_inNextPause = true;
+    const bool open = Pause(ms);
+    m_inNextPause = false;
+    return open;
+}
+
+bool CActivityDlg::TakenByNextPause() {
+    if (!m_inNextPause) {
+        return false;
+    }
+    EndPause();
+    return true;
 }
 
 bool CActivityDlg::PumpMessages() {
@@ -189,9 +227,7 @@ bool CActivityDlg::EditFact() {
     if (!ClosePicture()) {
         return false;
     }
-    m_fact->m_question = editor.m_question;
-    m_fact->m_answer = editor.m_answer;
-    m_fact->m_example = editor.m_example;
+    editor.ApplyTo(*m_fact);
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include "media/core/MediaPath.h"
 #include "platform/qt/Dialog.h"
 
+class QLabel;
+
 namespace ovelle {
 
 class CPictureDlg;
@@ -30,6 +32,7 @@ public:
         kCueRight = 1028,
         kDescription = 1029,
         kQuestion = 1032,
+        kAnswerBox = 1033,  // Learn and Review: the answer
         kExample = 1036,
         kRestart = 1037,
         kPrevious = 1038,
@@ -86,6 +89,11 @@ protected:
     bool Pause(std::int64_t ms);
     // Ends the pause running now, if any.
     void EndPause() { m_pauseEnded = true; }
+    // A pause that Next (or I Know) leads to before the next fact. Next pressed during it ends
+    // it and does nothing more: the fact due next is shown, never passed over unseen.
+    bool NextPause(std::int64_t ms);
+    // True when a NextPause was running; it has now been ended and the press is spent.
+    bool TakenByNextPause();
     // Lets the screen repaint and take the clicks that are waiting; false when one closed it.
     bool PumpMessages();
     // A pause of 10 ms or a pump, as the screen settles; false when the screen was closed.
@@ -135,6 +143,8 @@ private:
     void OnOK() override;
     void OnCancel() override;  // Esc is Done
 
+    // Puts the difference label in an area that scrolls when a long answer does not fit.
+    void ScrollWhenLong(QLabel& difference);
     // The fact editor on the current fact; true (and the texts copied back, the question
     // picture closed) when it ended with Done.
     bool EditFact();
@@ -143,6 +153,7 @@ private:
 
     bool m_closed = false;
     bool m_pauseEnded = true;
+    bool m_inNextPause = false;
     ScreenRules m_rules;
     const char* m_helpText;
 };

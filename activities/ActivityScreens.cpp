@@ -3,6 +3,7 @@
 #include "activities/CplTestDlg.h"
 #include "activities/LearnDlg.h"
 #include "activities/ReviewDlg.h"
+#include "activities/SpacedReviewDlg.h"
 
 namespace ovelle {
 
@@ -23,6 +24,9 @@ void ActivityScreens::Run(LearningActivity activity, QWidget* parent) {
             review.DoModal();
             break;
         }
+        case LearningActivity::SpacedReview:
+            RunSpacedReview(parent);
+            break;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The launcher the application installs: the chapter list's Learn, CPL Test and Review buttons
-// run the real activity screens through it.
+// The launcher the application installs: the chapter list's Learn, CPL Test, Review and Spaced
+// Review buttons run the real activity screens through it.
 
 #include "screens/ActivityLauncher.h"
 

@@ -70,8 +70,10 @@ constexpr const char* kHelpText =
     "correctly twice in a row (for reinforcement). It will also put the question and answer "
     "into a computer file. This file has the same name as your learning file, except that it "
     "has the '.txt' file extension (instead of 'sdz'). You can use your word processor to print "
-    "out this file for study. The file is created new every time you open the learning file. "
-    "You can also Import the CPL facts to make a new chapter for any learning file.\n\n.If "
+    "out this file for study. The file is created new every time you open the learning file; "
+    "the facts it held before are kept in 'NAME (previous CPL).txt' beside your learning file "
+    "NAME.sdz, which replaces the one kept the time before. You can also Import the CPL facts, "
+    "from either file, to make a new chapter for any learning file.\n\n.If "
     "there is an example for the fact, the Example button will automatically become "
     "active.\n\nYou can edit a fact or change the learning file options (such as the font) at "
     "any time using the Edit button.\n\nThe Journal is a place for you to keep ideas and notes.";
@@ -219,12 +221,15 @@ void CCplTestDlg::ShowPassEnd() {
 }
 
 void CCplTestDlg::OnNext() {
+    if (TakenByNextPause()) {
+        return;
+    }
     CloseMediaWindow(m_mciWnd);
     if (m_curIndex >= 0) {
         m_typed = GetDlgItemText(kTyped);
         m_expected = Expected();
         if (!AnswerIsRight(m_expected, m_typed, m_answerOptions)) {
-            if (!Pause(kWrongMs)) {
+            if (!NextPause(kWrongMs)) {
                 return;
             }
             m_fact->m_cplCount = 2;
@@ -240,7 +245,7 @@ void CCplTestDlg::OnNext() {
             m_masteredCount += 1;
         }
         m_leftCount = m_total - m_masteredCount;
-        if (!Pause(kRightMs)) {
+        if (!NextPause(kRightMs)) {
             return;
         }
         SetCheck(kIKnow, false);
@@ -301,6 +306,9 @@ void CCplTestDlg::OnHint() {
 }
 
 void CCplTestDlg::OnIKnow() {
+    if (TakenByNextPause()) {
+        return;  // the answer is being taken already; the box is cleared for the next fact
+    }
     if (m_curIndex < 0) {
         Svc().dialogs->Tell(kNoFactYetIKnow);
         SetCheck(kIKnow, false);
@@ -312,7 +320,7 @@ void CCplTestDlg::OnIKnow() {
     m_fact->m_cplCount = 1;
     m_expected = Expected();
     SetDlgItemText(kTyped, m_expected);
-    if (!Pause(kIKnowMs)) {
+    if (!NextPause(kIKnowMs)) {
         return;
     }
     OnNext();

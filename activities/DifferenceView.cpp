@@ -4,9 +4,12 @@ namespace ovelle {
 
 namespace {
 
-// Dark enough to read on the screens' grey; the underline and the strike carry the meaning.
-constexpr const char* kAnswerMark = "color:#004d00; text-decoration:underline; font-weight:bold";
-constexpr const char* kTypedMark = "color:#8b0000; text-decoration:line-through; font-weight:bold";
+// Black letters on a light background, underlined: every letter stays legible, a marked space
+// shows as a coloured gap, and the underline marks the difference where colour is not seen.
+constexpr const char* kAnswerMark =
+    "color:#000000; background-color:#b9e6b9; text-decoration:underline; font-weight:bold";
+constexpr const char* kTypedMark =
+    "color:#000000; background-color:#ffc2c2; text-decoration:underline; font-weight:bold";
 
 QString Cell(const std::string& utf8, bool marked, const char* style) {
     QString text = QString::fromStdString(OnOneLine(utf8)).toHtmlEscaped();

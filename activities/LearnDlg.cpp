@@ -111,6 +111,9 @@ void CLearnDlg::ShowFact() {
 }
 
 void CLearnDlg::OnNext() {
+    if (TakenByNextPause()) {
+        return;
+    }
     CloseMediaWindow(m_mciWnd);
     if (m_curIndex >= 0) {
         m_typed = GetDlgItemText(kTyped);
@@ -120,7 +123,7 @@ void CLearnDlg::OnNext() {
             SelectTyped();
             return;
         }
-        if (!Pause(kAcceptedMs)) {
+        if (!NextPause(kAcceptedMs)) {
             return;
         }
         if (m_curIndex + 1 > m_lastIndex) {

@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include <QCloseEvent>
+
 #include "activities/core/LoadStore.h"
+#include "app/DesktopClose.h"
+#include "decks/UnsavedImport.h"
 #include "model/Book.h"
 #include "model/InstalledBooks.h"
 #include "model/LoadStore.h"
@@ -12,6 +16,7 @@
 #include "screens/AboutDlg.h"
 #include "screens/BookInfoDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/ReviewFileAlong.h"
 
 namespace ovelle {
 
@@ -49,6 +54,12 @@ constexpr const char* kHelpText =
     "Windows 95/98 which supports long file names. The learning files of both versions are "
     "identical and 100% compatible with each other.";
 
+// The book in memory goes, and with it what its imports wrote since it was last saved.
+void DropBook() {
+    DropImportedMedia(theBook);
+    theBook.Reset();
+}
+
 }  // namespace
 
 CWelcomeDlg::CWelcomeDlg(QWidget* parent, std::string startFile)
@@ -67,19 +78,24 @@ void CWelcomeDlg::OnInitDialog() {
     if (m_startFile.empty()) {
         ShowLastFileUsed();
     } else {
-        theBook.Reset();
+        DropBook();
         ShowFile(m_startFile);
     }
 }
 
 void CWelcomeDlg::OnOK() {
-    theBook.Reset();
+    DropBook();
     theBook.DeleteDrawingObjects();
     EndDialog(IDOK);
 }
 
-// The welcome screen is left only with Done.
+// Esc does not leave the welcome screen; only Done and closing its window do.
 void CWelcomeDlg::OnCancel() {}
+
+void CWelcomeDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    CloseAsOnADesktop();
+}
 
 void CWelcomeDlg::OnHelp() {
     Svc().dialogs->Tell(kHelpText);
@@ -91,7 +107,7 @@ void CWelcomeDlg::OnAbout() {
 }
 
 void CWelcomeDlg::ShowLastFileUsed() {
-    theBook.Reset();
+    DropBook();
     const std::string name = Svc().profile->Get(kLastFileSection, kLastFileKey);
     if (name.empty()) {
         theBook.CreateFontsAndBrushes();
@@ -106,6 +122,7 @@ void CWelcomeDlg::ShowFile(const std::string& asked) {
     const std::string name = BookToOpen(asked);
     if (LoadStore(name, "Load") != 0) {
         theBook.m_fileName = name;
+        SettleImportedMedia(theBook);
         ShowBookIdentity();
         return;
     }
@@ -115,7 +132,7 @@ void CWelcomeDlg::ShowFile(const std::string& asked) {
 }
 
 void CWelcomeDlg::OnOpenNewFile() {
-    theBook.Reset();
+    DropBook();
     theBook.CreateFontsAndBrushes();
     theBook.m_fileName.clear();
     ClearIdentity();
@@ -130,7 +147,7 @@ void CWelcomeDlg::OnOpenNewFile() {
 }
 
 void CWelcomeDlg::OnOpenExistingFile() {
-    theBook.Reset();
+    DropBook();
     theBook.CreateFontsAndBrushes();
     ClearIdentity();
     const std::optional<std::string> chosen = Svc().dialogs->ChooseFile(LearningFileDialog(false));
@@ -148,14 +165,16 @@ void CWelcomeDlg::OnOpenExistingFile() {
         ShowLastFileUsed();
         return;
     }
+    SettleImportedMedia(theBook);
     RunBookInfo();
 }
 
 void CWelcomeDlg::OnOpenLastFile() {
-    theBook.Reset();
+    DropBook();
     if (LoadStore(theBook.m_fileName, "Load") == 0) {
         return;
     }
+    SettleImportedMedia(theBook);
     RunBookInfo();
 }
 
@@ -173,6 +192,7 @@ void CWelcomeDlg::RunBookInfo() {
 void CWelcomeDlg::OfferToSave() {
     if (!theBook.m_fileName.empty()) {
         if (LoadStore(theBook.m_fileName, "Store") != 0) {
+            KeepImportedMedia(theBook);
             RememberLastFile();
             ShowBookIdentity();
             return;
@@ -255,6 +275,8 @@ CWelcomeDlg::SaveAs CWelcomeDlg::ChooseFileAndSave() {
     if (!SaveBookTo(*chosen, false)) {
         return SaveAs::AskAgain;
     }
+    TakeReviewFileAlong(theBook.m_fileName, *chosen);
+    KeepImportedMedia(theBook);
     theBook.m_fileName = *chosen;
     RememberLastFile();
     FocusControl(kOpenLastFile);

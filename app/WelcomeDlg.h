@@ -14,6 +14,9 @@ public:
     // command line opens even when Ovelle.ini could not remember it.
     explicit CWelcomeDlg(QWidget* parent, std::string startFile = {});
 
+    // What "Done - Exit Program" does.
+    void ExitProgram() { OnOK(); }
+
     enum : int {
         kOpenLastFile = 1048,
         kOpenNewFile = 1046,
@@ -30,6 +33,8 @@ protected:
     void OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    // Closed by the window manager (Alt+F4): as the main window's close (DesktopClose.h).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnOpenLastFile();

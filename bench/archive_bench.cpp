@@ -364,6 +364,19 @@ void ReportLoadMemory(const Setup& setup) {
                 static_cast<double>(after - before) / 1024.0);
 }
 
+// The benchmarks' book written to `path`, for measuring a whole process (ovelle-tool check)
+// against it.
+int WriteLargeBook(const std::string& path) {
+    MPT_Book book;
+    FillLargeBook(book);
+    std::string why;
+    if (!SaveBookFile(path, book, why)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int RunAll(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -449,6 +462,9 @@ int RunAll(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--measure-load") {
         return ovelle::MeasureLoad(argv[2]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--write-book") {
+        return ovelle::WriteLargeBook(argv[2]);
     }
     return ovelle::RunAll(argc, argv);
 }

@@ -305,61 +305,161 @@ std::vector<AnkiMediaEntry> ReadAnkiMediaList(std::string_view media, std::size_
     return list;
 }
 
-std::vector<ClozeFact> ClozeFacts(const std::string& text) {
-    struct Cloze {
-        std::size_t begin, end;  // the whole "{{c1::...}}"
-        int number;
-        std::string answer, hint;
+namespace {
+
+// A cloze text as a tree: plain text, and clozes holding text and further clozes.
+struct ClozeNode {
+    std::string text;  // plain text when number is 0
+    int number = 0;
+    std::string hint;
+    std::vector<ClozeNode> children;
+};
+
+// Reads nodes from `at` until the end or an unmatched "}}" (a cloze's end, consumed by the
+// caller). An opening without its end is text, as Anki leaves it. Openings that find no end
+// make the text be read again from there; `steps` bounds that on hostile input, after which
+// openings are text.
+std::vector<ClozeNode> ParseCloze(const std::string& text, std::size_t& at, int depth,
+                                  std::size_t& steps) {
+    std::vector<ClozeNode> nodes;
+    const auto addText = [&](std::string_view t) {
+        if (nodes.empty() || nodes.back().number != 0) {
+            nodes.emplace_back();
+        }
+        nodes.back().text += t;
     };
-    std::vector<Cloze> clozes;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = text.find("{{c", from);
-        if (at == std::string::npos) {
-            break;
+    while (at < text.size()) {
+        steps -= steps > 0 ? 1 : 0;
+        if (depth > 0 && text.compare(at, 2, "}}") == 0) {
+            return nodes;
         }
-        std::size_t p = at + 3;
-        int number = 0;
-        while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])) &&
-               number < 10000) {
-            number = number * 10 + (text[p++] - '0');
-        }
-        const std::size_t close = text.find("}}", p);
-        if (number == 0 || text.compare(p, 2, "::") != 0 || close == std::string::npos) {
-            from = at + 3;
+        if (text.compare(at, 3, "{{c") == 0 && depth < 32 && steps > 0) {
+            std::size_t p = at + 3;
+            int number = 0;
+            while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])) &&
+                   number < 10000) {
+                number = number * 10 + (text[p++] - '0');
+            }
+            if (number > 0 && text.compare(p, 2, "::") == 0) {
+                std::size_t inner = p + 2;
+                std::vector<ClozeNode> children = ParseCloze(text, inner, depth + 1, steps);
+                if (text.compare(inner, 2, "}}") == 0) {
+                    ClozeNode cloze;
+                    cloze.number = number;
+                    // "::" in the cloze's own text (not in one nested in it) starts the hint.
+                    for (std::size_t i = 0; i < children.size(); ++i) {
+                        const std::size_t h = children[i].number == 0 ? children[i].text.find("::")
+                                                                      : std::string::npos;
+                        if (h != std::string::npos) {
+                            cloze.hint = children[i].text.substr(h + 2);
+                            children[i].text.erase(h);
+                            for (std::size_t j = i + 1; j < children.size(); ++j) {
+                                cloze.hint += children[j].number == 0 ? children[j].text : "";
+                            }
+                            children.resize(i + 1);
+                            break;
+                        }
+                    }
+                    cloze.children = std::move(children);
+                    nodes.push_back(std::move(cloze));
+                    at = inner + 2;
+                    continue;
+                }
+            }
+            addText(std::string_view(text).substr(at, 3));
+            at += 3;
             continue;
         }
-        std::string inner = text.substr(p + 2, close - p - 2);
-        std::string hint;
-        if (const std::size_t h = inner.find("::"); h != std::string::npos) {
-            hint = inner.substr(h + 2);
-            inner.erase(h);
-        }
-        clozes.push_back({at, close + 2, number, inner, hint});
-        from = close + 2;
+        addText(std::string_view(text).substr(at, 1));
+        ++at;
     }
+    return nodes;
+}
+
+// The text with every cloze shown.
+std::string Revealed(const std::vector<ClozeNode>& nodes) {
+    std::string out;
+    for (const ClozeNode& n : nodes) {
+        out += n.number == 0 ? n.text : Revealed(n.children);
+    }
+    return out;
+}
+
+// The text as the card of cloze `number` shows it: that number's clozes hidden (their text
+// added to `answers`), the others shown.
+std::string Asked(const std::vector<ClozeNode>& nodes, int number,
+                  std::vector<std::string>& answers) {
+    std::string out;
+    for (const ClozeNode& n : nodes) {
+        if (n.number == 0) {
+            out += n.text;
+        } else if (n.number == number) {
+            out += "[" + (n.hint.empty() ? std::string("...") : n.hint) + "]";
+            answers.push_back(Revealed(n.children));
+        } else {
+            out += Asked(n.children, number, answers);
+        }
+    }
+    return out;
+}
+
+void Numbers(const std::vector<ClozeNode>& nodes, std::vector<int>& numbers) {
+    for (const ClozeNode& n : nodes) {
+        if (n.number != 0) {
+            numbers.push_back(n.number);
+            Numbers(n.children, numbers);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<bool> AnkiFieldsShown(const std::vector<std::string>& names,
+                                  const std::string& templates) {
+    std::vector<bool> shown(names.size(), false);
+    bool any = false;
+    for (std::size_t at = templates.find("{{"); at != std::string::npos;
+         at = templates.find("{{", at + 2)) {
+        const std::size_t end = templates.find("}}", at + 2);
+        if (end == std::string::npos) {
+            break;
+        }
+        std::string tag = templates.substr(at + 2, end - at - 2);
+        const std::size_t first = tag.find_first_not_of(' ');
+        if (first == std::string::npos || std::strchr("#^/!", tag[first]) != nullptr) {
+            continue;  // sections and comments: a field there only switches a card on or off
+        }
+        tag = tag.substr(tag.rfind(':') == std::string::npos ? first : tag.rfind(':') + 1);
+        tag.erase(0, tag.find_first_not_of(' '));
+        tag.erase(tag.find_last_not_of(' ') + 1);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == tag) {
+                shown[i] = any = true;
+            }
+        }
+    }
+    if (!any) {
+        shown.assign(names.size(), true);
+    }
+    return shown;
+}
+
+std::vector<ClozeFact> ClozeFacts(const std::string& text) {
+    std::size_t at = 0;
+    std::size_t steps = 8 * text.size() + 4096;
+    const std::vector<ClozeNode> nodes = ParseCloze(text, at, 0, steps);
     std::vector<int> numbers;
-    for (const Cloze& c : clozes) {
-        if (std::find(numbers.begin(), numbers.end(), c.number) == numbers.end()) {
-            numbers.push_back(c.number);
-        }
-    }
+    Numbers(nodes, numbers);
     std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     std::vector<ClozeFact> facts;
     for (int n : numbers) {
+        std::vector<std::string> answers;
         ClozeFact fact;
-        std::size_t last = 0;
-        for (const Cloze& c : clozes) {
-            fact.question.append(text, last, c.begin - last);
-            if (c.number == n) {
-                fact.question += "[" + (c.hint.empty() ? std::string("...") : c.hint) + "]";
-                fact.answer += (fact.answer.empty() ? "" : ", ") + c.answer;
-            } else {
-                fact.question += c.answer;
-            }
-            last = c.end;
+        fact.question = Asked(nodes, n, answers);
+        for (const std::string& a : answers) {
+            fact.answer += (fact.answer.empty() ? "" : ", ") + a;
         }
-        fact.question.append(text, last);
         facts.push_back(std::move(fact));
     }
     return facts;
@@ -391,6 +491,8 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
 
     std::unordered_map<std::int64_t, bool> cloze;  // note type -> is a cloze type
     std::unordered_map<std::int64_t, std::string> deckNames;
+    std::unordered_map<std::int64_t, std::vector<std::string>> fieldNames;  // by note type
+    std::unordered_map<std::int64_t, std::string> templates;                // all, joined
     if (db.HasTable("notetypes")) {
         db.Each("SELECT id, config FROM notetypes", [&](sqlite3_stmt* s) {
             const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, 1));
@@ -408,6 +510,24 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
         db.Each("SELECT id, name FROM decks", [&](sqlite3_stmt* s) {
             deckNames[sqlite3_column_int64(s, 0)] = ChapterNameOf(Column(s, 1), "\x1f");
         });
+        if (db.HasTable("fields") && db.HasTable("templates")) {
+            db.Each("SELECT ntid, name FROM fields ORDER BY ntid, ord", [&](sqlite3_stmt* s) {
+                fieldNames[sqlite3_column_int64(s, 0)].push_back(CleanText(Column(s, 1)));
+            });
+            db.Each("SELECT ntid, config FROM templates", [&](sqlite3_stmt* s) {
+                const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, 1));
+                ProtoReader config(
+                    std::string_view(blob == nullptr ? "" : blob,
+                                     static_cast<std::size_t>(sqlite3_column_bytes(s, 1))));
+                ProtoReader::Field f;
+                std::string& text = templates[sqlite3_column_int64(s, 0)];
+                while (config.Next(f)) {
+                    if ((f.number == 1 || f.number == 2) && f.wire == 2) {
+                        text += CleanText(f.bytes) + "\n";
+                    }
+                }
+            });
+        }
     } else {
         db.Each("SELECT models, decks FROM col LIMIT 1", [&](sqlite3_stmt* s) {
             const nlohmann::json models = nlohmann::json::parse(Column(s, 0), nullptr, false);
@@ -417,8 +537,31 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
             }
             for (const auto& [id, model] : models.items()) {
                 const auto type = model.is_object() ? model.find("type") : model.end();
-                cloze[std::strtoll(id.c_str(), nullptr, 10)] =
-                    type != model.end() && type->is_number() && type->get<double>() == 1;
+                const std::int64_t mid = std::strtoll(id.c_str(), nullptr, 10);
+                cloze[mid] = type != model.end() && type->is_number() && type->get<double>() == 1;
+                if (!model.is_object()) {
+                    continue;
+                }
+                const auto flds = model.find("flds");
+                const auto tmpls = model.find("tmpls");
+                if (flds == model.end() || !flds->is_array() || tmpls == model.end() ||
+                    !tmpls->is_array()) {
+                    continue;
+                }
+                for (const auto& field : *flds) {
+                    const auto name = field.is_object() ? field.find("name") : field.end();
+                    fieldNames[mid].push_back(name != field.end() && name->is_string()
+                                                  ? CleanText(name->get<std::string>())
+                                                  : std::string());
+                }
+                for (const auto& tmpl : *tmpls) {
+                    for (const char* side : {"qfmt", "afmt"}) {
+                        const auto format = tmpl.is_object() ? tmpl.find(side) : tmpl.end();
+                        if (format != tmpl.end() && format->is_string()) {
+                            templates[mid] += CleanText(format->get<std::string>()) + "\n";
+                        }
+                    }
+                }
             }
             for (const auto& [id, deck] : decks.items()) {
                 const auto name = deck.is_object() ? deck.find("name") : deck.end();
@@ -430,21 +573,28 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
         });
     }
 
+    std::unordered_map<std::int64_t, std::vector<bool>> shown;
+    for (const auto& [mid, names] : fieldNames) {
+        shown[mid] = AnkiFieldsShown(names, templates[mid]);
+    }
+
     Deck deck;
     deck.staging = staging;
     deck.hadScheduling = db.Count(
                              "SELECT EXISTS(SELECT 1 FROM cards WHERE type != 0) OR "
                              "EXISTS(SELECT 1 FROM revlog)") != 0;
-    // A note's chapter is its first card's deck.
+    // A note's chapter is its first card's deck; a card in a filtered deck is in its home deck
+    // (odid) there only for a while.
     std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> firstCard;
-    db.Each("SELECT nid, ord, did FROM cards", [&](sqlite3_stmt* s) {
-        const std::int64_t nid = sqlite3_column_int64(s, 0);
-        const std::int64_t ord = sqlite3_column_int64(s, 1);
-        auto [it, added] = firstCard.try_emplace(nid, ord, sqlite3_column_int64(s, 2));
-        if (!added && ord < it->second.first) {
-            it->second = {ord, sqlite3_column_int64(s, 2)};
-        }
-    });
+    db.Each("SELECT nid, ord, CASE WHEN odid != 0 THEN odid ELSE did END FROM cards",
+            [&](sqlite3_stmt* s) {
+                const std::int64_t nid = sqlite3_column_int64(s, 0);
+                const std::int64_t ord = sqlite3_column_int64(s, 1);
+                auto [it, added] = firstCard.try_emplace(nid, ord, sqlite3_column_int64(s, 2));
+                if (!added && ord < it->second.first) {
+                    it->second = {ord, sqlite3_column_int64(s, 2)};
+                }
+            });
 
     std::vector<AnkiMediaEntry> mediaList;
     if (std::optional<std::string> media = zip.Read("media")) {
@@ -456,27 +606,28 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
     std::map<std::int64_t, std::vector<DeckFact>> byDeck;
     const std::int64_t total = std::max<std::int64_t>(db.Count("SELECT count(*) FROM notes"), 1);
     std::int64_t done = 0;
-    std::size_t empty = 0;
     db.Each("SELECT id, mid, flds FROM notes ORDER BY id", [&](sqlite3_stmt* s) {
         if (progress && ++done % 512 == 0 &&
             !progress(0.1 + 0.9 * static_cast<double>(done) / static_cast<double>(total))) {
             throw DeckCancelled();
         }
         const std::vector<std::string> raw = SplitFields(Column(s, 2));
+        const auto mask = shown.find(sqlite3_column_int64(s, 1));
         std::vector<ReducedHtml> fields;
         fields.reserve(raw.size());
-        for (const std::string& f : raw) {
-            fields.push_back(ReduceHtml(f));
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (mask == shown.end() || i >= mask->second.size() || mask->second[i]) {
+                fields.push_back(ReduceHtml(raw[i]));
+            }
+        }
+        if (fields.empty()) {
+            fields.emplace_back();
         }
         const auto card = firstCard.find(sqlite3_column_int64(s, 0));
         const std::int64_t did = card == firstCard.end() ? 1 : card->second.second;
         std::vector<DeckFact>& chapter = byDeck[did];
         const auto made = [&](std::optional<DeckFact> fact) {
             if (!fact) {
-                return;
-            }
-            if (fact->question.empty() && fact->answer.empty()) {
-                ++empty;
                 return;
             }
             budget.AddFact(fact->question.size() + fact->answer.size() + fact->example.size());
@@ -502,10 +653,6 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
         made(maker.Make(fields[0], fields.size() > 1 ? fields[1] : none, JoinRest(fields, 2)));
     });
     maker.Finish();
-    if (empty > 0) {
-        deck.leftOut.push_back(std::to_string(empty) + (empty == 1 ? " note has" : " notes have") +
-                               " neither a question nor an answer and was passed over.");
-    }
     // Chapters in the order Anki lists its decks: by name, each parent before its children.
     for (auto& [did, facts_] : byDeck) {
         const auto name = deckNames.find(did);

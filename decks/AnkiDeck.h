@@ -3,8 +3,9 @@
 // collection is an SQLite file, "collection.anki21b" (zstd-compressed, the current layout),
 // "collection.anki21" or "collection.anki2" (older), read in that order of preference; the
 // media list ("media") is JSON in older packages and zstd-compressed protobuf in newer ones.
-// One chapter per deck ("A::B" becomes "A - B"); a note's first field is the question, its
-// second the answer and the others the example; a cloze note gives one fact per cloze number.
+// One chapter per deck ("A::B" becomes "A - B"; a card in a filtered deck counts in its home
+// deck); of the fields the card templates show, a note's first is the question, its second the
+// answer and the others the example; a cloze note gives one fact per cloze number.
 
 #include <memory>
 #include <string>
@@ -33,9 +34,16 @@ struct AnkiMediaEntry {
 // when it is neither.
 std::vector<AnkiMediaEntry> ReadAnkiMediaList(std::string_view media, std::size_t limit);
 
+// Which of a note type's fields its card templates show as content: a field named only in a
+// section ("{{#Add Reverse}}...{{/Add Reverse}}") switches a card on and is no content. All
+// are shown when the templates name none.
+std::vector<bool> AnkiFieldsShown(const std::vector<std::string>& names,
+                                  const std::string& templates);
+
 // A cloze note's text as the facts it gives: for each cloze number in order, the text with
 // that number's clozes as "[...]" (or "[hint]") and the others as their text, and the
-// number's cloze texts joined by ", " as the answer.
+// number's cloze texts joined by ", " as the answer. Clozes may nest, as Anki shows them: the
+// card of the outer number hides the whole, the inner number's card only its part.
 struct ClozeFact {
     std::string question;
     std::string answer;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "decks/DeckText.h"
+#include "media/core/MediaPath.h"
 
 namespace ovelle {
 
@@ -145,6 +146,81 @@ bool DetectCsvHeader(const std::vector<CsvRow>& rows) {
     return false;
 }
 
+const char* CsvUseName(CsvUse use) {
+    switch (use) {
+        case CsvUse::Question:
+            return "Question";
+        case CsvUse::Answer:
+            return "Answer";
+        case CsvUse::Example:
+            return "Example";
+        case CsvUse::AppendToAnswer:
+            return "Append to the answer";
+        case CsvUse::NotImported:
+            break;
+    }
+    return "Not imported";
+}
+
+std::string CsvUsesText(const std::vector<CsvUse>& uses) {
+    std::string text;
+    for (CsvUse use : uses) {
+        text += (text.empty() ? "" : ",") + std::string(CsvUseName(use));
+    }
+    return text;
+}
+
+std::vector<CsvUse> ParseCsvUses(const std::string& text) {
+    std::vector<CsvUse> uses;
+    std::size_t from = 0;
+    while (from <= text.size() && !text.empty()) {
+        const std::size_t comma = text.find(',', from);
+        const std::string name =
+            text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        CsvUse use = CsvUse::NotImported;
+        for (CsvUse u :
+             {CsvUse::Question, CsvUse::Answer, CsvUse::Example, CsvUse::AppendToAnswer}) {
+            if (name == CsvUseName(u)) {
+                use = u;
+            }
+        }
+        uses.push_back(use);
+        if (comma == std::string::npos || uses.size() > 1000) {
+            break;
+        }
+        from = comma + 1;
+    }
+    return uses;
+}
+
+bool CsvOptionsOfUses(const std::vector<CsvUse>& uses, CsvOptions& options) {
+    int question = -1, answer = -1, example = -1;
+    std::vector<int> append;
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        const int column = static_cast<int>(i);
+        int* single = uses[i] == CsvUse::Question  ? &question
+                      : uses[i] == CsvUse::Answer  ? &answer
+                      : uses[i] == CsvUse::Example ? &example
+                                                   : nullptr;
+        if (single != nullptr) {
+            if (*single >= 0) {
+                return false;
+            }
+            *single = column;
+        } else if (uses[i] == CsvUse::AppendToAnswer) {
+            append.push_back(column);
+        }
+    }
+    if (question < 0 || answer < 0) {
+        return false;
+    }
+    options.question = question;
+    options.answer = answer;
+    options.example = example;
+    options.append = std::move(append);
+    return true;
+}
+
 CsvDeck ReadCsvDeck(std::string_view bytes, const CsvOptions& options,
                     const std::string& chapterName, const DeckProgress& progress) {
     DeckBudget budget;
@@ -175,38 +251,113 @@ CsvDeck ReadCsvText(std::string_view text, const CsvOptions& options,
         throw DeckError("There is nothing to import in it.");
     }
     result.header = options.header ? *options.header : DetectCsvHeader(firstRows);
+    // The counting pass also learns what the first columns hold: their first value, and
+    // whether every value names a media file (only such a column is an Example). Further
+    // columns are counted, never held: a row of millions of empty fields stays small.
+    constexpr std::size_t kColumnsLookedAt = 256;
     std::size_t rows = 0;
+    std::vector<char> anyValue, textValue;
     {
         CsvRows counter(text, result.delimiter);
-        while (counter.Next(row, fields, 0)) {
+        for (std::size_t line = 0; counter.Next(row, fields, kColumnsLookedAt); ++line) {
             result.columns = std::max(result.columns, fields);
             ++rows;
+            if (line == 0 && result.header) {
+                continue;
+            }
+            if (result.columnUses.size() < row.size()) {
+                result.columnUses.resize(row.size());
+                anyValue.resize(row.size(), 0);
+                textValue.resize(row.size(), 0);
+            }
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (row[c].empty()) {
+                    continue;
+                }
+                if (!anyValue[c]) {
+                    result.columnUses[c].sample = row[c];
+                    anyValue[c] = 1;
+                }
+                if (!textValue[c] && MediaKindOf(row[c]) == MediaKind::Text) {
+                    textValue[c] = 1;
+                }
+            }
         }
     }
     const auto column = [&](int index) -> bool {
         return index >= 0 && static_cast<std::size_t>(index) < result.columns;
     };
-    if (!column(options.question) || !column(options.answer) ||
-        options.question == options.answer ||
-        (options.example >= 0 && options.example == options.question) ||
-        (options.example >= 0 && options.example == options.answer)) {
+    const std::size_t described = std::min(result.columns, kColumnsLookedAt);
+    result.columnUses.resize(described);
+    anyValue.resize(described, 0);
+    textValue.resize(described, 0);
+    for (std::size_t c = 0; c < described; ++c) {
+        CsvColumn& info = result.columnUses[c];
+        if (result.header && c < firstRows.front().size()) {
+            info.name = firstRows.front()[c];
+        }
+        info.namesMedia = anyValue[c] && !textValue[c];
+    }
+    int example = options.example;
+    if (example == kCsvExampleByMedia) {
+        example = -1;
+        for (std::size_t c = 0; c < described; ++c) {
+            const int index = static_cast<int>(c);
+            if (result.columnUses[c].namesMedia && index != options.question &&
+                index != options.answer &&
+                std::find(options.append.begin(), options.append.end(), index) ==
+                    options.append.end()) {
+                example = index;
+                break;
+            }
+        }
+    }
+    std::vector<int> used = {options.question, options.answer};
+    if (example >= 0) {
+        used.push_back(example);
+    }
+    used.insert(used.end(), options.append.begin(), options.append.end());
+    bool distinct = true;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        distinct = distinct && column(used[i]) &&
+                   std::find(used.begin() + static_cast<std::ptrdiff_t>(i) + 1, used.end(),
+                             used[i]) == used.end();
+    }
+    if (!distinct) {
         throw DeckError("It has " + std::to_string(result.columns) +
                         (result.columns == 1 ? " column" : " columns") +
-                        "; the question, answer and example must be different columns "
-                        "among them.");
+                        "; the question, answer, example and the columns added to the answer "
+                        "must be different columns among them.");
+    }
+    const auto use = [&](int index, CsvUse what) {
+        if (static_cast<std::size_t>(index) < described) {
+            result.columnUses[static_cast<std::size_t>(index)].use = what;
+        }
+    };
+    use(options.question, CsvUse::Question);
+    use(options.answer, CsvUse::Answer);
+    if (example >= 0) {
+        use(example, CsvUse::Example);
+    }
+    for (int a : options.append) {
+        use(a, CsvUse::AppendToAnswer);
     }
     DeckChapter chapter;
     chapter.name = CleanText(chapterName);
     std::size_t passedOver = 0;
     std::size_t tooLong = 0;
     std::string firstTooLong;
+    std::vector<std::string> noQuestion;
     const auto cell = [](CsvRow& cells, int index) -> std::string {
         return index >= 0 && static_cast<std::size_t>(index) < cells.size()
                    ? std::move(cells[static_cast<std::size_t>(index)])
                    : std::string();
     };
-    const std::size_t keep =
-        static_cast<std::size_t>(std::max({options.question, options.answer, options.example}) + 1);
+    int last = std::max({options.question, options.answer, example});
+    for (int a : options.append) {
+        last = std::max(last, a);
+    }
+    const std::size_t keep = static_cast<std::size_t>(last + 1);
     CsvRows reader(text, result.delimiter);
     for (std::size_t line = 0; reader.Next(row, fields, keep); ++line) {
         if (line == 0 && result.header) {
@@ -219,11 +370,23 @@ CsvDeck ReadCsvText(std::string_view text, const CsvOptions& options,
         DeckFact fact;
         fact.question = cell(row, options.question);
         fact.answer = cell(row, options.answer);
-        if (options.example >= 0) {
-            fact.example = cell(row, options.example);
+        for (int a : options.append) {
+            const std::string more = cell(row, a);
+            if (!more.empty()) {
+                fact.answer += (fact.answer.empty() ? "" : "\n") + more;
+            }
         }
-        if (fact.question.empty() && fact.answer.empty()) {
-            ++passedOver;
+        if (example >= 0) {
+            fact.example = cell(row, example);
+        }
+        if (fact.question.empty()) {
+            // Never a fact without a question; a line that has an answer is named.
+            if (!fact.answer.empty()) {
+                noQuestion.push_back("row " + std::to_string(line + 1) + " (answer \"" +
+                                     fact.answer.substr(0, fact.answer.find('\n')) + "\")");
+            } else {
+                ++passedOver;
+            }
             continue;
         }
         if (std::max({fact.question.size(), fact.answer.size(), fact.example.size()}) >
@@ -247,6 +410,30 @@ CsvDeck ReadCsvText(std::string_view text, const CsvOptions& options,
             " a field longer than the " + SizeInWords(budget.Limits().maxFieldBytes) +
             " a text of a book may hold and " + (tooLong == 1 ? "was" : "were") +
             " left out (the first: " + firstTooLong + ").");
+    }
+    if (!noQuestion.empty()) {
+        std::string line = std::to_string(noQuestion.size()) +
+                           (noQuestion.size() == 1 ? " row" : " rows") +
+                           " left out because the question is empty: ";
+        for (std::size_t i = 0; i < noQuestion.size(); ++i) {
+            line += (i > 0 ? ", " : "") + noQuestion[i];
+        }
+        result.deck.leftOut.push_back(line);
+    }
+    std::string notImported;
+    std::size_t notImportedCount = 0;
+    for (std::size_t c = 0; c < described; ++c) {
+        const CsvColumn& info = result.columnUses[c];
+        if (info.use == CsvUse::NotImported && !info.sample.empty()) {
+            ++notImportedCount;
+            notImported += (notImported.empty() ? "" : ", ") + std::to_string(c + 1) +
+                           (info.name.empty() ? "" : " \"" + info.name + "\"");
+        }
+    }
+    if (notImportedCount > 0) {
+        result.deck.leftOut.push_back(std::to_string(notImportedCount) +
+                                      (notImportedCount == 1 ? " column" : " columns") +
+                                      " not imported, as chosen: " + notImported);
     }
     result.deck.chapters.push_back(std::move(chapter));
     return result;

@@ -44,24 +44,51 @@ char DetectCsvDelimiter(std::string_view text);
 // ("Front", "Back", "Question", "Answer", ...) and more rows follow.
 bool DetectCsvHeader(const std::vector<CsvRow>& rows);
 
+// What a column becomes. A column goes to the example only when its values name media files
+// (the example field is a picture, sound or video); any other column is not imported unless it
+// is appended to the answer.
+enum class CsvUse { Question, Answer, Example, AppendToAnswer, NotImported };
+
+// "Question", "Answer", "Example", "Append to the answer", "Not imported".
+const char* CsvUseName(CsvUse use);
+
+inline constexpr int kCsvExampleByMedia = -2;
+
 struct CsvOptions {
     char delimiter = 0;          // 0: detected
     std::optional<bool> header;  // none: detected
     int question = 0;            // columns, from 0
     int answer = 1;
-    int example = 2;  // -1: none
+    // -1: none; kCsvExampleByMedia: the first other column whose values name media files.
+    int example = kCsvExampleByMedia;
+    std::vector<int> append;  // added to the answer in this order, each on a line of its own
+};
+
+// The columns' uses as remembered between imports ("Question,Answer,Not imported,...").
+std::string CsvUsesText(const std::vector<CsvUse>& uses);
+std::vector<CsvUse> ParseCsvUses(const std::string& text);
+// The options that give these uses (columns past the list are not imported). False when they
+// do not name one question and one answer column.
+bool CsvOptionsOfUses(const std::vector<CsvUse>& uses, CsvOptions& options);
+
+struct CsvColumn {
+    std::string name;  // the header cell, or ""
+    CsvUse use = CsvUse::NotImported;
+    bool namesMedia = false;  // every value that is there names a picture, sound or video
+    std::string sample;       // the first value that is there
 };
 
 struct CsvDeck {
     Deck deck;
-    char delimiter = '\t';    // as used
-    bool header = false;      // as used
-    std::size_t columns = 0;  // the most any row has
+    char delimiter = '\t';              // as used
+    bool header = false;                // as used
+    std::size_t columns = 0;            // the most any row has
+    std::vector<CsvColumn> columnUses;  // one per column, of the first 256 at most
 };
 
 // One chapter named `chapterName`. Rows whose question and answer are both empty are passed
-// over and counted in the summary. Throws DeckError for a file with no row, or a column
-// choice out of range.
+// over and counted in the summary, and so are the columns not imported. Throws DeckError for a
+// file with no row, or a column choice out of range or used twice.
 CsvDeck ReadCsvDeck(std::string_view bytes, const CsvOptions& options,
                     const std::string& chapterName, const DeckProgress& progress = {});
 // The same for text already made UTF-8 (TextFileToUtf8); facts are counted in `budget` as

@@ -17,9 +17,11 @@
 #include "decks/DeckZip.h"
 #include "decks/KvtmlDeck.h"
 #include "decks/MnemosyneDeck.h"
+#include "decks/UnsavedImport.h"
 #include "decks/XmlDoc.h"
 #include "media/core/BookMediaDir.h"
 #include "platform/FileFaults.h"
+#include "platform/OutsideFile.h"
 #include "platform/PathParts.h"
 
 namespace ovelle {
@@ -35,55 +37,48 @@ struct Fd {
 };
 
 // The deck file, open for reading: an ordinary file (a pipe or device named as a deck cannot
-// hang the program) no larger than `limit`, with its state when opened for the check that it
-// did not change while it was read.
+// hang the program) no larger than `limit`, checked at the end for a change while it was read.
 struct DeckFile {
-    std::string path;
-    Fd f;
-    struct stat opened {};
+    OutsideFile f;
 
-    DeckFile(const std::string& at, std::uint64_t limit) : path(at) {
-        f.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (f.fd < 0 || fstat(f.fd, &opened) != 0) {
-            throw DeckError(std::string("I cannot open it: ") + std::strerror(errno) + ".");
-        }
-        if (!S_ISREG(opened.st_mode)) {
-            throw DeckError("It is not an ordinary file.");
-        }
-        if (static_cast<std::uint64_t>(opened.st_size) > limit) {
-            throw DeckError("It is " + SizeInWords(static_cast<std::uint64_t>(opened.st_size)) +
-                            ", more than the " + SizeInWords(limit) +
-                            " one import may take. Split the deck into smaller ones and import "
-                            "them one by one.");
+    DeckFile(const std::string& path, std::uint64_t limit) {
+        if (const int err = f.Open(path, limit)) {
+            if (err == EFBIG) {
+                throw DeckError("It is " + SizeInWords(f.Size()) + ", more than the " +
+                                SizeInWords(limit) +
+                                " one import may take. Split the deck into smaller ones and "
+                                "import them one by one.");
+            }
+            if (err == EISDIR || err == ENODEV) {
+                throw DeckError("It is not an ordinary file.");
+            }
+            throw DeckError(std::string("I cannot open it: ") + std::strerror(err) + ".");
         }
     }
 
     // The whole file, read through the file layer (and its faults).
     std::string ReadAll() {
-        std::string bytes(static_cast<std::size_t>(opened.st_size), '\0');
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const long n = ReadFileSome(f.fd, path, got, bytes.data() + got, bytes.size() - got);
-            if (n < 0) {
-                throw DeckError(std::string("I cannot read it: ") + std::strerror(errno) + ".");
+        std::string bytes;
+        if (!f.ReadAll(bytes)) {
+            if (f.ChangedWhileRead()) {
+                Changed();
             }
-            if (n == 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
+            throw DeckError(std::string("I cannot read it: ") + std::strerror(errno) + ".");
         }
-        bytes.resize(got);
-        CheckUnchanged(got);
         return bytes;
     }
 
     // A file that shrank, grew or was rewritten while it was read is not imported in part.
     void CheckUnchanged(std::uint64_t consumed) const {
-        if (!ReadWhole(f.fd, opened, consumed)) {
-            throw DeckError(std::string("It changed while it was read (") + kFileChangedWhileRead +
-                            "); nothing was imported. Import it again once the program that "
-                            "writes it has finished.");
+        if (consumed != f.Size() || !ReadWhole(f.Descriptor(), f.Opened(), consumed)) {
+            Changed();
         }
+    }
+
+    [[noreturn]] static void Changed() {
+        throw DeckError(std::string("It changed while it was read (") + kFileChangedWhileRead +
+                        "); nothing was imported. Import it again once the program that "
+                        "writes it has finished.");
     }
 };
 
@@ -119,9 +114,9 @@ bool MoveNewFile(const std::string& staged, const std::string& path, std::string
         why = std::strerror(errno);
         return false;
     }
-    Fd in{open(staged.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0) {
-        why = std::strerror(errno);
+    OutsideFile in;
+    if (const int err = in.Open(staged)) {
+        why = std::strerror(err);
         return false;
     }
     Fd out{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
@@ -141,10 +136,7 @@ bool MoveNewFile(const std::string& staged, const std::string& path, std::string
     } made{path};
     std::string chunk(std::size_t{1} << 20, '\0');
     for (;;) {
-        const ssize_t n = read(in.fd, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const long n = in.Read(chunk.data(), chunk.size());
         if (n < 0) {
             why = std::strerror(errno);
             return false;
@@ -223,11 +215,11 @@ DeckRead ReadDeckFile(const std::string& path, const CsvOptions& csv, const Deck
             auto staging = std::make_shared<DeckStaging>(stagingParent);
             DeckBudget budget(limits, staging->Folder());
             // The package is read from the disk entry by entry, never held whole.
-            DeckZip zip(file.f.fd, budget);
+            DeckZip zip(file.f.Descriptor(), budget);
             read.deck = *kind == DeckKind::Anki
                             ? ReadAnkiPackage(zip, staging, progress)
                             : ReadMnemosyneCards(zip, TitleOf(path), staging, progress);
-            file.CheckUnchanged(static_cast<std::uint64_t>(file.opened.st_size));
+            file.CheckUnchanged(file.f.Size());
         } else if (*kind == DeckKind::Kvtml) {
             const std::string bytes = file.ReadAll();
             DeckBudget(limits).HoldWhole(XmlMemoryBound(bytes), "Its vocabulary, once parsed,");
@@ -308,11 +300,13 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
     const bool namesFolder = !book.m_mediaDir.empty();
     std::string folder;
     std::vector<std::string> written;
+    std::vector<std::string> journaled;
     bool madeFolder = false;
     const auto undo = [&] {
         for (const std::string& file : written) {
             unlink(file.c_str());
         }
+        UnjournalImportedMedia(DirectoryPart(folder), journaled);
         if (madeFolder) {
             rmdir(DirectoryPart(folder).c_str());
         }
@@ -336,6 +330,18 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
             madeFolder = true;
         }
         PlaceDeckMedia(deck, folder);
+        // Until the book is saved, what goes into its folder is the import's (UnsavedImport.h).
+        std::vector<std::string> names;
+        for (const DeckMedia& media : deck.media) {
+            names.push_back(FileNamePart(folder + media.name));
+        }
+        std::string cannot;
+        if (!JournalImportedMedia(dir, names, madeFolder, cannot)) {
+            undo();
+            applied.error = "I cannot write in the multimedia folder:\n\n" + dir + "\n\n" + cannot;
+            return applied;
+        }
+        journaled = std::move(names);
         for (const DeckMedia& media : deck.media) {
             const std::string path = folder + media.name;
             std::string why;
@@ -415,8 +421,13 @@ std::string DeckStagingParent(const MPT_Book& book) {
 }
 
 void RemoveDeckMedia(const DeckApplied& applied) {
+    std::vector<std::string> names;
     for (const std::string& path : applied.mediaPaths) {
         unlink(path.c_str());
+        names.push_back(FileNamePart(path));
+    }
+    if (!applied.mediaPaths.empty()) {
+        UnjournalImportedMedia(DirectoryPart(applied.mediaPaths.front()), names);
     }
     if (!applied.madeFolder.empty()) {
         rmdir(applied.madeFolder.c_str());  // only when nothing else went into it since

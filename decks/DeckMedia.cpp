@@ -26,7 +26,9 @@ std::string ExtensionOf(const std::string& name) {
     return Lower(name.substr(dot + 1));
 }
 
-std::string Shorten(const std::string& text) {
+}  // namespace
+
+std::string DeckFactMaker::Shorten(const std::string& text) {
     std::string first = text.substr(0, text.find('\n'));
     if (first.size() > 40) {
         std::size_t cut = 40;
@@ -37,6 +39,8 @@ std::string Shorten(const std::string& text) {
     }
     return first;
 }
+
+namespace {
 
 // The usual extension of a picture by its first bytes (DecodePicture has read it).
 std::string PictureExtensionOf(std::string_view bytes) {
@@ -97,13 +101,11 @@ std::vector<DeckFactMaker::Wanted> DeckFactMaker::MediaOf(const ReducedHtml& fie
 }
 
 void DeckFactMaker::Leave(const std::string& reason, const std::string& what) {
-    Left& left = m_left[reason];
-    if (left.count++ == 0) {
+    std::vector<std::string>& left = m_left[reason];
+    if (left.empty()) {
         m_leftOrder.push_back(reason);
     }
-    if (left.examples.size() < 5) {
-        left.examples.push_back(what);
-    }
+    left.push_back(what);
 }
 
 std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
@@ -244,6 +246,24 @@ std::optional<DeckFact> DeckFactMaker::Make(const ReducedHtml& question, const R
         pending.insert(pending.end(), asked.begin(), asked.end());
     } else {
         place(0, fact.question, question, true);
+        if (fact.question.empty()) {
+            // Named by what it held: the question's files, else its answer or example.
+            std::string what;
+            for (const Wanted& m : MediaOf(question)) {
+                what += (what.empty() ? "" : " and ") + m.name;
+            }
+            if (!answer.text.empty() || !example.text.empty()) {
+                const bool byAnswer = !answer.text.empty();
+                what += (what.empty() ? "" : ", ") + std::string(byAnswer ? "answer" : "example") +
+                        " \"" + Shorten(byAnswer ? answer.text : example.text) + "\"";
+            }
+            if (!what.empty()) {
+                Leave("notes left out because their question could not be carried over", what);
+            } else {
+                ++m_empty;
+            }
+            return std::nullopt;
+        }
     }
     place(1, fact.answer, answer, false);
     if (fact.media[2] == DeckFact::kNoMedia) {
@@ -277,15 +297,18 @@ std::optional<DeckFact> DeckFactMaker::Make(const ReducedHtml& question, const R
 
 void DeckFactMaker::Finish() {
     for (const std::string& reason : m_leftOrder) {
-        const Left& left = m_left[reason];
-        std::string line = std::to_string(left.count) + " " + reason + ": ";
-        for (std::size_t i = 0; i < left.examples.size(); ++i) {
-            line += (i > 0 ? ", " : "") + left.examples[i];
-        }
-        if (left.count > left.examples.size()) {
-            line += ", ...";
+        const std::vector<std::string>& left = m_left[reason];
+        std::string line = std::to_string(left.size()) + " " + reason + ": ";
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            line += (i > 0 ? ", " : "") + left[i];
         }
         m_deck.leftOut.push_back(line);
+    }
+    if (m_empty > 0) {
+        m_deck.leftOut.push_back(
+            std::to_string(m_empty) +
+            (m_empty == 1 ? " note holds no text or file at all and was passed over."
+                          : " notes hold no text or file at all and were passed over."));
     }
 }
 

@@ -42,13 +42,23 @@ public:
         : m_deck(deck), m_source(source), m_budget(budget), m_staging(staging) {}
 
     // `example` holds the other fields joined. Returns the fact; media it needed are added to
-    // the deck once each, however many facts name them. None, with a summary line, for a note
-    // whose field is longer than a book's text may be (the book could not be saved).
+    // the deck once each, however many facts name them. None when the question would be empty
+    // (it was a sound that does not play, a missing file, or nothing): the note is then left
+    // out and named by what it held, never made into a fact no one can answer. None too, with
+    // a summary line, for a note whose field is longer than a book's text may be (the book
+    // could not be saved).
     std::optional<DeckFact> Make(const ReducedHtml& question, const ReducedHtml& answer,
                                  const ReducedHtml& example);
 
+    // Names something not carried over under `reason` (lines are grouped by reason, every
+    // name listed).
+    void Leave(const std::string& reason, const std::string& what);
+
     // Adds the summary lines of what was left out to the deck. Call once, at the end.
     void Finish();
+
+    // A field's text on one line, cut to a length a summary line can hold.
+    static std::string Shorten(const std::string& text);
 
 private:
     enum class Kind { Picture, Sound, Video, Unplayable };
@@ -59,7 +69,6 @@ private:
     static std::vector<Wanted> MediaOf(const ReducedHtml& field);
     // The deck's index of the media file, reading and converting it the first time.
     std::optional<std::size_t> Take(const Wanted& media);
-    void Leave(const std::string& reason, const std::string& what);
 
     Deck& m_deck;
     DeckMediaSource& m_source;
@@ -67,12 +76,9 @@ private:
     DeckStaging& m_staging;
     std::map<std::string, std::optional<std::size_t>> m_taken;
     std::map<std::string, std::size_t> m_names;  // safe name (lower case) -> times used
-    struct Left {
-        std::size_t count = 0;
-        std::vector<std::string> examples;
-    };
-    std::map<std::string, Left> m_left;
+    std::map<std::string, std::vector<std::string>> m_left;
     std::vector<std::string> m_leftOrder;
+    std::size_t m_empty = 0;  // notes with nothing at all in them
 };
 
 }  // namespace ovelle

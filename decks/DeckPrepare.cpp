@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "decks/DeckStaging.h"
 #include "media/core/MediaPath.h"
 #include "media/sound/SoundToWav.h"
+#include "platform/OutsideFile.h"
 #include "platform/PathParts.h"
 
 namespace ovelle {
@@ -74,9 +74,9 @@ void Left(Deck& deck, const std::string& reason, const std::vector<std::string>&
 // A staged media file, whole: what the converters read.
 std::string ReadStaged(const DeckMedia& media, const DeckBudget& budget) {
     budget.HoldWhole(media.size, "The file " + media.name);
-    std::ifstream in(media.path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    OutsideFile in;
+    std::string bytes;
+    if (in.Open(media.path) != 0 || !in.ReadAll(bytes)) {
         throw DeckError("I cannot read the multimedia file " + media.name + " again.");
     }
     return bytes;

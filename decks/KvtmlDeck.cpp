@@ -77,6 +77,8 @@ Deck ReadKvtmlDeck(std::string_view bytes, const std::string& fallbackTitle) {
     std::map<std::string, Entry> entries;
     std::vector<std::string> order;
     std::size_t withMedia = 0;
+    std::string noQuestion;
+    std::size_t noQuestions = 0;
     for (const xmlNode* e : XmlChildren(XmlChild(root, "entries"), "entry")) {
         const xmlNode* q = Translation(e, first);
         const xmlNode* a = Translation(e, second);
@@ -84,6 +86,10 @@ Deck ReadKvtmlDeck(std::string_view bytes, const std::string& fallbackTitle) {
         if (wordList) {
             entry.fact.question = CleanText(XmlText(XmlChild(q, "comment")));
             entry.fact.answer = CleanText(XmlText(XmlChild(q, "text")));
+            if (entry.fact.question.empty()) {
+                // A word without its hint is asked as itself, never as an empty question.
+                std::swap(entry.fact.question, entry.fact.answer);
+            }
         } else {
             entry.fact.question = CleanText(XmlText(XmlChild(q, "text")));
             entry.fact.answer = CleanText(XmlText(XmlChild(a, "text")));
@@ -101,7 +107,13 @@ Deck ReadKvtmlDeck(std::string_view bytes, const std::string& fallbackTitle) {
             }
         }
         withMedia += entry.hasMedia ? 1 : 0;
-        if (entry.fact.question.empty() && entry.fact.answer.empty()) {
+        if (entry.fact.question.empty()) {
+            // No fact without a question; one with only an answer is named.
+            if (!entry.fact.answer.empty()) {
+                noQuestion += (noQuestion.empty() ? "" : ", ") + std::string("answer \"") +
+                              entry.fact.answer.substr(0, entry.fact.answer.find('\n')) + "\"";
+                ++noQuestions;
+            }
             continue;
         }
         const std::string id = XmlAttribute(e, "id");
@@ -142,6 +154,10 @@ Deck ReadKvtmlDeck(std::string_view bytes, const std::string& fallbackTitle) {
     }
     if (deck.chapters.empty()) {
         throw DeckError("There is nothing to import in it.");
+    }
+    if (noQuestions > 0) {
+        deck.leftOut.push_back(std::to_string(noQuestions) +
+                               " entries left out because they have no question: " + noQuestion);
     }
     if (withMedia > 0) {
         deck.leftOut.push_back(std::to_string(withMedia) +

@@ -3,16 +3,48 @@
 // read there, or the file cut short there as if another program rewrote it), so that every
 // reader of outside files is fuzzed on files that fail half-way too, not only on ones that read.
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/FileFaults.h"
 #include "platform/Services.h"
 
 namespace fuzz {
+
+// The input as a file of its own, in memory, named by a path the readers open.
+class MemoryFile {
+public:
+    explicit MemoryFile(std::string_view bytes) : m_fd(memfd_create("fuzz", MFD_CLOEXEC)) {
+        std::size_t done = 0;
+        while (m_fd >= 0 && done < bytes.size()) {
+            const ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) {
+                std::fprintf(stderr, "fuzz: cannot write the input to a memory file\n");
+                std::abort();
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        if (m_fd < 0) {
+            std::fprintf(stderr, "fuzz: memfd_create failed\n");
+            std::abort();
+        }
+    }
+    ~MemoryFile() { close(m_fd); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+
+private:
+    int m_fd;
+};
 
 class ReadFaults final : public ovelle::FileFaults {
 public:

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ReadFaults.h"
 #include "model/Archive.h"
 #include "model/ArchiveDetail.h"
 #include "model/Book.h"
 #include "model/BookCompare.h"
+#include "model/BookFile.h"
 #include "model/ByteReader.h"
 #include "platform/AtomicFile.h"
 
@@ -65,6 +67,31 @@ void CompareStreamed(std::span<const std::uint8_t> bytes, bool ok, const ovelle:
     }
 }
 
+fuzz::ReadFaults& Faults() {
+    static fuzz::ReadFaults faults;
+    return faults;
+}
+
+// The learning file breaks at a place the input picks: it is refused, or (when the reader
+// never needed the bytes past the break) read as the very book the whole file holds.
+void CheckBrokenLoad(std::span<const std::uint8_t> bytes, bool ok, const ovelle::MPT_Book& whole) {
+    if (bytes.empty()) {
+        return;
+    }
+    const fuzz::MemoryFile file(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    Faults().Arm(file.Path(), (bytes.front() * 257u + bytes.back()) % bytes.size(),
+                 (bytes.size() & 1) != 0);
+    ovelle::MPT_Book book;
+    ovelle::ReadError error;
+    const ovelle::LoadResult result = ovelle::LoadBookFile(file.Path(), book, error);
+    Faults().Disarm();
+    if (result == ovelle::LoadResult::Ok &&
+        (!ok || !ovelle::FirstStoredDifference(book, whole).empty())) {
+        Mismatch("a learning file that broke while it was read gave another book", "");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadError error;
     const bool ok = ReadBook(bytes, book, error);
     CompareStreamed(bytes, ok, book, error);
+    CheckBrokenLoad(bytes, ok, book);
     if (!ok) {
         if (error.what.empty() || error.offset > size) {
             Mismatch("a failed read gave no reason or an offset past the end:", Described(error));

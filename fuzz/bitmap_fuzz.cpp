@@ -9,12 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
+#include "fuzz/ReadFaults.h"
 #include "media/core/Bitmap.h"
 #include "media/core/DecodeBitmap.h"
 #include "media/core/FitPicture.h"
+#include "platform/OutsideFile.h"
 
 namespace {
 
@@ -23,27 +27,33 @@ namespace {
     std::abort();
 }
 
-// The bytes as a file, so the file reader itself runs on them.
-std::FILE* AsFile(const std::uint8_t* data, std::size_t size) {
-    const int fd = memfd_create("bitmap", MFD_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
+std::string_view Bytes(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+fuzz::ReadFaults& Faults() {
+    static fuzz::ReadFaults faults;
+    return faults;
+}
+
+// The file breaks at a place the input picks: what is read is still a start of the file, or
+// nothing, or the read error is thrown.
+void CheckBrokenRead(const std::uint8_t* data, std::size_t size) {
+    const fuzz::MemoryFile memory(Bytes(data, size));
+    ovelle::OutsideFile file;
+    if (file.Open(memory.Path()) != 0) {
+        return;
     }
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) {
-            close(fd);
-            return nullptr;
-        }
-        done += static_cast<std::size_t>(n);
+    Faults().Arm(memory.Path(), (data[0] * 257u + data[size - 1]) % size, (size & 1) != 0);
+    std::optional<ovelle::PackedBitmap> dib;
+    try {
+        dib = ovelle::ReadBitmapFile(file);
+    } catch (const std::system_error&) {
     }
-    lseek(fd, 0, SEEK_SET);
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        close(fd);
+    Faults().Disarm();
+    if (dib && (dib->size() > size - 14 || std::memcmp(dib->data(), data + 14, dib->size()) != 0)) {
+        Wrong("a broken read gave what is not the start of the file after its header");
     }
-    return file;
 }
 
 // Large pictures decode correctly but slowly; the fuzzer's time is better spent elsewhere.
@@ -53,8 +63,13 @@ constexpr std::uint64_t kMaxFuzzPixels = std::uint64_t{1} << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace ovelle;
-    std::FILE* file = AsFile(data, size);
-    if (!file) {
+    if (size == 0) {
+        return 0;
+    }
+    CheckBrokenRead(data, size);
+    const fuzz::MemoryFile memory(Bytes(data, size));
+    OutsideFile file;
+    if (file.Open(memory.Path()) != 0) {
         return 0;
     }
     std::optional<PackedBitmap> dib;
@@ -63,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::system_error&) {
         Wrong("a read error on a memory file");
     }
-    std::fclose(file);
+    file.Close();
     if (!dib) {
         return 0;
     }

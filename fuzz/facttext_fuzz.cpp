@@ -24,38 +24,13 @@ namespace {
 }
 
 // A file in memory with a path the text file layer can open.
-class MemoryFile {
-public:
-    explicit MemoryFile(std::string_view bytes) : m_fd(memfd_create("facttext", MFD_CLOEXEC)) {
-        if (m_fd < 0) {
-            Fail("memfd_create failed");
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) {
-                Fail("write failed");
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    ~MemoryFile() { close(m_fd); }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-
-    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
-
-private:
-    int m_fd;
-};
-
 bool FitsOneLine(const std::string& field) {
     return field.size() < ovelle::TextFileReader::kBufferSize - 1 &&
            field.find('\n') == std::string::npos;
 }
 
 void CheckFactText(std::string_view bytes) {
-    const MemoryFile file(bytes);
+    const fuzz::MemoryFile file(bytes);
     ovelle::MPT_Chapter chapter;
     chapter.m_facts.emplace_back().m_question = "kept";
     std::size_t added = 0;
@@ -84,7 +59,7 @@ void CheckFactText(std::string_view bytes) {
     }
     std::string disk;
     ovelle::AppendDiskText(disk, ovelle::FormatFactText(read));
-    const MemoryFile again(disk);
+    const fuzz::MemoryFile again(disk);
     ovelle::MPT_Chapter back;
     if (!ovelle::ReadFactTextFile(again.Path(), back).Ok() ||
         back.m_description != read.m_description || back.m_facts.size() != read.m_facts.size()) {
@@ -103,8 +78,8 @@ void CheckFactText(std::string_view bytes) {
 void CheckStudySheet(std::string_view bytes) {
     // The first byte says where the question sheet ends and the answer sheet begins.
     const std::size_t split = (bytes.size() - 1) * static_cast<unsigned char>(bytes[0]) / 255;
-    const MemoryFile questions(bytes.substr(1, split));
-    const MemoryFile answers(bytes.substr(1 + split));
+    const fuzz::MemoryFile questions(bytes.substr(1, split));
+    const fuzz::MemoryFile answers(bytes.substr(1 + split));
     ovelle::TextFileReader q;
     ovelle::TextFileReader a;
     if (!q.Open(questions.Path()) || !a.Open(answers.Path())) {
@@ -128,7 +103,7 @@ fuzz::ReadFaults& Faults() {
 // The file breaks at a place the input picks: the import must fail and leave the chapter as it
 // was, however far it had got.
 void CheckBrokenImport(std::string_view bytes) {
-    const MemoryFile file(bytes);
+    const fuzz::MemoryFile file(bytes);
     const std::uint64_t at = (static_cast<unsigned char>(bytes.front()) * 257u +
                               static_cast<unsigned char>(bytes.back())) %
                              bytes.size();
@@ -155,8 +130,8 @@ void CheckBrokenStudySheet(std::string_view bytes) {
     const std::string_view aBytes = bytes.substr(1 + split);
     std::string whole;
     {
-        const MemoryFile questions(qBytes);
-        const MemoryFile answers(aBytes);
+        const fuzz::MemoryFile questions(qBytes);
+        const fuzz::MemoryFile answers(aBytes);
         ovelle::TextFileReader q;
         ovelle::TextFileReader a;
         if (!q.Open(questions.Path()) || !a.Open(answers.Path())) {
@@ -169,8 +144,8 @@ void CheckBrokenStudySheet(std::string_view bytes) {
     if (broken.empty()) {
         return;
     }
-    const MemoryFile questions(qBytes);
-    const MemoryFile answers(aBytes);
+    const fuzz::MemoryFile questions(qBytes);
+    const fuzz::MemoryFile answers(aBytes);
     Faults().Arm(inAnswers ? answers.Path() : questions.Path(),
                  static_cast<unsigned char>(bytes.back()) % broken.size(), false);
     ovelle::TextFileReader q;

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "media/core/MediaPath.h"
+#include "platform/OutsideFile.h"
 
 namespace ovelle {
 
@@ -92,7 +93,8 @@ bool IsWav(const std::string& file) {
 // As a stream it starts playing at the data chunk.
 QByteArray Address(const std::string& file, GstPlayer& player) {
     if (IsWav(file)) {
-        player.fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        OutsideFile opened;
+        player.fd = opened.Open(file) == 0 ? opened.Release() : -1;
         if (player.fd >= 0) {
             return QByteArray("fd://") + QByteArray::number(player.fd);
         }

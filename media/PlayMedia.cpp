@@ -5,10 +5,16 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <cstdint>
 
 #include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
+#include "media/core/PlaybackPlace.h"
+#include "media/core/MediaPath.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"
 #include "platform/Services.h"
@@ -28,14 +34,7 @@ constexpr std::int64_t kPollMs = 10;
 // Without blocking, and only an ordinary file counts: a named pipe in the directory would
 // otherwise hang the screen, and a directory or device is no media file.
 bool CanRead(const std::string& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    return regular;
+    return CheckMediaFile(file) == 0;
 }
 
 // After a clip or a picture the keyboard is back where the learner types: the typed-answer box,
@@ -55,6 +54,49 @@ void GiveKeyboardBack(const MediaHost& host) {
     if (host.lockWhilePlaying) {
         host.lockWhilePlaying->setFocus(Qt::OtherFocusReason);
     }
+}
+
+PlaceRect ToPlace(const QRect& r) {
+    return r.isValid() ? PlaceRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1} : PlaceRect{};
+}
+
+// Beside the question's picture and off the answer boxes (PlaybackPlace.h). The window
+// manager's frame is not there before the first showing: a title bar and a thin border are
+// reckoned with for it.
+void PlacePlayback(QWidget& window, const MediaHost& host) {
+    QScreen* screen = host.screen ? host.screen->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int border = std::max(1, caption / 5);
+    PlaybackPlaceInput in;
+    in.area = ToPlace(screen->availableGeometry());
+    in.width = window.width() + 2 * border;
+    in.height = window.height() + caption + border;
+    // Centred across the desktop, a caption-bar height and 10 pixels below its top.
+    in.usualLeft = in.area.left + in.area.Width() / 2 - window.width() / 2;
+    in.usualTop = in.area.top + caption + 10;
+    if (host.screen) {
+        in.screen = ToPlace(PlacedFrame(*host.screen->window()));
+    }
+    if (host.pictureWnd && *host.pictureWnd && (*host.pictureWnd)->isVisible()) {
+        in.picture = ToPlace(PlacedFrame(**host.pictureWnd));
+    }
+    for (QWidget* box : host.keepInView) {
+        if (!box || !box->isVisible()) {
+            continue;
+        }
+        // From where the window server has the screen: Qt's record of it can be stale.
+        const QWidget* owner = box->window();
+        const QPoint client = PlacedFrame(*owner).topLeft() +
+                              (owner->geometry().topLeft() - owner->frameGeometry().topLeft());
+        in.keepInView.push_back(
+            ToPlace(QRect(client + box->mapTo(owner, QPoint(0, 0)), box->size())));
+    }
+    const PlaceRect frame = PlacePlaybackWindow(in);
+    // Qt places a top-level window by its frame's corner.
+    window.move(frame.left, frame.top);
 }
 
 void PlayClip(const std::string& file, const std::string& shown, const MediaHost& host) {
@@ -88,7 +130,7 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
     // The learner goes on typing while it plays; a click on its play bar still activates it.
     window->setAttribute(Qt::WA_ShowWithoutActivating);
-    PlaceBelowCaption(*window, 10);
+    PlacePlayback(*window, host);
     window->show();
     window->Play();
     // Closing the question's picture for this clip can leave no window active: the learner

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 #include "media/PictureDlg.h"
 #include "media/core/MediaPath.h"
@@ -25,6 +26,9 @@ struct MediaHost {
     QPointer<CPictureDlg>* pictureWnd = nullptr;
     // Whether that modeless window offers the large view of a picture too large for it.
     LargeView largeView = LargeView::Offered;
+    // The boxes a playback window must not cover (with the picture window): where the learner
+    // reads the answer or types it.
+    std::vector<QWidget*> keepInView;
 };
 
 // Asks the screen's playback window to close, as its own close button would; harmless when

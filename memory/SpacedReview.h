@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,26 +55,40 @@ struct OpenReport {
     std::string message;
 };
 
+// Thrown by every call that changes the review file when the change could not be written
+// (a read-only folder, a full disk, the file taken by another program for too long); what()
+// is the learner's sentence and names the file. Nothing changed then, in memory or on disk.
+class ReviewFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // NAME.review for NAME.sdz (any other name: NAME.sdz.review is never made; the extension is
 // replaced when there is one).
 std::string ReviewFileFor(const std::string& bookPath);
 
 class SpacedReview {
 public:
-    // Opens NAME.review beside `bookPath` and matches its facts to `book`'s. With `create`
-    // false a missing file gives a review with nothing included (nothing written until the
-    // first change). A damaged file, one of another schema, or one whose facts match none of
-    // the book's is renamed aside (never deleted), reported, and a fresh one used.
+    // Opens NAME.review beside `bookPath` and matches its facts to `book`'s; never null. A
+    // missing file gives a review with nothing included (the file is made at the first
+    // change). A damaged file, one of another schema, or one whose facts match none of the
+    // book's is renamed aside (never deleted), reported, and a fresh one used. The review
+    // follows `book` as it was: after the book's facts or chapters change, open it again.
+    // A book never saved (`bookPath` "") has nothing to remember yet: every change throws
+    // ReviewFileError asking to save it first.
+    // A chapter is known by its description (the n-th of several equal descriptions, in book
+    // order, is one of its own) and, when renamed, by the facts it held.
     static std::unique_ptr<SpacedReview> Open(const std::string& bookPath, const MPT_Book& book,
                                               OpenReport& report);
     virtual ~SpacedReview() = default;
 
     virtual bool IsIncluded(int chapter) const = 0;
     virtual void SetIncluded(int chapter, bool included) = 0;  // committed at once
+    // (every setter and Answer/UndoLast throw ReviewFileError when the file cannot be written)
 
     virtual FsrsSettings Settings() const = 0;
     virtual void SetDesiredRetention(double retention) = 0;  // 0.70 to 0.97
-    virtual int NewPerDay() const = 0;                        // default 20
+    virtual int NewPerDay() const = 0;                       // default 20
     virtual void SetNewPerDay(int count) = 0;
 
     // One row per included chapter, in book order.
@@ -96,9 +111,11 @@ public:
 
 // The fact editor's change of a fact carries its history to the edited text; a no-op when the
 // book has no review file or the fact no history.
-void CarryHistory(const std::string& bookPath, const MPT_Book& bookBefore,
-                  const MPT_Fact& before, const MPT_Fact& after);
-// Save As: the review file copied beside the new name (atomically), when there is one.
+void CarryHistory(const std::string& bookPath, const MPT_Book& bookBefore, const MPT_Fact& before,
+                  const MPT_Fact& after);
+// Save As: the review file copied beside the new name (atomically), when there is one. A
+// review file already there (a book saved over, or a new book, `fromBookPath` "") that is not
+// the book's own is put aside. False, with `error` the learner's reason, when either fails.
 bool CopyReviewFile(const std::string& fromBookPath, const std::string& toBookPath,
                     std::string& error);
 

@@ -14,76 +14,41 @@
 #include "model/BookFileDetail.h"
 #include "model/ByteReader.h"
 #include "platform/AtomicFile.h"
+#include "platform/HeapForLoad.h"
+#include "platform/OutsideFile.h"
 
 namespace ovelle {
 
 namespace {
 
-class Fd {
+// A file read from where it stands, through the one reader of outside files; each read takes
+// as much of `n` as the file gives.
+class FileSource final : public ByteSource {
 public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return m_fd; }
+    explicit FileSource(OutsideFile& file) : m_file(file) {}
+
+    std::ptrdiff_t Read(std::uint8_t* to, std::size_t n) override { return m_file.ReadFull(to, n); }
 
 private:
-    int m_fd;
-};
-
-// A file read from where it stands; each read takes as much of `n` as the file gives.
-class FdSource final : public ByteSource {
-public:
-    explicit FdSource(int fd) : m_fd(fd) {}
-
-    std::ptrdiff_t Read(std::uint8_t* to, std::size_t n) override {
-        std::size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(m_fd, to + got, n - got);
-            if (r < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return -1;
-            }
-            if (r == 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(r);
-        }
-        return static_cast<std::ptrdiff_t>(got);
-    }
-
-private:
-    int m_fd;
+    OutsideFile& m_file;
 };
 
 }  // namespace
 
 LoadResult LoadBookFileBuffered(const std::string& path, MPT_Book& book, ReadError& error,
                                 std::size_t bufferBytes) {
-    // Non-blocking, so that opening a named pipe does not wait for a writer; it is refused
-    // below. Reads from a regular file are not affected.
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.Get() < 0) {
-        return LoadResult::CannotOpen;
-    }
-    struct stat st {};
-    // Only a regular file can be a learning file; a directory, a pipe or a device is not one.
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Only a regular file can be a learning file; a directory, a pipe or a device is not one,
+    // and opening a named pipe does not wait for a writer.
+    OutsideFile file;
+    if (file.Open(path) != 0) {
         return LoadResult::CannotOpen;
     }
     // The file is read in buffer-sized parts, never whole: only the book it holds takes memory.
     // Its size as it is now is the end of the input for every length and count check.
-    FdSource source(fd.Get());
+    FileSource source(file);
     std::unique_ptr<ByteReader> reader;
     try {
-        reader = std::make_unique<ByteReader>(source, static_cast<std::uint64_t>(st.st_size),
-                                              bufferBytes);
+        reader = std::make_unique<ByteReader>(source, file.Size(), bufferBytes);
     } catch (const std::bad_alloc&) {
         book.Reset();
         error.what = "there is not enough memory to hold the book";
@@ -98,6 +63,11 @@ LoadResult LoadBookFileBuffered(const std::string& path, MPT_Book& book, ReadErr
 }
 
 LoadResult LoadBookFile(const std::string& path, MPT_Book& book, ReadError& error) {
+    // A loaded book takes up to about three times its file in memory.
+    struct stat st {};
+    const HeapForLoad heap(::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                               ? 3 * static_cast<std::size_t>(st.st_size)
+                               : 0);
     return LoadBookFileBuffered(path, book, error, kLoadBufferBytes);
 }
 

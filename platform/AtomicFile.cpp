@@ -342,11 +342,8 @@ bool WriteAtomically(const std::string& path, const FileProducer& produce, std::
         why = produceWhy.empty() ? std::strerror(ECANCELED) : produceWhy;
         return false;
     }
-    if (const int injected = Injected(FileStep::Flush, target)) {
-        return fail(injected);
-    }
-    if (fsync(temp.Fd()) != 0) {
-        return fail(errno);
+    if (const int err = SyncFile(temp.Fd(), target)) {
+        return fail(err);
     }
     if (const int injected = Injected(FileStep::Rename, target)) {
         return fail(injected);
@@ -520,11 +517,8 @@ SaveOutcome WriteInPlace(const std::string& target, const FileProducer& produce,
     if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
         return failed(errno, SaveOutcome::FailedPartWritten);
     }
-    if (const int injected = Injected(FileStep::Flush, target)) {
-        return failed(injected, SaveOutcome::FailedPartWritten);
-    }
-    if (fsync(fd) != 0) {
-        return failed(errno, SaveOutcome::FailedPartWritten);
+    if (const int err = SyncFile(fd, target)) {
+        return failed(err, SaveOutcome::FailedPartWritten);
     }
     if (!marker.empty()) {
         if (const int injected = Injected(FileStep::Write, target)) {

@@ -43,10 +43,15 @@ public:
 FileFaults* InstalledFileFaults();
 
 // One read(2) of at most `size` bytes from `fd`, which stands at `offset` of the file at `path`,
-// as every reader of outside files makes it, so that the installed faults reach them all:
+// as OutsideFile (the one reader of outside files) makes it, so the installed faults reach all:
 // the bytes read, 0 at the end, -1 with errno set on a read error. EINTR is retried.
 long ReadFileSome(int fd, const std::string& path, std::uint64_t offset, void* to,
                   std::size_t size);
+
+// fsync(2) of `fd`, the file being saved at `path`, as every save makes it: the installed
+// faults are asked (FileStep::Flush) as it happens, so a test sees it come before the rename
+// that publishes the file. 0, or the errno it failed with.
+int SyncFile(int fd, const std::string& path);
 
 // True when the open file `fd` still has the size and modification time it had in `before`,
 // and `consumed` bytes, all read, are its whole size: a file that shrank, grew or was rewritten

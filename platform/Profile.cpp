@@ -10,7 +10,7 @@
 #include <span>
 
 #include "platform/AtomicFile.h"
-#include "platform/FileFaults.h"
+#include "platform/OutsideFile.h"
 #include "platform/UserDirs.h"
 
 namespace ovelle {
@@ -104,35 +104,16 @@ Line Classify(std::string text) {
 
 FileState ReadLines(const std::string& path, std::vector<Line>& lines) {
     lines.clear();
-    // O_NONBLOCK: a FIFO at the path must not hang the program; only regular files are read.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return FileState::Unreadable;
-    }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const long n = ReadFileSome(fd, path, content.size(), buffer, sizeof buffer);
-        if (n < 0) {
-            close(fd);
-            return FileState::Unreadable;
-        }
-        if (n == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
+    OutsideFile file;
+    if (const int err = file.Open(path)) {
+        return err == ENOENT ? FileState::Missing : FileState::Unreadable;
     }
     // A file cut short while it was read would be written back without its last keys.
-    if (!ReadWhole(fd, st, content.size())) {
-        close(fd);
+    std::string content;
+    if (!file.ReadAll(content)) {
         return FileState::Unreadable;
     }
-    close(fd);
+    file.Close();
 
     std::size_t start = 0;
     while (start < content.size()) {

@@ -41,6 +41,15 @@ FileFaults* InstalledFileFaults() {
     return TheServices().services.fileFaults;
 }
 
+int SyncFile(int fd, const std::string& path) {
+    if (FileFaults* faults = InstalledFileFaults()) {
+        if (const int err = faults->Fail(FileStep::Flush, path)) {
+            return err;
+        }
+    }
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
 long ReadFileSome(int fd, const std::string& path, std::uint64_t offset, void* to,
                   std::size_t size) {
     if (FileFaults* faults = InstalledFileFaults()) {

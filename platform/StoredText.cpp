@@ -33,6 +33,18 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
+// Valid UTF-8 with every character below U+0300, where the combining marks begin: such text is
+// in form C already (every one of those characters is, and none combines with another), so the
+// most common accented texts of Western languages need no normalising.
+bool BelowCombiningMarks(std::string_view utf8) {
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0xCC) {
+            return false;  // the lead byte of U+0300 or above
+        }
+    }
+    return true;
+}
+
 char32_t Windows1252CodePoint(unsigned char c) {
     return (c >= 0x80 && c <= 0x9F) ? kWindows1252High[c - 0x80] : c;
 }
@@ -47,24 +59,6 @@ std::optional<char> Windows1252Byte(char32_t cp) {
         }
     }
     return std::nullopt;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // The code point of the valid sequence of `len` bytes at `p`.
@@ -105,6 +99,24 @@ bool Holds(std::string_view haystack, std::string_view needle) {
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
 
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -272,21 +284,27 @@ std::string JoinInOneForm(const std::vector<StoredPiece>& pieces) {
     return line;
 }
 
-std::string NormalizedUtf8(std::string_view stored) {
-    std::string utf8 = StoredToUtf8(stored);
-    if (IsAscii(utf8)) {
+std::string NormalizedUtf8With(std::string utf8, int utf8procOptions) {
+    // Text below U+0300 has no marks and nothing that composes: it is its own form C. ASCII
+    // stays as it is under every option but folding.
+    if (utf8procOptions == 0 ? BelowCombiningMarks(utf8)
+                             : IsAscii(utf8) && !(utf8procOptions & UTF8PROC_CASEFOLD)) {
         return utf8;
     }
     utf8proc_uint8_t* mapped = nullptr;
-    const utf8proc_ssize_t length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
-                     static_cast<utf8proc_ssize_t>(utf8.size()), &mapped,
-                     static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    const utf8proc_ssize_t length = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+        static_cast<utf8proc_ssize_t>(utf8.size()), &mapped,
+        static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | utf8procOptions));
     const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(mapped, &std::free);
     if (length < 0) {
         return utf8;  // only on memory exhaustion: the text is already valid UTF-8
     }
     return std::string(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(length));
+}
+
+std::string NormalizedUtf8(std::string_view stored) {
+    return NormalizedUtf8With(StoredToUtf8(stored), 0);
 }
 
 bool SameText(std::string_view a, std::string_view b) {

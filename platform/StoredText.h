@@ -68,6 +68,13 @@ std::string JoinInOneForm(const std::vector<StoredPiece>& pieces);
 // UTF-8 in normalisation form C; invalid UTF-8 is first decoded by the rule.
 std::string NormalizedUtf8(std::string_view stored);
 
+// Valid UTF-8 in form C with utf8proc's further options (utf8proc_option_t, such as case
+// folding or dropping marks) applied in the same pass; the text as it was should utf8proc fail.
+std::string NormalizedUtf8With(std::string utf8, int utf8procOptions);
+
+// One code point appended as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Two stored (or typed) texts are the same text: decoded by the rule, both in form C.
 bool SameText(std::string_view a, std::string_view b);
 

@@ -162,24 +162,11 @@ bool TextFileReader::Open(const std::string& path) {
     Close();
     m_failed = false;
     m_error.clear();
-    const int fd = OpenNonBlocking(path, O_RDONLY);
-    if (fd < 0) {
-        m_error = std::strerror(errno);
-        return false;
-    }
     // Only regular files are text files; a directory opens but cannot be read.
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        m_error = std::strerror(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
-        close(fd);
+    if (const int err = m_file.Open(path)) {
+        m_error = std::strerror(err);
         return false;
     }
-    m_fd = fd;
-    m_path = path;
-    m_size = static_cast<std::uint64_t>(st.st_size);
-    m_mtimeSec = st.st_mtim.tv_sec;
-    m_mtimeNsec = st.st_mtim.tv_nsec;
-    m_offset = 0;
     m_buffer.resize(64 * 1024);
     m_at = m_end = 0;
     m_atEnd = false;
@@ -192,26 +179,21 @@ void TextFileReader::Fail(std::string why) {
 }
 
 bool TextFileReader::Fill() {
-    if (m_atEnd || m_failed || m_fd < 0) {
+    if (m_atEnd || m_failed || !m_file.IsOpen()) {
         return false;
     }
-    const long n = ReadFileSome(m_fd, m_path, m_offset, m_buffer.data(), m_buffer.size());
+    const long n = m_file.Read(m_buffer.data(), m_buffer.size());
     if (n < 0) {
         Fail(std::strerror(errno));
         return false;
     }
     if (n == 0) {
         m_atEnd = true;
-        struct stat opened {};
-        opened.st_size = static_cast<off_t>(m_size);
-        opened.st_mtim.tv_sec = static_cast<time_t>(m_mtimeSec);
-        opened.st_mtim.tv_nsec = static_cast<long>(m_mtimeNsec);
-        if (!ReadWhole(m_fd, opened, m_offset)) {
+        if (!m_file.Unchanged()) {
             Fail(kFileChangedWhileRead);
         }
         return false;
     }
-    m_offset += static_cast<std::uint64_t>(n);
     m_at = 0;
     m_end = static_cast<std::size_t>(n);
     return true;
@@ -225,7 +207,7 @@ int TextFileReader::Get() {
 }
 
 std::optional<std::string> TextFileReader::ReadPiece() {
-    if (m_fd < 0 || m_failed) {
+    if (!m_file.IsOpen() || m_failed) {
         return std::nullopt;
     }
     std::string piece;
@@ -256,10 +238,7 @@ std::optional<std::string> TextFileReader::ReadPiece() {
 }
 
 void TextFileReader::Close() {
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
-    }
+    m_file.Close();
 }
 
 }  // namespace ovelle

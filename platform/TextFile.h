@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/OutsideFile.h"
+
 namespace ovelle {
 
 // Appends `text` to `disk` as it is written to a text file: each "\n" as CR LF.
@@ -54,7 +56,7 @@ public:
 
     // False, with Error() saying why, when the file cannot be opened or is no regular file.
     bool Open(const std::string& path);
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file.IsOpen(); }
     // The next piece as fgets gives it in text mode: up to and including "\n", or at most
     // kBufferSize - 1 bytes; nullopt at the end of the file, and from a read error on (a
     // piece is never cut short by one). Failed() tells the two apart.
@@ -73,12 +75,7 @@ private:
     bool Fill();
     void Fail(std::string why);
 
-    int m_fd = -1;
-    std::string m_path;
-    std::uint64_t m_size = 0;  // at opening
-    std::int64_t m_mtimeSec = 0;
-    std::int64_t m_mtimeNsec = 0;
-    std::uint64_t m_offset = 0;  // of the end of the buffer in the file
+    OutsideFile m_file;
     std::string m_buffer;
     std::size_t m_at = 0;
     std::size_t m_end = 0;

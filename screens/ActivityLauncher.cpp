@@ -27,6 +27,8 @@ const char* ActivityName(LearningActivity activity) {
             return "CPLTest";
         case LearningActivity::Review:
             return "Review";
+        case LearningActivity::SpacedReview:
+            return "SpacedReview";
     }
     return "";
 }

@@ -10,6 +10,7 @@
 #include "screens/ChapterListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/ProgressDlg.h"
 
 namespace ovelle {
 
@@ -71,6 +72,7 @@ constexpr ControlSpec kControls[] = {
     {D::kJournal, Ctl::Button, "&Journal", 232, 164, 117, 14},
     {D::kOptions, Ctl::Button, "&Options", 232, 182, 117, 14},
     {D::kHelp, Ctl::Button, "&Help", 8, 208, 60, 14},
+    {D::kProgress, Ctl::Button, "Pro&gress...", 72, 208, 60, 14},
     {IDOK, Ctl::DefButton, "&Done", 232, 206, 117, 16},
 };
 
@@ -113,6 +115,7 @@ CBookInfoDlg::CBookInfoDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kJournal, [this] { OnJournal(); });
     OnClicked(kOptions, [this] { OnOptions(); });
     OnClicked(kHelp, [this] { OnHelp(); });
+    OnClicked(kProgress, [this] { OnProgress(); });
 }
 
 void CBookInfoDlg::OnInitDialog() {
@@ -176,6 +179,13 @@ void CBookInfoDlg::OnOptions() {
     StoreFields();
     COptionsDlg options(this);
     RunAndRefresh(options);
+}
+
+void CBookInfoDlg::OnProgress() {
+    StoreFields();
+    RunProgress(this);
+    theBook.CreateFontsAndBrushes();
+    ShowInformation();
 }
 
 void CBookInfoDlg::OnHelp() {

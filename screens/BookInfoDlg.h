@@ -32,6 +32,7 @@ public:
         kHelp = 112,
         kJournal = 115,
         kOptions = 119,
+        kProgress = 127,
     };
 
 protected:
@@ -45,6 +46,7 @@ private:
     void OnWorkWithChapters();
     void OnJournal();
     void OnOptions();
+    void OnProgress();
     void OnHelp();
     // Stores the fields, runs `screen` modally, then shows the book afresh.
     void RunAndRefresh(Dialog& screen);

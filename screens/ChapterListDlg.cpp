@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "decks/UnsavedImport.h"
 #include "model/Book.h"
 #include "model/LoadStore.h"
 #include "model/LogActivity.h"
@@ -26,7 +27,9 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/ProgressDlg.h"
 #include "screens/Quotes.h"
+#include "screens/ReviewFileAlong.h"
 #include "screens/SearchDlg.h"
 #include "screens/WaitCursor.h"
 #include "textfiles/ChapterLine.h"
@@ -58,6 +61,9 @@ constexpr int kBottomGroupY = 182;
 constexpr int kRow1 = 192;
 constexpr int kRow2 = 208;
 constexpr int kRowH = 14;
+// What Ovelle adds has a group of its own under the others, so theirs stay as they were.
+constexpr int kAddedGroupY = 228;
+constexpr int kAddedRow = 238;
 
 constexpr ControlSpec kControls[] = {
     {D::kCueLeft, Ctl::CueBox, "", 4, 4, 6, 12},
@@ -87,10 +93,9 @@ constexpr ControlSpec kControls[] = {
     {D::kMove, Ctl::Button, "&Move", 48, kRow2, 36, kRowH},
 
     {-1, Ctl::Group, "Facts in Chapter", 92, kBottomGroupY, 168, 44},
-    {D::kEditFacts, Ctl::Button, "Add/Edit &Facts", 97, kRow1, 62, kRowH},
-    {D::kImport, Ctl::Button, "Import", 162, kRow1, 29, kRowH},
-    {D::kExport, Ctl::Button, "Export", 194, kRow1, 29, kRowH},
-    {D::kDecks, Ctl::Button, "Decks...", 226, kRow1, 30, kRowH},
+    {D::kEditFacts, Ctl::Button, "Add/Edit &Facts in Chapter", 97, kRow1, 94, kRowH},
+    {D::kImport, Ctl::Button, "Import", 194, kRow1, 29, kRowH},
+    {D::kExport, Ctl::Button, "Export", 226, kRow1, 30, kRowH},
     {D::kLearn, Ctl::Button, "&Learn", 97, kRow2, 51, kRowH},
     {D::kCplTest, Ctl::Button, "CPL T&est", 151, kRow2, 51, kRowH},
     {D::kReview, Ctl::Button, "&Review", 205, kRow2, 51, kRowH},
@@ -100,9 +105,14 @@ constexpr ControlSpec kControls[] = {
     {D::kMotivation, Ctl::Button, "Mot&ivation", 308, kRow1, 37, kRowH},
     {D::kHelp, Ctl::Button, "&Help", 269, kRow2, 37, kRowH},
     {IDOK, Ctl::Button, "&Done", 308, kRow2, 37, kRowH},
+
+    {-1, Ctl::Group, "More Ways to Learn", 4, kAddedGroupY, 345, 30},
+    {D::kDecks, Ctl::Button, "Decks...", 9, kAddedRow, 75, kRowH},
+    {D::kSpacedReview, Ctl::Button, "S&paced Review...", 88, kAddedRow, 75, kRowH},
+    {D::kProgress, Ctl::Button, "Pro&gress...", 167, kAddedRow, 75, kRowH},
 };
 
-constexpr DialogTemplate kTemplate{353, 228, kControls};
+constexpr DialogTemplate kTemplate{353, 262, kControls};
 
 constexpr const char* kSelectChapter = "You must first select a valid chapter with the mouse!";
 
@@ -129,7 +139,11 @@ constexpr const char* kHelpText =
     "you to focus your efforts very precisely!\n\nYou can Search for a word or phrase in the "
     "facts of all the chapters at once. Options lets you change the font and indent level "
     "spacing for the learning file.\n\nThe Save button lets you save your learning file at any "
-    "time.";
+    "time.\n\nDecks brings in the cards you made in other flash card programs as new chapters, "
+    "and writes your chapters for those programs.\n\nSpaced Review shows you, each day, the facts "
+    "that are due "
+    "in the chapters you include in it, each just before you would forget it. Ovelle keeps what "
+    "you remember in a file beside the learning file.";
 
 int ChapterCount() {
     return static_cast<int>(theBook.m_chapters.size());
@@ -163,6 +177,8 @@ CChapterListDlg::CChapterListDlg(QWidget* parent) : Dialog(parent, kTemplate) {
     OnClicked(kExport, [this] { OnExport(); });
     OnClicked(kImport, [this] { OnImport(); });
     OnClicked(kDecks, [this] { OnDecks(); });
+    OnClicked(kSpacedReview, [this] { OnSpacedReview(); });
+    OnClicked(kProgress, [this] { OnProgress(); });
     OnClicked(kCreateExam, [this] { OnCreateExam(); });
     OnClicked(kStudySheet, [] { CreateStudySheet(); });
     OnClicked(kChecklist, [this] { OnChecklist(); });
@@ -413,6 +429,34 @@ void CChapterListDlg::OnDecks() {
     }
 }
 
+void CChapterListDlg::OnSpacedReview() {
+    if (theBook.m_chapters.empty()) {
+        Svc().dialogs->Tell(kNoChaptersToReview);
+        return;
+    }
+    if (theBook.m_fileName.empty()) {
+        Svc().dialogs->Tell(kReviewNeedsAName);
+        return;
+    }
+    const int sel = List(kList).GetCurSel();
+    theBook.m_activityStart = Svc().clock->Now();
+    if (ActivityLauncher* launcher = InstalledActivityLauncher()) {
+        launcher->Run(LearningActivity::SpacedReview, this);
+    }
+    ApplyFonts();
+    // The review runs over every chapter it includes: the log names none.
+    theBook.m_curChapter = -1;
+    LogActivity(ActivityName(LearningActivity::SpacedReview));
+    Select(sel);
+}
+
+void CChapterListDlg::OnProgress() {
+    const int sel = List(kList).GetCurSel();
+    const std::optional<int> picked = RunProgress(this);
+    ApplyFonts();
+    Select(picked.value_or(sel));
+}
+
 void CChapterListDlg::OnCreateExam() {
     CreateExamSheets(this);
 }
@@ -488,12 +532,16 @@ void CChapterListDlg::OnSave() {
             return;
         }
         if (SaveBookTo(*chosen, false)) {
+            TakeReviewFileAlong(theBook.m_fileName, *chosen);
+            KeepImportedMedia(theBook);
             theBook.m_fileName = *chosen;
             Svc().profile->Write(kLastFileSection, kLastFileKey, theBook.m_fileName);
         }
         return;
     }
-    SaveBookTo(theBook.m_fileName, false);
+    if (SaveBookTo(theBook.m_fileName, false)) {
+        KeepImportedMedia(theBook);
+    }
 }
 
 void CChapterListDlg::OnHelp() {

@@ -31,6 +31,8 @@ public:
         kImport = 121,
         kExport = 122,
         kDecks = 125,
+        kSpacedReview = 126,
+        kProgress = 127,
         kJournal = 115,
         kMotivation = 110,
         kChecklist = 1066,
@@ -57,6 +59,8 @@ private:
     void OnExport();
     void OnImport();
     void OnDecks();
+    void OnSpacedReview();
+    void OnProgress();
     void OnCreateExam();
     void OnChecklist();
     void OnJournal();

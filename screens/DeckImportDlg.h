@@ -1,15 +1,18 @@
 #pragma once
 // Decks from other programs, reached from the chapter list: choose a CSV/TSV, Anki, Mnemosyne
 // or KDE vocabulary file, see its first facts exactly as they will be stored (the CSV options
-// beside them take effect at once), see which chapters will be made and where they go, and
-// import. Pictures, sounds and videos are kept as they come, or, when "Old formats" is
-// checked, made into bitmaps and WAV files for the old Windows program. Reading a long deck
-// (and converting its media) shows its progress and may be stopped; an import is all or
-// nothing and ends with a summary. Export for Other Programs writes the selected chapter (or
-// the whole book) as UTF-8 CSV or TSV.
+// beside them take effect at once; each CSV column is listed with its use: Question, Answer,
+// Example, Append to the answer or Not imported, the choice remembered for the next CSV file),
+// see which chapters will be made and where they go, and import. Pictures, sounds and videos
+// are kept as they come, or, when "Old formats" is checked, made into bitmaps and WAV files for
+// the old Windows program. Reading a long deck (and converting its media) shows its progress
+// and may be stopped; an import is all or nothing and ends with a summary. Export for Other
+// Programs writes the selected chapter (or the whole book) as UTF-8 CSV or TSV; Export for Anki
+// as an Anki package.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "decks/DeckImport.h"
 #include "platform/qt/Dialog.h"
@@ -31,7 +34,7 @@ public:
         kHeader = 1506,
         kQuestionColumn = 1507,
         kAnswerColumn = 1508,
-        kExampleColumn = 1509,
+        kColumns = 1509,
         kPreview = 1510,
         kChapters = 1511,
         kProgress = 1512,
@@ -40,8 +43,16 @@ public:
         kExport = 1515,
         kHelp = 1516,
         kProgressBar = 1517,
-        kOldFormats = 1518,
+        kUseExample = 1518,
+        kUseAppend = 1519,
+        kUseNone = 1520,
+        kExportAnki = 1521,
+        kOldFormats = 1522,
     };
+
+    // Where the CSV columns' uses are remembered in Ovelle.ini.
+    static constexpr const char* kProfileSection = "Decks";
+    static constexpr const char* kProfileColumnsKey = "CsvColumns";
 
     // The first chapter the last import made, for the chapter list to select; none when
     // nothing was imported.
@@ -60,7 +71,11 @@ private:
     void OnStop();
     void OnImport();
     void OnExport();
+    void OnExportAnki();
     void OnHelp();
+    // The selected column (not the question's or the answer's) takes `use`.
+    void OnUse(CsvUse use);
+    void ShowColumns();
 
     // Reads m_path with the CSV options on screen; shows the preview, or the message.
     void ReadDeck(bool showErrors);
@@ -76,6 +91,9 @@ private:
     bool m_stopAsked = false;
     bool m_filling = false;          // options being set by the screen, not the user
     bool m_csvOptionsShown = false;  // the boxes hold what the last CSV read used
+    // The uses of the columns other than the question and the answer, as chosen; empty before
+    // a choice (the file's own defaults then).
+    std::vector<CsvUse> m_uses;
 };
 
 }  // namespace ovelle

@@ -5,9 +5,11 @@
 #include <span>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 #include "media/core/BookMediaDir.h"
 #include "media/core/MediaPath.h"
+#include "memory/SpacedReview.h"
 #include "model/Book.h"
 #include "model/BookText.h"
 #include "platform/DialogService.h"
@@ -187,6 +189,15 @@ void CFactEditDlg::OnOK() {
         return;
     }
     EndDialog(IDOK);
+}
+
+void CFactEditDlg::ApplyTo(MPT_Fact& fact) const {
+    MPT_Fact edited = fact;
+    edited.m_question = m_question;
+    edited.m_answer = m_answer;
+    edited.m_example = m_example;
+    memory::CarryHistory(theBook.m_fileName, theBook, fact, edited);
+    fact = std::move(edited);
 }
 
 void CFactEditDlg::OnCancel() {

@@ -10,6 +10,8 @@
 
 namespace ovelle {
 
+class MPT_Fact;
+
 class CFactEditDlg : public Dialog {
 public:
     explicit CFactEditDlg(QWidget* parent);
@@ -34,6 +36,10 @@ public:
     std::string m_question;
     std::string m_answer;
     std::string m_example;
+
+    // After Done: puts the three texts into `fact`, one of theBook's facts, and carries its
+    // spaced review history to the changed text.
+    void ApplyTo(MPT_Fact& fact) const;
 
 protected:
     void OnInitDialog() override;

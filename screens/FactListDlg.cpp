@@ -224,9 +224,7 @@ void CFactListDlg::OnChange() {
     if (editor.DoModal() == IDOK) {
         // Found again: the facts are held by value, so no reference outlives the editor.
         MPT_Fact& fact = m_chapter->m_facts.at(index);
-        fact.m_question = editor.m_question;
-        fact.m_answer = editor.m_answer;
-        fact.m_example = editor.m_example;
+        editor.ApplyTo(fact);
         ListBox& list = List(kList);
         list.DeleteString(m_sel);
         list.InsertString(m_sel, FormatFactLine(fact));

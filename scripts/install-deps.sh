@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base gstreamer1.0-libav
   gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio pulseaudio pulseaudio-utils ffmpeg openbox
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
@@ -13,9 +13,10 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core xdotool espeak-ng
   fonts-liberation2 librsvg2-bin desktop-file-utils libxml2-utils shared-mime-info man-db dpkg-dev
-  x11-utils libutf8proc-dev libxcb1-dev libdtl-dev
+  x11-utils x11-xserver-utils libutf8proc-dev libxcb1-dev libdtl-dev
   libsqlite3-dev libxml2-dev libzip-dev libzstd-dev libpng-dev libturbojpeg0-dev libgif-dev
   libwebp-dev librsvg2-dev libpango1.0-dev libcairo2-dev kdeedu-kvtml-data sqlite3 zstd python3 tzdata
+  nodejs
 )
 
 missing=()

@@ -7,6 +7,12 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
 jobs=$(nproc)
+# The Anki package reader the export is read back with (a test tool from the npm registry, at
+# the version its lock file holds); its test is skipped where npm cannot install it.
+if command -v npm >/dev/null; then
+  (cd "$top/tests/decks/anki-reader" && npm ci --no-audit --no-fund --silent) ||
+    echo "anki-reader not installed: its test is skipped"
+fi
 
 echo "== the scheduler's reference table, written again by the locked ts-fsrs"
 # Passes with a note where node or the package cannot be had; a different table fails.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/PathParts.h"
 #include "platform/StoredText.h"
@@ -57,6 +58,22 @@ std::optional<std::string> ReadUntil(SheetLines& lines, std::string_view start) 
     return std::nullopt;
 }
 
+// The sheet as the pieces it is made of, each in the form of the file line it came from, so
+// that the sheet can be written in one encoding however the two sheets were saved.
+class SheetText {
+public:
+    SheetText& operator+=(const std::string& piece) {
+        m_pieces.push_back({piece, FormOf(piece)});
+        return *this;
+    }
+    // UTF-8 when any piece is UTF-8 beyond ASCII (Windows-1252 pieces then decoded), else the
+    // pieces byte for byte, as an old sheet of an old book has always been written.
+    std::string Joined() const { return JoinInOneForm(m_pieces); }
+
+private:
+    std::vector<StoredPiece> m_pieces;
+};
+
 }  // namespace
 
 StudySheetPaths StudySheetPathsFor(const std::string& questionSheetPath) {
@@ -72,7 +89,8 @@ StudySheetPaths StudySheetPathsFor(const std::string& questionSheetPath) {
 
 std::string FormatStudySheet(TextFileReader& questionFile, TextFileReader& answerFile,
                              const std::string& fontFace) {
-    std::string sheet = SheetFontHeader(fontFace);
+    SheetText sheet;
+    sheet += SheetFontHeader(fontFace);
     sheet +=
         "Tip: Simply write by hand each correct answer 3 times to reinforce your knowledge.\n\n"
         "After you load this file into your word processor, be certain to format the\n"
@@ -86,9 +104,11 @@ std::string FormatStudySheet(TextFileReader& questionFile, TextFileReader& answe
     SheetLines answers(answerFile);
     // Once the question sheet has ended, the later header lines find nothing either.
     if (const auto book = ReadUntil(questions, "Book Name: ")) {
-        sheet += *book + "\n";
+        sheet += *book;
+        sheet += "\n";
         if (const auto date = ReadUntil(questions, "Date: ")) {
-            sheet += *date + "\n";
+            sheet += *date;
+            sheet += "\n";
             if (const auto name = ReadUntil(questions, "Name: ")) {
                 sheet += *name;
             }
@@ -106,7 +126,9 @@ std::string FormatStudySheet(TextFileReader& questionFile, TextFileReader& answe
             break;
         }
         if (item->starts_with("Chapter: ")) {
-            sheet += "\n" + *item + "\n";
+            sheet += "\n";
+            sheet += *item;
+            sheet += "\n";
             continue;
         }
         // The empty lines under the item.
@@ -127,13 +149,20 @@ std::string FormatStudySheet(TextFileReader& questionFile, TextFileReader& answe
             continue;
         }
         if (*typed == "\n") {
-            sheet += *item + "\n" + *solution + "\n";
+            sheet += *item;
+            sheet += "\n";
+            sheet += *solution;
+            sheet += "\n";
         } else {
-            sheet +=
-                *item + "\n" + WithoutLineEnd(*solution) + " (" + WithoutLineEnd(*typed) + ")\n\n";
+            sheet += *item;
+            sheet += "\n";
+            sheet += WithoutLineEnd(*solution);
+            sheet += " (";
+            sheet += WithoutLineEnd(*typed);
+            sheet += ")\n\n";
         }
     }
-    return sheet;
+    return sheet.Joined();
 }
 
 TextFileResult CreateStudySheet(const StudySheetPaths& paths, const std::string& fontFace) {
@@ -157,7 +186,8 @@ TextFileResult CreateStudySheet(const StudySheetPaths& paths, const std::string&
                 file->Error());
         }
     }
-    return WriteWholeTextFile(paths.study, sheet, "Unable to open file to contain the study sheet!");
+    return WriteWholeTextFile(paths.study, sheet,
+                              "Unable to open file to contain the study sheet!");
 }
 
 std::string StudySheetFinishedMessage(const StudySheetPaths& paths) {

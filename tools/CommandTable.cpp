@@ -57,6 +57,13 @@ bool Parse(const ToolCommand& command, const std::vector<std::string>& words, To
         error = "wrong number of arguments";
         return false;
     }
+    for (const ToolOption& option : command.options) {
+        if (option.required && !parsed.flags.contains(option.name) &&
+            !parsed.values.contains(option.name)) {
+            error = std::string(option.name) + " is needed";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -217,11 +224,11 @@ std::string UsageLine(const ToolCommand& command) {
         line += std::string(" ") + operand;
     }
     for (const ToolOption& option : command.options) {
-        line += std::string(" [") + option.name;
+        line += std::string(option.required ? " " : " [") + option.name;
         for (const char* value : option.values) {
             line += std::string(" ") + value;
         }
-        line += "]";
+        line += option.required ? "" : "]";
     }
     return line;
 }
@@ -285,11 +292,11 @@ void PrintManPage(std::span<const ToolCommand> commands, std::ostream& out) {
             out << " \\fI" << Roff(operand) << "\\fR";
         }
         for (const ToolOption& option : command.options) {
-            out << " [\\fB" << Roff(option.name) << "\\fR";
+            out << (option.required ? " \\fB" : " [\\fB") << Roff(option.name) << "\\fR";
             for (const char* value : option.values) {
                 out << " \\fI" << Roff(value) << "\\fR";
             }
-            out << "]";
+            out << (option.required ? "" : "]");
         }
         out << "\n" << Roff(command.summary) << ".\n";
     }

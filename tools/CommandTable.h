@@ -34,6 +34,7 @@ public:
 struct ToolOption {
     const char* name;                 // "--after"
     std::vector<const char*> values;  // names of its values, none for a flag
+    bool required = false;            // shown without brackets; the command line needs it
 };
 
 using ToolHandler = int (*)(const ToolArgs& args, std::ostream& out, std::ostream& err);

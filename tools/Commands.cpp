@@ -2,18 +2,23 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <exception>
-#include <fstream>
 #include <new>
+#include <sstream>
+#include <utility>
 
 #include "model/BookFile.h"
 #include "model/BookStats.h"
+#include "platform/OutsideFile.h"
 #include "tools/AnswerCommand.h"
 #include "tools/BookJsonReader.h"
 #include "tools/BookJsonWriter.h"
 #include "tools/CommandTable.h"
 #include "tools/DeckCommands.h"
 #include "tools/MediaCommands.h"
+#include "tools/ProgressCommand.h"
+#include "tools/ReviewCommands.h"
 #include "tools/TextCommands.h"
 #include "tools/ToolIo.h"
 
@@ -57,24 +62,25 @@ int Build(const ToolArgs& args, std::ostream&, std::ostream& err) {
     const std::string& jsonPath = args.operands[0];
     const std::string& bookPath = args.operands[1];
     // Only an ordinary file: a named pipe would block the command until someone wrote to it.
-    struct stat st {};
-    if (stat(jsonPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        err << kPrefix << "cannot read " << jsonPath << ": it is not a regular file\n";
+    OutsideFile file;
+    if (const int why = file.Open(jsonPath)) {
+        if (why == EISDIR || why == ENODEV) {
+            err << kPrefix << "cannot read " << jsonPath << ": it is not a regular file\n";
+        } else {
+            err << kPrefix << "cannot open " << jsonPath << "\n";
+        }
         return kToolFailed;
     }
-    std::ifstream in(jsonPath, std::ios::binary);
-    if (!in) {
-        err << kPrefix << "cannot open " << jsonPath << "\n";
+    std::string text;
+    if (!file.ReadAll(text)) {
+        err << kPrefix << "cannot read " << jsonPath << "\n";
         return kToolFailed;
     }
+    std::istringstream in(std::move(text));
     MPT_Book book;
     std::string error;
     if (!ReadBookJson(in, book, error)) {
         err << kPrefix << jsonPath << ": " << error << "\n";
-        return kToolFailed;
-    }
-    if (in.bad()) {
-        err << kPrefix << "cannot read " << jsonPath << "\n";
         return kToolFailed;
     }
     return Save(bookPath, book, err) ? kToolOk : kToolFailed;
@@ -134,6 +140,10 @@ int ImportDeck(const ToolArgs& args, std::ostream& out, std::ostream& err) {
 
 int ExportCsv(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     return DeckCommand("export-csv", args, out, err);
+}
+
+int ExportApkg(const ToolArgs& args, std::ostream& out, std::ostream& err) {
+    return DeckCommand("export-apkg", args, out, err);
 }
 
 const std::vector<ToolCommand>& Table() {
@@ -203,14 +213,16 @@ const std::vector<ToolCommand>& Table() {
          {"BOOK.sdz", "FILE"},
          {{"--after", {"N"}},
           {"--columns", {"Q,A[,E]"}},
+          {"--append", {"N"}},
           {"--delimiter", {"C"}},
           {"--no-header", {}},
           {"--old-formats", {}}},
          "add the chapters of a deck other programs wrote (CSV, TSV, Anki .apkg/.colpkg, "
          "Mnemosyne .cards, KDE .kvtml) with its pictures and sounds, save the book and print "
-         "the summary; CSV columns counted from 1 (E 0 for none), C tab , or ;; "
-         "--old-formats: pictures as bitmaps and sounds as WAV files, for the old Windows "
-         "program",
+         "the summary; CSV columns counted from 1 (E 0 for none; without --columns the "
+         "example is the first column naming media files), --append N adds column N (or N,M) "
+         "to the answer on a new line, C tab , or ;; --old-formats: pictures as bitmaps and "
+         "sounds as WAV files, for the old Windows program",
          ImportDeck},
         {"export-csv",
          {"BOOK.sdz", "OUT.csv"},
@@ -218,6 +230,44 @@ const std::vector<ToolCommand>& Table() {
          "question, answer, example and chapter of every fact (or of chapter N) as UTF-8 CSV, "
          "or TSV, for other programs",
          ExportCsv},
+        {"review",
+         {"BOOK.sdz"},
+         {{"--chapter", {"N"}, true},
+          {"--fact", {"M"}, true},
+          {"--rating", {"again|hard|good|easy"}, true},
+          {"--date", {"YYYY-MM-DD"}}},
+         "answer fact M of chapter N (both counted from 1) in spaced review with the rating, "
+         "today or on the date, including the chapter in spaced review when it is not yet, and "
+         "print the day it is due next; writes the review file beside the book only, never the "
+         "book",
+         Review},
+        {"review-log",
+         {"BOOK.sdz"},
+         {},
+         "every spaced review answer as CSV, in the order given: date, chapter, fact, rating, "
+         "verdict, days elapsed, seconds, and the stability, difficulty and due date after it",
+         ReviewLog},
+        {"due",
+         {"BOOK.sdz"},
+         {{"--date", {"YYYY-MM-DD"}}},
+         "for each chapter in spaced review, tab-separated: its number, the facts due today "
+         "or on the date (overdue ones included), the new facts and its description",
+         Due},
+        {"export-apkg",
+         {"BOOK.sdz", "OUT.apkg"},
+         {{"--chapter", {"N"}}},
+         "the book (or chapter N) as an Anki package for Anki, AnkiDroid and Mnemosyne: the "
+         "book a deck, its chapters subdecks, one note (Question, Answer, Example) a fact, "
+         "bitmaps as PNG, sounds as they are; print the summary",
+         ExportApkg},
+        {"progress",
+         {"BOOK.sdz"},
+         {{"--days", {"N"}}, {"--date", {"YYYY-MM-DD"}}, {"--json", {}}},
+         "the Progress screen's figures for the N days (30 unless given) ending on the date "
+         "(today unless given): time learning and editing, spaced review's answers, the "
+         "streaks, what is due on that day and the 30 after it, and each chapter's facts as "
+         "new, learning and known; as tables, or as one JSON object",
+         RunProgress},
     };
     return table;
 }

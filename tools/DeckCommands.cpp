@@ -4,8 +4,12 @@
 #include <set>
 #include <span>
 
+#include <chrono>
+
+#include "decks/AnkiExport.h"
 #include "decks/DeckImport.h"
 #include "decks/DeckPrepare.h"
+#include "decks/UnsavedImport.h"
 #include "platform/AtomicFile.h"
 #include "tools/Commands.h"
 #include "tools/ToolIo.h"
@@ -73,8 +77,8 @@ std::string OneLine(const std::string& message) {
 int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Parsed p;
     std::string why;
-    if (!Parse(args, {"--no-header", "--old-formats"}, {"--after", "--columns", "--delimiter"}, p,
-               why)) {
+    if (!Parse(args, {"--no-header", "--old-formats"},
+               {"--after", "--columns", "--delimiter", "--append"}, p, why)) {
         return Usage(err, why);
     }
     CsvOptions csv;
@@ -114,6 +118,22 @@ int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ost
         csv.question = *q - 1;
         csv.answer = *a - 1;
         csv.example = *e - 1;
+    }
+    if (const auto c = p.values.find("--append"); c != p.values.end()) {
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t comma = c->second.find(',', from);
+            const auto n = Number(c->second.substr(from, comma - from), 1, 10000);
+            if (!n) {
+                return Usage(err, "--append takes columns counted from 1, as N or N,M, not '" +
+                                      c->second + "'");
+            }
+            csv.append.push_back(*n - 1);
+            if (comma == std::string::npos) {
+                break;
+            }
+            from = comma + 1;
+        }
     }
     const std::string& bookPath = p.operands[0];
     MPT_Book book;
@@ -155,6 +175,7 @@ int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ost
         RemoveDeckMedia(applied);
         return kToolFailed;
     }
+    KeepImportedMedia(book);
     for (const std::string& line : DeckSummary(read.deck, applied)) {
         out << line << "\n";
     }
@@ -198,6 +219,45 @@ int ExportCsv(const std::vector<std::string>& args, std::ostream& err) {
     return kToolOk;
 }
 
+int ExportApkg(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Parsed p;
+    std::string why;
+    if (!Parse(args, {}, {"--chapter"}, p, why)) {
+        return Usage(err, why);
+    }
+    MPT_Book book;
+    if (!Load(p.operands[0], book, err)) {
+        return kToolFailed;
+    }
+    book.m_fileName = p.operands[0];
+    std::vector<const MPT_Chapter*> chapters;
+    if (const auto c = p.values.find("--chapter"); c != p.values.end()) {
+        const auto n = Number(c->second, 1, static_cast<int>(book.m_chapters.size()));
+        if (!n) {
+            return Usage(err, "--chapter takes a chapter of the book counted from 1 (it has " +
+                                  std::to_string(book.m_chapters.size()) + "), not '" + c->second +
+                                  "'");
+        }
+        chapters.push_back(book.m_chapters[static_cast<std::size_t>(*n - 1)].get());
+    } else {
+        for (const auto& chapter : book.m_chapters) {
+            chapters.push_back(chapter.get());
+        }
+    }
+    const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+    const AnkiExported exported = ExportAnkiPackage(book, chapters, p.operands[1], nowMs);
+    if (!exported.Ok()) {
+        err << kToolPrefix << OneLine(exported.error) << "\n";
+        return kToolFailed;
+    }
+    for (const std::string& line : AnkiExportSummary(exported)) {
+        out << line << "\n";
+    }
+    return Finish(out, err);
+}
+
 }  // namespace
 
 std::optional<int> RunDeckCommand(const std::vector<std::string>& args, std::ostream& out,
@@ -210,6 +270,9 @@ std::optional<int> RunDeckCommand(const std::vector<std::string>& args, std::ost
     }
     if (args[0] == "export-csv") {
         return ExportCsv(args, err);
+    }
+    if (args[0] == "export-apkg") {
+        return ExportApkg(args, out, err);
     }
     return std::nullopt;
 }

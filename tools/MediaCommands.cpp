@@ -4,15 +4,17 @@
 
 #include <cerrno>
 #include <charconv>
+#include <span>
 
+#include "decks/PngBytes.h"
 #include "media/core/Bitmap.h"
 #include "media/core/BookMediaDir.h"
 #include "media/core/FitPicture.h"
 #include "media/core/MediaPath.h"
 #include "media/core/ReadPicture.h"
+#include "platform/AtomicFile.h"
 #include "platform/PathParts.h"
 #include "tools/Commands.h"
-#include "tools/PngFile.h"
 #include "tools/ToolIo.h"
 
 namespace ovelle {
@@ -51,11 +53,9 @@ const char* FileState(const std::string& mediaDir, const std::string& name, Medi
     if (!path.file) {
         return "refused";
     }
-    const int fd = OpenMediaFile(*path.file);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? "missing" : "unreadable";
+    if (const int err = CheckMediaFile(*path.file)) {
+        return err == ENOENT || err == ENOTDIR ? "missing" : "unreadable";
     }
-    close(fd);
     if (kind == MediaKind::Picture) {
         // Bitmaps are checked as always; the other formats can only be told good by decoding.
         const bool bitmap = AsciiLower(name.substr(name.size() - 3)) == "bmp";
@@ -111,7 +111,10 @@ int PictureToPng(const ToolArgs& args, std::ostream&, std::ostream& err) {
         picture = PaintPicture(*picture, fit, *windowWidth, *windowHeight);
     }
     std::string why;
-    if (!WritePngFile(out, *picture, why)) {
+    const std::optional<std::string> png = EncodePng(*picture, why);
+    if (!png ||
+        !WriteFileAtomically(
+            out, std::span(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()), why)) {
         err << kPrefix << "cannot write " << out << ": " << why << "\n";
         return kToolFailed;
     }

@@ -60,15 +60,19 @@ std::vector<std::string> Items(const std::string& decoded) {
 
 }  // namespace
 
-std::string AnswerKey(std::string_view text, const AnswerOptions& options) {
-    int flags = UTF8PROC_STABLE | UTF8PROC_COMPOSE;
+std::string CaseAndMarksKey(const std::string& utf8, const AnswerOptions& options) {
+    int flags = 0;
     if (options.ignoreCase) {
         flags |= UTF8PROC_CASEFOLD;
     }
     if (options.ignoreAccents) {
         flags |= UTF8PROC_STRIPMARK;
     }
-    std::string key = MapUtf8(StoredToUtf8(text), flags);
+    return MapUtf8(utf8, flags);
+}
+
+std::string AnswerKey(std::string_view text, const AnswerOptions& options) {
+    std::string key = CaseAndMarksKey(StoredToUtf8(text), options);
     if (options.ignoreSpaces) {
         key = TidySpaces(key);
     }

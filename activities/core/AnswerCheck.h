@@ -39,6 +39,10 @@ bool AnswerIsRight(std::string_view stored, std::string_view typed, const Answer
 // and tidied as the options say. Two texts are equal under the options when their keys are.
 std::string AnswerKey(std::string_view text, const AnswerOptions& options);
 
+// Text (UTF-8) in form C, folded and without marks as the options' case and accent rules say:
+// what AnswerKey and the difference of a wrong answer compare.
+std::string CaseAndMarksKey(const std::string& utf8, const AnswerOptions& options);
+
 // The answers the stored one accepts, decoded to UTF-8: the whole answer first, then (with
 // alternatives) each item that is not empty.
 std::vector<std::string> AcceptedAnswers(std::string_view stored, const AnswerOptions& options);

@@ -1,6 +1,5 @@
 #include "activities/core/AnswerDiff.h"
 
-#include <utf8proc.h>
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
@@ -24,16 +23,9 @@ struct Side {
 Side SideOf(const std::string& nfc, const AnswerOptions& options) {
     Side side;
     side.chars = Graphemes(CodePointsOf(nfc));
-    int flags = UTF8PROC_STABLE | UTF8PROC_COMPOSE;
-    if (options.ignoreCase) {
-        flags |= UTF8PROC_CASEFOLD;
-    }
-    if (options.ignoreAccents) {
-        flags |= UTF8PROC_STRIPMARK;
-    }
     side.keys.reserve(side.chars.size());
     for (const std::u32string& c : side.chars) {
-        side.keys.push_back(MapUtf8(Utf8Of(c), flags));
+        side.keys.push_back(CaseAndMarksKey(Utf8Of(c), options));
     }
     return side;
 }

@@ -16,8 +16,15 @@ inline constexpr const char* kCplFileFailed = "Unable to open the file for the a
 // The header line a fresh CPL file holds: the font the book's texts are in.
 std::string CplFileHeader(const std::string& fontFace);
 
+// Where the CPL file's previous generation is kept: "NAME (previous CPL).txt" beside
+// "NAME.sdz". A fact text file like the CPL file itself, so Import brings it back as a chapter.
+std::string PreviousCplFileName(const std::string& bookFile);
+
 // Starts the CPL file of the learning file `bookFile` anew, holding only its header, whole or
-// not at all. False, with the system's reason in `why`, when it could not be written.
+// not at all. A CPL file that holds more than its header line is first kept, byte for byte and
+// atomically, as the previous generation (replacing the one before); when that cannot be
+// written the CPL file is left as it is. False, with the system's reason in `why`, when either
+// could not be written.
 bool StartCplFile(const std::string& bookFile, const std::string& fontFace, std::string& why);
 
 // The CPL file of the remembered learning file; "" when no learning file is remembered.

@@ -2,9 +2,6 @@
 
 #include <utf8proc.h>
 
-#include <cstdlib>
-#include <memory>
-
 #include "platform/StoredText.h"
 
 namespace ovelle {
@@ -16,10 +13,8 @@ std::u32string CodePointsOf(std::string_view utf8) {
 std::string Utf8Of(std::u32string_view chars) {
     std::string out;
     out.reserve(chars.size());
-    utf8proc_uint8_t buffer[4];
     for (const char32_t c : chars) {
-        const utf8proc_ssize_t n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buffer);
-        out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+        AppendUtf8(out, c);
     }
     return out;
 }
@@ -62,23 +57,7 @@ std::string TrimWhiteSpace(std::string_view utf8) {
 }
 
 std::string MapUtf8(const std::string& utf8, int flags) {
-    bool ascii = true;
-    for (const char c : utf8) {
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    }
-    // ASCII is its own form C and has no marks; only folding changes it.
-    if (ascii && !(flags & UTF8PROC_CASEFOLD)) {
-        return utf8;
-    }
-    utf8proc_uint8_t* mapped = nullptr;
-    const utf8proc_ssize_t length = utf8proc_map(
-        reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
-        static_cast<utf8proc_ssize_t>(utf8.size()), &mapped, static_cast<utf8proc_option_t>(flags));
-    const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(mapped, &std::free);
-    if (length < 0) {
-        return utf8;  // only on memory exhaustion: the text is valid UTF-8
-    }
-    return std::string(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(length));
+    return NormalizedUtf8With(utf8, flags);
 }
 
 std::vector<std::u32string> Graphemes(std::u32string_view chars) {

@@ -18,7 +18,7 @@ bool IsWhiteSpace(char32_t c);
 bool IsPunctuation(char32_t c);
 std::string TrimWhiteSpace(std::string_view utf8);
 
-// utf8proc_map with `flags` (utf8proc_option_t); the text as it was should utf8proc fail.
+// The text in form C with utf8proc's further options `flags` (utf8proc_option_t).
 std::string MapUtf8(const std::string& utf8, int flags);
 
 // The text as user-perceived characters (extended grapheme clusters): a letter with its

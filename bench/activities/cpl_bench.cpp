@@ -21,25 +21,14 @@
 #include "activities/core/AnswerCheck.h"
 #include "model/Book.h"
 #include "platform/Clock.h"
-#include "platform/DialogService.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/StoredText.h"
 #include "platform/qt/QtWaiter.h"
+#include "tests/support/core/YesDialogs.h"
 
 namespace ovelle {
 namespace {
-
-class OkDialogs : public DialogService {
-public:
-    MsgAnswer Message(const std::string&, MsgButtons buttons, MsgIcon) override {
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-    }
-    std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return {}; }
-    std::optional<std::uint32_t> ChooseColor(std::uint32_t) override { return {}; }
-    std::optional<LogFont> ChooseFont(const LogFont&) override { return {}; }
-    void SetWaitCursor(bool) override {}
-};
 
 // Time that moves only when a pause asks it to.
 class SteppingClock : public Clock {
@@ -212,7 +201,7 @@ int main(int argc, char** argv) {
     if (scratch == nullptr) {
         return 1;
     }
-    ovelle::OkDialogs dialogs;
+    ovelle::test::YesDialogs dialogs;
     ovelle::SteppingClock clock;
     ovelle::Profile profile(std::string(scratch) + "/Ovelle.ini");
     ovelle::QtWaiter waiter(clock, [&clock](std::int64_t ms) { clock.Advance(ms); });

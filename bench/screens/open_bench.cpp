@@ -19,30 +19,18 @@
 
 #include "model/Book.h"
 #include "platform/Clock.h"
-#include "platform/DialogService.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/QtWaiter.h"
 #include "screens/ChapterListDlg.h"
 #include "screens/FactListDlg.h"
+#include "tests/support/core/YesDialogs.h"
 
 namespace ovelle {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Every question is answered Yes, every message OK, every file dialog cancelled.
-class YesDialogs : public DialogService {
-public:
-    MsgAnswer Message(const std::string&, MsgButtons buttons, MsgIcon) override {
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-    }
-    std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return {}; }
-    std::optional<std::uint32_t> ChooseColor(std::uint32_t) override { return {}; }
-    std::optional<LogFont> ChooseFont(const LogFont&) override { return {}; }
-    void SetWaitCursor(bool) override {}
-};
 
 std::string Padded(int n) {
     std::string digits = std::to_string(n);
@@ -293,7 +281,7 @@ int main(int argc, char** argv) {
     if (scratch == nullptr) {
         return 1;
     }
-    ovelle::YesDialogs dialogs;
+    ovelle::test::YesDialogs dialogs;
     ovelle::SystemClock clock;
     ovelle::Profile profile(std::string(scratch) + "/Ovelle.ini");
     ovelle::QtWaiter waiter;

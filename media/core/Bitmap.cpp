@@ -10,6 +10,7 @@
 
 #include "media/core/LittleEndian.h"
 #include "media/core/MediaPath.h"
+#include "platform/OutsideFile.h"
 
 namespace ovelle {
 
@@ -62,15 +63,15 @@ bool FormIsDrawable(const PackedBitmap& dib) {
 namespace {
 
 // Reads up to `n` bytes at the end of `block`; false when the file ends first.
-bool ReadMore(std::FILE* file, PackedBitmap& block, std::size_t n) {
+bool ReadMore(OutsideFile& file, PackedBitmap& block, std::size_t n) {
     const std::size_t at = block.size();
     block.resize(at + n);
-    const std::size_t got = n == 0 ? 0 : std::fread(block.data() + at, 1, n, file);
-    if (std::ferror(file)) {
+    const long got = n == 0 ? 0 : file.ReadFull(block.data() + at, n);
+    if (got < 0) {
         throw std::system_error(errno ? errno : EIO, std::generic_category(), "read");
     }
-    block.resize(at + got);
-    return got == n;
+    block.resize(at + static_cast<std::size_t>(got));
+    return static_cast<std::size_t>(got) == n;
 }
 
 // The bytes of pixel data a checked header asks for: whole rows, or for run-length data the
@@ -88,12 +89,8 @@ std::uint64_t PixelBytesWanted(const PackedBitmap& dib) {
 
 }  // namespace
 
-std::optional<PackedBitmap> ReadBitmapFile(std::FILE* file) {
-    struct stat st {};
-    if (fstat(fileno(file), &st) != 0) {
-        throw std::system_error(errno, std::generic_category(), "fstat");
-    }
-    const auto length = static_cast<std::uint64_t>(st.st_size);
+std::optional<PackedBitmap> ReadBitmapFile(OutsideFile& file) {
+    const std::uint64_t length = file.Size();
     PackedBitmap fileHeader;
     if (!ReadMore(file, fileHeader, kFileHeaderSize) || fileHeader[0] != 'B' ||
         fileHeader[1] != 'M' || length < kFileHeaderSize) {
@@ -260,14 +257,8 @@ bool BuildBitmapPalette(const PackedBitmap& dib, std::vector<std::uint32_t>& pal
 
 LoadedBitmap LoadBitmapFile(const std::string& path) {
     LoadedBitmap loaded;
-    const int fd = OpenMediaFile(path);
-    if (fd < 0) {
-        loaded.result = BitmapLoad::CannotOpen;
-        return loaded;
-    }
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        close(fd);
+    OutsideFile file;
+    if (file.Open(path) != 0) {
         loaded.result = BitmapLoad::CannotOpen;
         return loaded;
     }
@@ -280,7 +271,7 @@ LoadedBitmap LoadBitmapFile(const std::string& path) {
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
     }
-    std::fclose(file);
+    file.Close();
     if (outOfMemory) {
         loaded.result = BitmapLoad::OutOfMemory;
         return loaded;

@@ -13,6 +13,8 @@
 
 namespace ovelle {
 
+class OutsideFile;
+
 using PackedBitmap = std::vector<std::uint8_t>;
 
 // Header sizes that are read: the 12-byte core header, and the 40-byte information header with
@@ -37,7 +39,7 @@ inline constexpr std::uint64_t kMaxBitmapBytes =
 // returned as its headers alone (CheckBitmap refuses it again), and one they accept gets only
 // the colour table and the pixel bytes its header asks for, however long the file is. A read
 // error of the file itself throws std::system_error.
-std::optional<PackedBitmap> ReadBitmapFile(std::FILE* file);
+std::optional<PackedBitmap> ReadBitmapFile(OutsideFile& file);
 
 std::uint32_t HeaderSize(const PackedBitmap& dib);
 bool IsCoreHeader(const PackedBitmap& dib);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "platform/OutsideFile.h"
 #include "platform/PathParts.h"
 
 namespace ovelle {
@@ -77,19 +78,9 @@ MediaPath MakeMediaPath(const std::string& mediaDir, const std::string& storedNa
     return path;
 }
 
-int OpenMediaFile(const std::string& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int why = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-        close(fd);
-        errno = why;
-        return -1;
-    }
-    return fd;
+int CheckMediaFile(const std::string& file) {
+    OutsideFile opened;
+    return opened.Open(file);
 }
 
 MediaKind MediaKindOf(const std::string& name) {

@@ -22,10 +22,10 @@ struct MediaPath {
 
 MediaPath MakeMediaPath(const std::string& mediaDir, const std::string& storedName);
 
-// Opens an ordinary file for reading, without blocking, so a named pipe or a device named as
-// a media file cannot hang the program: a file descriptor, or -1 with errno set (ENOENT or
-// ENOTDIR when there is no such file, EISDIR or ENODEV for what is no ordinary file).
-int OpenMediaFile(const std::string& file);
+// Whether `file` opens as an ordinary file for reading (OutsideFile: a named pipe or a device
+// named as a media file cannot hang the program): 0, or the errno (ENOENT or ENOTDIR when there
+// is no such file, EISDIR or ENODEV for what is no ordinary file).
+int CheckMediaFile(const std::string& file);
 
 enum class MediaKind { Text, Picture, Sound, Video };
 

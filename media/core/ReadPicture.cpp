@@ -1,8 +1,5 @@
 #include "media/core/ReadPicture.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <new>
 
@@ -10,6 +7,7 @@
 #include "media/core/DecodeBitmap.h"
 #include "media/core/DecodePicture.h"
 #include "media/core/MediaPath.h"
+#include "platform/OutsideFile.h"
 #include "platform/PathParts.h"
 
 namespace ovelle {
@@ -20,45 +18,22 @@ namespace {
 // all) and no larger than the largest bitmap.
 PictureRead ReadOtherFormat(const std::string& file, const std::string& shown) {
     PictureRead read;
-    const int fd = OpenMediaFile(file);
-    if (fd < 0) {
-        read.messages = PictureLoadMessages(BitmapLoad::CannotOpen, shown);
+    OutsideFile in;
+    if (const int err = in.Open(file, kMaxBitmapBytes)) {
+        read.messages = PictureLoadMessages(
+            err == EFBIG ? BitmapLoad::TooLarge : BitmapLoad::CannotOpen, shown);
         return read;
     }
-    std::string bytes;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= kMaxBitmapBytes;
-    if (!ok) {
-        close(fd);
-        read.messages = PictureLoadMessages(BitmapLoad::TooLarge, shown);
-        return read;
-    }
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > kMaxBitmapBytes) {
-            ok = false;
-            break;
-        }
-    }
-    close(fd);
     std::string why;
-    if (ok) {
-        try {
+    try {
+        std::string bytes;
+        if (in.ReadAll(bytes)) {
+            in.Close();
             read.picture = DecodePicture(bytes, why);
-        } catch (const std::bad_alloc&) {
-            read.messages = PictureLoadMessages(BitmapLoad::OutOfMemory, shown);
-            return read;
         }
+    } catch (const std::bad_alloc&) {
+        read.messages = PictureLoadMessages(BitmapLoad::OutOfMemory, shown);
+        return read;
     }
     if (!read.picture) {
         read.messages = PictureLoadMessages(

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTreeView>
 
 #include "platform/qt/CenterOver.h"
@@ -108,6 +111,24 @@ MsgAnswer QtDialogService::Message(const std::string& text, MsgButtons buttons, 
     return box.clickedButton() == box.button(QMessageBox::Yes) ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
+namespace {
+
+// The folder asked for when it is there; else the learner's documents folder, else home.
+QString StartFolder(const std::string& asked) {
+    const QString folder = DecodeBytes(asked);
+    if (!asked.empty() && QFileInfo(folder).isDir()) {
+        return folder;
+    }
+    // The platform's choice: the learner's documents folder, not an empty working directory.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
+        return documents;
+    }
+    return QDir::homePath();
+}
+
+}  // namespace
+
 std::optional<std::string> QtDialogService::ChooseFile(const FileDialogRequest& request) {
     ArrowWhileAsking arrow;
     QFileDialog dialog(DialogParent());
@@ -129,8 +150,7 @@ std::optional<std::string> QtDialogService::ChooseFile(const FileDialogRequest& 
         ext.erase(0, 1);
     if (!ext.empty())
         dialog.setDefaultSuffix(DecodeBytes(ext));
-    if (!request.initialDir.empty())
-        dialog.setDirectory(DecodeBytes(request.initialDir));
+    dialog.setDirectory(StartFolder(request.initialDir));
     // A proposed name such as "*.sdz" is only a filter, which the filters already give.
     if (!request.initialName.empty() && !HasWildcard(request.initialName)) {
         dialog.selectFile(DecodeBytes(request.initialName));

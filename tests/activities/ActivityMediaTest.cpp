@@ -5,20 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "activities/CplTestDlg.h"
+#include "activities/DueFactsDlg.h"
 #include "activities/LearnDlg.h"
 #include "activities/ReviewDlg.h"
 #include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
+#include "memory/SpacedReview.h"
+#include "platform/DialogService.h"
+#include "platform/Services.h"
 #include "tests/activities/ActivityTest.h"
 #include "tests/support/core/BitmapBytes.h"
 #include "tests/support/media/FakePlayers.h"
@@ -37,6 +45,11 @@ std::vector<CPictureDlg*> PictureWindows() {
         }
     }
     return out;
+}
+
+std::string Where(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
 }
 
 bool TypingClosed(Dialog& d, int id) {
@@ -68,6 +81,62 @@ protected:
 private:
     std::function<void()> m_action;
     int m_runs = 0;
+};
+
+// Every window and message an activity opens, each with whether a clip was playing as it
+// opened; each window is closed again at once and each message answered OK.
+class OpeningWatch : public QObject, public DialogService {
+public:
+    OpeningWatch(const test::FakePlayers& players, const QWidget& screen)
+        : m_players(players), m_screen(screen), m_before(Svc()) {
+        Services watched = m_before;
+        watched.dialogs = this;
+        InstallServices(watched);
+        qApp->installEventFilter(this);
+    }
+    ~OpeningWatch() override {
+        qApp->removeEventFilter(this);
+        InstallServices(m_before);
+    }
+    struct Opening {
+        std::string what;
+        bool clipPlaying;
+    };
+    const std::vector<Opening>& Openings() const { return m_openings; }
+
+    MsgAnswer Message(const std::string& text, MsgButtons, MsgIcon) override {
+        m_openings.push_back({text, Playing()});
+        return MsgAnswer::Ok;
+    }
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {
+        return m_before.dialogs->ChooseFile(request);
+    }
+    std::optional<std::uint32_t> ChooseColor(std::uint32_t initial) override {
+        return m_before.dialogs->ChooseColor(initial);
+    }
+    std::optional<LogFont> ChooseFont(const LogFont& initial) override {
+        return m_before.dialogs->ChooseFont(initial);
+    }
+    void SetWaitCursor(bool) override {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow() && dialog != &m_screen &&
+            !dynamic_cast<PlaybackWindow*>(watched)) {
+            m_openings.push_back({dialog->metaObject()->className(), Playing()});
+            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        }
+        return false;
+    }
+
+private:
+    bool Playing() const { return m_players.Last() && m_players.Last()->isVisible(); }
+
+    const test::FakePlayers& m_players;
+    const QWidget& m_screen;
+    Services m_before;
+    std::vector<Opening> m_openings;
 };
 
 class ActivityMediaTest : public test::ActivityTest {
@@ -162,6 +231,46 @@ TEST_F(ActivityMediaTest, ASoundQuestionAndASoundAnswerPlayOneAfterTheOther) {
     EXPECT_EQ(closedToTyping, (std::vector<bool>{true, true}));
 }
 
+// Spaced review shows a due fact as Learn does, but the answer only once it is asked for: the
+// picture question in the screen's picture window, the sound question played at once, the
+// sound answer when the answer is shown, after which the keyboard is back on the rating.
+TEST_F(ActivityMediaTest, SpacedReviewShowsPicturesAndPlaysTheSoundAnswerOnlyWhenShown) {
+    MakePicture("dog.bmp");
+    MakeMediaFile("sound.wav");
+    MakeMediaFile("reply.WAV");
+    UseChapter({{"dog.bmp", "Dog", ""}, {"sound.wav", "reply.WAV", ""}});
+    theBook.m_fileName = dir.File("media.sdz");
+    memory::OpenReport report;
+    const std::unique_ptr<memory::SpacedReview> review =
+        memory::SpacedReview::Open(theBook.m_fileName, theBook, report);
+    review->SetIncluded(0, true);
+    CDueFactsDlg dlg(nullptr, *review);
+    std::vector<bool> closedToTyping;
+    DuringClips during([&] { closedToTyping.push_back(TypingClosed(dlg, CDueFactsDlg::kTyped)); });
+    Step([this](Dialog& d) {
+        ASSERT_EQ(PictureWindows().size(), 1u);
+        EXPECT_EQ(PictureWindows()[0]->parentWidget(), &d);
+        EXPECT_TRUE(players.Plays().empty());
+        Type(d, CDueFactsDlg::kTyped, "Dog");
+        Press(d, CDueFactsDlg::kShowAnswer);
+        EXPECT_TRUE(players.Plays().empty()) << "a text answer plays nothing";
+        PressKey(d, Qt::Key_Return);
+    });
+    Step([this](Dialog& d) {
+        EXPECT_TRUE(PictureWindows().empty()) << "a sound question closes the picture window";
+        EXPECT_EQ(Played(), std::vector<std::string>{"sound.wav"}) << "the answer waits";
+        Press(d, CDueFactsDlg::kShowAnswer);
+        EXPECT_EQ(Played(), (std::vector<std::string>{"sound.wav", "reply.WAV"}));
+        EXPECT_TRUE(TypingClosed(d, CDueFactsDlg::kTyped)) << "the rating is being chosen";
+        EXPECT_EQ(d.focusWidget(), d.Control(CDueFactsDlg::kGood));
+        PressKey(d, Qt::Key_Return);
+    });
+    Step([](Dialog& d) { Press(d, CDueFactsDlg::kDone); });
+    Run(dlg);
+    EXPECT_EQ(closedToTyping, (std::vector<bool>{true, true}));
+    EXPECT_EQ(review->Memory({0, 1})->lastRating, memory::Rating::Good);
+}
+
 TEST_F(ActivityMediaTest, AnswerFirstPlaysTheSoundAnswerAndAsksForTheQuestion) {
     MakeMediaFile("hello.wav");
     UseChapter({{"Greeting", "hello.wav", ""}, {"Q2", "A2", ""}});
@@ -233,9 +342,8 @@ TEST_F(ActivityMediaTest, AQuickNextInReviewNeverPlaysTheSkippedFactsSound) {
         // Review lets the screen take waiting clicks at every step of a fact: the first
         // chance (with the boxes still empty) queues the second Next for the next chance,
         // which comes once the sound question's name is in its box.
-        QTimer::singleShot(0, &d, [&d] {
-            QTimer::singleShot(0, &d, [&d] { Press(d, CReviewDlg::kNext); });
-        });
+        QTimer::singleShot(
+            0, &d, [&d] { QTimer::singleShot(0, &d, [&d] { Press(d, CReviewDlg::kNext); }); });
         Press(d, CReviewDlg::kNext);
         EXPECT_EQ(Text(d, CReviewDlg::kQuestion), "What meows?");
         EXPECT_EQ(Text(d, CReviewDlg::kAnswer), "Cat");
@@ -266,7 +374,8 @@ TEST_F(ActivityMediaTest, APictureExampleOpensTheModalPictureWindow) {
 
 // The picture question's window opens at the top of the desktop, over the question; the boxes
 // the learner reads the answer in or types it into stay below it, on every screen and at any
-// scale (this test also runs at QT_SCALE_FACTOR=2).
+// scale (this test also runs at QT_SCALE_FACTOR=2). A clip played meanwhile (the fact's
+// example sound) opens its playback window where it covers neither the picture nor those boxes.
 TEST_F(ActivityMediaTest, PictureWindowLeavesTheAnswerBoxesInView) {
     struct Row {
         const char* screen;
@@ -289,41 +398,52 @@ TEST_F(ActivityMediaTest, PictureWindowLeavesTheAnswerBoxesInView) {
          {CReviewDlg::kAnswer}},
     };
     MakePicture("dog.bmp");
+    MakeMediaFile("bark.wav");
+    players.SetLength("bark.wav", 5000);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.screen);
-        UseChapter({{"dog.bmp", "Dog", ""}, {"Q2", "A2", ""}});
+        UseChapter({{"dog.bmp", "Dog", "bark.wav"}, {"Q2", "A2", ""}});
         int checked = 0;
+        const auto onDesktop = [](const QWidget* box) {
+            return QRect(box->mapToGlobal(QPoint(0, 0)), box->size());
+        };
         const auto check = [&](Dialog& d) {
             const auto windows = PictureWindows();
             ASSERT_EQ(windows.size(), 1u);
             const QRect picture = windows[0]->frameGeometry();
             for (const int id : row.boxes) {
-                const QWidget* box = d.Control(id);
-                const QRect onDesktop(box->mapToGlobal(QPoint(0, 0)), box->size());
-                EXPECT_FALSE(onDesktop.intersects(picture))
-                    << "box " << id << " at " << onDesktop.y() << ".." << onDesktop.bottom()
+                const QRect box = onDesktop(d.Control(id));
+                EXPECT_FALSE(box.intersects(picture))
+                    << "box " << id << " at " << box.y() << ".." << box.bottom()
                     << ", picture window down to " << picture.bottom();
                 ++checked;
             }
         };
-        // Review shows the fact within the press (and takes waiting clicks meanwhile).
-        const bool review = std::string(row.screen) == "Review";
-        Step([&](Dialog& d) {
-            Press(d, row.next);
-            if (review) {
-                check(d);
-                Press(d, IDOK);
+        const auto checkClip = [&](Dialog& d) {
+            const auto windows = PictureWindows();
+            ASSERT_EQ(windows.size(), 1u) << "the picture stays while the clip plays";
+            ASSERT_NE(players.Last(), nullptr);
+            const QRect clip = players.Last()->frameGeometry();
+            const QRect picture = windows[0]->frameGeometry();
+            const std::string where = "playback window " + Where(clip) + ", picture window " +
+                                      Where(picture) + ", screen " + Where(d.frameGeometry());
+            EXPECT_FALSE(clip.intersects(picture)) << where;
+            for (const int id : row.boxes) {
+                const QRect box = onDesktop(d.Control(id));
+                EXPECT_FALSE(clip.intersects(box)) << where << ", box " << id << " " << Where(box);
             }
-        });
-        if (!review) {
-            Step([&](Dialog& d) {
-                check(d);
-                Press(d, IDOK);
-            });
-        }
+            const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(desktop.contains(clip)) << where << ", desktop " << Where(desktop);
+            ++checked;
+        };
+        Step([&](Dialog& d) { Press(d, row.next); });
+        Step([&](Dialog& d) { check(d); });
+        Step([](Dialog& d) { Press(d, CActivityDlg::kExample); });
+        Then([&](Dialog& d) { checkClip(d); });
+        Step([](Dialog& d) { Press(d, IDOK); });
         const std::unique_ptr<Dialog> dlg = row.make();
         Run(*dlg);
-        EXPECT_EQ(checked, static_cast<int>(row.boxes.size()));
+        EXPECT_EQ(checked, static_cast<int>(row.boxes.size()) + 1);
     }
 }
 
@@ -356,6 +476,39 @@ TEST_F(ActivityMediaTest, TheTypedAnswerKeepsTheKeyboardThroughPicturesAndClips)
     });
     Run(dlg);
     EXPECT_EQ(typedHadKeyboard, std::vector<bool>{true}) << "while the clip played";
+}
+
+// The buttons every activity has stop a playing clip before they open anything: no journal,
+// help, fact editor, example or message comes up over a sound still playing.
+TEST_F(ActivityMediaTest, TheCommonButtonsStopTheClipBeforeTheyOpenAnything) {
+    struct Row {
+        const char* button;
+        int id;
+    };
+    const Row rows[] = {
+        {"Journal", CLearnDlg::kJournal},   {"Help", CLearnDlg::kHelp},
+        {"Edit", CLearnDlg::kEdit},         {"Example", CLearnDlg::kExample},
+        {"Previous", CLearnDlg::kPrevious},
+    };
+    MakeMediaFile("long.wav");
+    players.SetLength("long.wav", 60'000);
+    MakePicture("example.bmp");
+    UseChapter({{"long.wav", "A long sound", "example.bmp"}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        CLearnDlg dlg(nullptr);
+        OpeningWatch watch(players, dlg);
+        DuringClips during([&dlg, &row] {
+            test::ScreenTest::Press(dlg, row.id);
+            test::ScreenTest::Press(dlg, CLearnDlg::kDone);
+        });
+        Step([](Dialog& d) { Press(d, CLearnDlg::kNext); });
+        Run(dlg);
+        EXPECT_EQ(during.Runs(), 1);
+        ASSERT_EQ(watch.Openings().size(), 1u);
+        EXPECT_FALSE(watch.Openings()[0].clipPlaying)
+            << watch.Openings()[0].what << " opened while the clip played";
+    }
 }
 
 }  // namespace

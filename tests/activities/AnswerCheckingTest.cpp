@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,8 +42,24 @@ const std::vector<FactTexts> kCapitals = {
     {"Capital of Italy?", "Rome", ""},
 };
 
-// What a sighted learner sees marked in the difference: the text of each underlined and each
-// struck-through run, row by row ("answer" row first), as "u:ri s:ir".
+// WCAG's contrast ratio of two colours, from 1 (none) to 21 (black on white).
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a sighted learner sees marked in the difference: the text of each marked run, row by
+// row, "a:" in the answer's row and "t:" in the typed one, as "a:ri t:ir". Every marked run
+// must be legible: underlined, never struck through, on a background of its own that its
+// letters stand out from, so colour is never the only sign and no letter is hidden.
 std::string MarkedRuns(Dialog& d) {
     auto* label = qobject_cast<QLabel*>(d.Control(CActivityDlg::kDifference));
     if (!label) {
@@ -46,20 +67,33 @@ std::string MarkedRuns(Dialog& d) {
     }
     QTextDocument doc;
     doc.setHtml(label->text());
+    const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
+    auto* table = frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.front());
+    if (!table) {
+        return "no table";
+    }
     std::string runs;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const bool under = format.fontUnderline();
-            const bool struck = format.fontStrikeOut();
-            if (!under && !struck) {
-                continue;
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                for (auto f = it.currentBlock().begin(); !f.atEnd(); ++f) {
+                    const QTextFragment fragment = f.fragment();
+                    const QTextCharFormat format = fragment.charFormat();
+                    const std::string text =
+                        fragment.text().replace(QChar(0xA0), QLatin1Char(' ')).toStdString();
+                    EXPECT_FALSE(format.fontStrikeOut()) << text;
+                    if (!format.fontUnderline()) {
+                        EXPECT_EQ(format.background().style(), Qt::NoBrush) << text;
+                        continue;
+                    }
+                    EXPECT_NE(format.background().style(), Qt::NoBrush) << text;
+                    const QColor back = format.background().color();
+                    EXPECT_NE(back, label->palette().color(QPalette::Window)) << text;
+                    EXPECT_GE(Contrast(format.foreground().color(), back), 7.0) << text;
+                    runs += std::string(runs.empty() ? "" : " ") + (r == 0 ? "a:" : "t:") + text;
+                }
             }
-            // Colour alone never marks: a marked run is coloured and underlined or struck.
-            EXPECT_TRUE(format.foreground().color() != Qt::black) << fragment.text().toStdString();
-            runs += std::string(runs.empty() ? "" : " ") + (under ? "u:" : "s:") +
-                    fragment.text().replace(QChar(0xA0), QLatin1Char(' ')).toStdString();
         }
     }
     return runs;
@@ -237,6 +271,63 @@ TEST_F(AnswerCheckingTest, TheLongestSummaryFits) {
     RunScreen<CCplTestDlg>();
 }
 
+// After a wrong answer the difference is legible and whole, at either scale: a short one shows
+// both rows at once, a long typed answer scrolls to its last letter instead of being cut at
+// the screen's edge. (Run again with QT_SCALE_FACTOR=2.)
+TEST_F(AnswerCheckingTest, DifferenceInViewShortAndLong) {
+    const std::string longAnswer =
+        "the quick brown fox jumps over the lazy dog while the learner keeps on typing";
+    struct Case {
+        const char* name;
+        std::string typed;
+        bool scrolls;
+    };
+    const Case cases[] = {{"espana", "espana", false}, {"long", longAnswer + longAnswer, true}};
+    const auto check = [](const Case& c) {
+        return [&c](Dialog& d) {
+            auto* label = qobject_cast<QLabel*>(d.Control(CActivityDlg::kDifference));
+            ASSERT_NE(label, nullptr);
+            auto* area = qobject_cast<QScrollArea*>(label->parentWidget()->parentWidget());
+            ASSERT_NE(area, nullptr);
+            EXPECT_TRUE(d.rect().contains(area->geometry())) << "the area is on the screen";
+            EXPECT_EQ(MarkedRuns(d).empty(), false);
+            QScrollBar* across = area->horizontalScrollBar();
+            EXPECT_EQ(across->maximum() > 0, c.scrolls);
+            QScrollBar* down = area->verticalScrollBar();
+            if (!c.scrolls) {
+                EXPECT_EQ(down->maximum(), 0) << "both rows in view without scrolling";
+            }
+            // Scrolled to the end, the label's last pixel is in view: nothing is cut.
+            across->setValue(across->maximum());
+            down->setValue(down->maximum());
+            const QRect shown = area->viewport()->rect();
+            const QRect labelInViewport(label->mapTo(area->viewport(), QPoint(0, 0)),
+                                        label->size());
+            EXPECT_LE(labelInViewport.right(), shown.right());
+            EXPECT_LE(labelInViewport.bottom(), shown.bottom());
+            EXPECT_GE(label->width(), label->sizeHint().width()) << "the label is not squeezed";
+            EXPECT_EQ(area->focusPolicy(), Qt::NoFocus) << "no extra tab stop";
+        };
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theBook.Reset();
+        UseChapter({{"Country?",
+                     "espa\xC3\xB1"
+                     "a " +
+                         longAnswer,
+                     ""}});
+        Step([](Dialog& d) { PressKey(d, Qt::Key_Return); });
+        TypeAndEnter(c.typed);
+        Step(check(c));
+        RunScreen<CLearnDlg>();
+        Step([](Dialog& d) { PressKey(d, Qt::Key_Return); });
+        TypeAndEnter(c.typed);
+        Step(check(c));
+        RunScreen<CCplTestDlg>();
+    }
+}
+
 // Learn: the Checking button, then an answer that only the chosen option makes right.
 TEST_F(AnswerCheckingTest, LearnTakesTheOptionsChosenFromItsButton) {
     UseChapter(kCapitals);
@@ -247,7 +338,7 @@ TEST_F(AnswerCheckingTest, LearnTakesTheOptionsChosenFromItsButton) {
     TypeAndEnter("paris");
     Step([](Dialog& d) {
         EXPECT_EQ(Text(d, CLearnDlg::kQuestion), "Capital of France?") << "wrong while exact";
-        EXPECT_EQ(MarkedRuns(d), "u:P s:p");
+        EXPECT_EQ(MarkedRuns(d), "a:P t:p");
         Press(d, CActivityDlg::kChecking);
     });
     Then([](Dialog& d) {
@@ -299,7 +390,7 @@ TEST_F(AnswerCheckingTest, CplTestCountsAndLogsByTheVerdict) {
         EXPECT_EQ(box->textCursor().selectedText().toStdString(), "Rome");
         EXPECT_EQ(d.focusWidget(), box);
         EXPECT_EQ(PlainDifference(d), "Answer: Rome | Typed: rom");
-        EXPECT_EQ(MarkedRuns(d), "u:e");  // the case is forgiven, the missing "e" is not
+        EXPECT_EQ(MarkedRuns(d), "a:e");  // the case is forgiven, the missing "e" is not
         const std::string words =
             "Right answer: “Rome”. You typed: “rom”. “e” missing at character 4.";
         EXPECT_EQ(Description(d, CActivityDlg::kDifference), words);
@@ -327,7 +418,7 @@ TEST_F(AnswerCheckingTest, WithEveryOptionOffCplTestIsExact) {
     TypeAndEnter("paris");
     Step([](Dialog& d) {
         EXPECT_EQ(Text(d, CCplTestDlg::kTyped), "Paris");
-        EXPECT_EQ(MarkedRuns(d), "u:P s:p");
+        EXPECT_EQ(MarkedRuns(d), "a:P t:p");
         EXPECT_EQ(Text(d, CCplTestDlg::kMastered), "0");
     });
     RunScreen<CCplTestDlg>();
@@ -346,7 +437,7 @@ TEST_F(AnswerCheckingTest, TheDifferenceOfAListIsAgainstTheNearestItem) {
     Step([](Dialog& d) {
         EXPECT_EQ(Text(d, CCplTestDlg::kTyped), "car; automobile");
         EXPECT_EQ(PlainDifference(d), "Answer: automobile | Typed: automobil");
-        EXPECT_EQ(MarkedRuns(d), "u:e");
+        EXPECT_EQ(MarkedRuns(d), "a:e");
     });
     dialogs.ExpectMessage(
         "Congratulations!\n\nYou have finished all of the facts correctly.\n\nPress Restart to "

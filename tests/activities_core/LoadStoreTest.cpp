@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "tests/support/core/ServicesFixture.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/core/TinyTmpfs.h"
+#include "textfiles/FactText.h"
+#include "textfiles/TextFileResult.h"
 
 namespace ovelle {
 namespace {
@@ -419,6 +422,89 @@ TEST(CplFileStart, OnAFullDiskKeepsWhatTheFileHeld) {
     disk.Unfill();
     EXPECT_TRUE(StartCplFile(book, "Arial", why)) << why;
     EXPECT_EQ(ReadAllBytes(cpl), BytesOf("CPL Chapter using Fontname: Arial\r\n"));
+}
+
+// Starting the CPL file anew never loses the wrong answers it held: they are kept as its
+// previous generation, which the chapter list's Import reads as a chapter.
+TEST_F(LoadStoreTest, CplFileWithFactsIsKeptAsThePreviousGeneration) {
+    const std::string kHeader = "CPL Chapter using Fontname: Arial\r\n";
+    const std::string kWrong = kHeader + "Capital of Spain?\r\nMadrid\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> cpl;       // none: no CPL file yet
+        std::optional<std::string> previous;  // an older previous generation
+        std::optional<std::string> expected;  // the previous generation afterwards
+    };
+    const Case cases[] = {
+        {"no CPL file", std::nullopt, std::nullopt, std::nullopt},
+        {"header only", kHeader, std::nullopt, std::nullopt},
+        {"header only keeps the older one", kHeader, "older", "older"},
+        {"header and blank lines", kHeader + "\r\n \r\n", std::nullopt, std::nullopt},
+        {"wrong answers", kWrong, std::nullopt, kWrong},
+        {"wrong answers replace the older one", kWrong, "older", kWrong},
+        {"no line break after the header", "CPL Chapter using Fontname: Arial", std::nullopt,
+         std::nullopt},
+    };
+    MPT_Book stored;
+    MakeBook(stored, 0);
+    stored.m_fontFace = "Arial";
+    const std::string file = dir.File("Spanish words.sdz");
+    const std::string cpl = dir.File("Spanish words.txt");
+    const std::string previous = dir.File("Spanish words (previous CPL).txt");
+    EXPECT_EQ(PreviousCplFileName(file), previous);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAllBytes(file, BookBytes(stored));
+        std::filesystem::remove(cpl);
+        std::filesystem::remove(previous);
+        if (c.cpl) {
+            WriteAllBytes(cpl, BytesOf(*c.cpl));
+        }
+        if (c.previous) {
+            WriteAllBytes(previous, BytesOf(*c.previous));
+        }
+        ASSERT_EQ(LoadStore(file, "Load"), 1);
+        EXPECT_EQ(ReadAllBytes(cpl), BytesOf(kHeader)) << "the CPL file starts anew";
+        ASSERT_EQ(FileExists(previous), c.expected.has_value());
+        if (c.expected) {
+            EXPECT_EQ(ReadAllBytes(previous), BytesOf(*c.expected));
+        }
+        // The book, its backup, its CPL file and any previous generation; no temporary file.
+        const auto entries = DirectoryEntries(dir.Path());
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const std::string& e) { return e.starts_with("Spanish"); }),
+                  c.expected ? 4 : 3);
+    }
+    // Loaded twice, the wrong answers are still there the second time; Import reads them.
+    WriteAllBytes(cpl, BytesOf(kWrong));
+    ASSERT_EQ(LoadStore(file, "Load"), 1);
+    ASSERT_EQ(LoadStore(file, "Load"), 1);
+    std::unique_ptr<MPT_Chapter> chapter;
+    ASSERT_TRUE(ImportChapterFile(previous, chapter).Ok());
+    EXPECT_EQ(chapter->m_description, "CPL Chapter using Fontname: Arial");
+    ASSERT_EQ(chapter->m_facts.size(), 1u);
+    EXPECT_EQ(chapter->m_facts[0].m_answer, "Madrid");
+}
+
+// When the previous generation cannot be written, the CPL file keeps its wrong answers.
+TEST(CplFileStart, OnAFullDiskTheWrongAnswersStayInTheCplFile) {
+    test::TinyTmpfs disk;
+    if (!disk.Active()) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    const std::string book = disk.File("book.sdz");
+    const std::string cpl = CompanionFileName(book, "txt");
+    const std::string earlier = "CPL Chapter using Fontname: Arial\r\nq\r\na\r\n\r\n";
+    test::WriteAllBytes(cpl, BytesOf(earlier));
+    disk.Fill();
+    std::string why;
+    EXPECT_FALSE(StartCplFile(book, "Arial", why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(ReadAllBytes(cpl), BytesOf(earlier));
+    EXPECT_FALSE(FileExists(PreviousCplFileName(book)));
+    disk.Unfill();
+    EXPECT_TRUE(StartCplFile(book, "Arial", why)) << why;
+    EXPECT_EQ(ReadAllBytes(PreviousCplFileName(book)), BytesOf(earlier));
 }
 
 }  // namespace

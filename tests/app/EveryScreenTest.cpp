@@ -25,8 +25,10 @@
 
 #include "activities/AnswerOptionsDlg.h"
 #include "activities/CplTestDlg.h"
+#include "activities/DueFactsDlg.h"
 #include "activities/LearnDlg.h"
 #include "activities/ReviewDlg.h"
+#include "activities/SpacedReviewDlg.h"
 #include "app/WelcomeDlg.h"
 #include "media/LargePictureDlg.h"
 #include "media/PictureDlg.h"
@@ -40,6 +42,7 @@
 #include "screens/FactListDlg.h"
 #include "screens/JournalDlg.h"
 #include "screens/OptionsDlg.h"
+#include "screens/ProgressDlg.h"
 #include "screens/SearchDlg.h"
 #include "screens/TestOptionsDlg.h"
 #include "tests/screens/EditingBook.h"
@@ -81,6 +84,26 @@ std::unique_ptr<Dialog> OpenLargePicture() {
     return std::make_unique<CLargePictureDlg>(SmallPicture());
 }
 
+// The spaced review screens need the review file of a book saved under a name: one beside the
+// multimedia directory, with the current chapter included, so a fact is due.
+std::unique_ptr<memory::SpacedReview> OpenReview() {
+    theBook.m_fileName = theBook.m_mediaDir + "book.sdz";
+    memory::OpenReport report;
+    std::unique_ptr<memory::SpacedReview> review =
+        memory::SpacedReview::Open(theBook.m_fileName, theBook, report);
+    review->SetIncluded(theBook.m_curChapter, true);
+    return review;
+}
+
+// The due facts screen works on a review its caller keeps; this one keeps its own.
+struct KeptReview {
+    std::unique_ptr<memory::SpacedReview> review = OpenReview();
+};
+class OwnDueFactsDlg : private KeptReview, public CDueFactsDlg {
+public:
+    OwnDueFactsDlg() : CDueFactsDlg(nullptr, *review) {}
+};
+
 // One line per screen.
 const ScreenEntry kScreens[] = {
     {"Welcome", Open<CWelcomeDlg>},
@@ -98,9 +121,12 @@ const ScreenEntry kScreens[] = {
     {"CplTest", Open<CCplTestDlg>},
     {"AnswerOptions", Open<CAnswerOptionsDlg>},
     {"Review", Open<CReviewDlg>},
+    {"SpacedReview", [] { return std::make_unique<CSpacedReviewDlg>(nullptr, OpenReview()); }},
+    {"DueFacts", [] { return std::make_unique<OwnDueFactsDlg>(); }},
     {"Picture", OpenPicture},
     {"LargePicture", OpenLargePicture},
     {"DeckImport", [] { return std::make_unique<CDeckImportDlg>(nullptr, std::size_t{0}); }},
+    {"Progress", Open<CProgressDlg>},
 };
 
 QString Describe(const QWidget* w) {

@@ -15,7 +15,11 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/MainFrame.h"
 #include "app/WelcomeDlg.h"
+#include "decks/DeckImport.h"
+#include "decks/UnsavedImport.h"
+#include "memory/SpacedReview.h"
 #include "model/Archive.h"
 #include "model/Book.h"
 #include "model/BookFile.h"
@@ -33,6 +37,8 @@ using test::FileExists;
 using test::ReadAllBytes;
 using test::WriteAllBytes;
 using Bytes = std::vector<std::uint8_t>;
+
+const std::string kNpmPackage = std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg";
 
 constexpr int kOwner = CWelcomeDlg::kOwner;
 constexpr int kName = CWelcomeDlg::kBookName;
@@ -453,6 +459,103 @@ TEST_F(WelcomeDlgTest, OpenLastFileEditsAndSavesWithoutAsking) {
     EXPECT_EQ(LastFile(), last);
 }
 
+// Closing windows as on any desktop. The main window's close (its button, Alt+F4, a task bar)
+// and the welcome screen's own close act as "Done - Exit Program" while the welcome screen is
+// the only screen; with a screen above it they bring that screen to the front and close
+// nothing; a screen the window manager closes acts as its Esc. Nothing is lost on any path.
+TEST_F(WelcomeDlgTest, ClosingWindowsActsAsOnAnyDesktop) {
+    enum class Closed { MainWindow, Welcome };
+    for (const Closed closed : {Closed::MainWindow, Closed::Welcome}) {
+        SCOPED_TRACE(closed == Closed::MainWindow ? "main window" : "welcome screen");
+        SetLastFile(last);
+        WriteAllBytes(last, BookBytes(lastId));
+        CMainFrame frame;
+        frame.show();
+        // A screen whose Esc closes it (About): the main window's close brings it to the
+        // front; its own close acts as its Esc.
+        ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kAbout);
+        Then([&frame](Dialog&) { frame.close(); });
+        Then([](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CAboutDlg*>(&d), nullptr) << "nothing closed";
+            EXPECT_EQ(QApplication::activeModalWidget(), &d);
+            d.close();
+        });
+        // A screen whose Esc does nothing (the information screen) stays, with what was typed.
+        ThenPressIn<CWelcomeDlg>(kLast);
+        Then([&frame](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+            Type(d, CBookInfoDlg::kOwner, "Ann Changed");
+            frame.close();
+        });
+        Then([](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr) << "nothing closed";
+            EXPECT_EQ(QApplication::activeModalWidget(), &d);
+            d.close();
+        });
+        Then([](Dialog& d) {
+            ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr) << "its Esc does nothing";
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(Text(d, CBookInfoDlg::kOwner), "Ann Changed");
+            Press(d, IDOK);
+        });
+        ThenShows("Ann Changed", "Last Book", true);
+        Then([this](Dialog&) {
+            EXPECT_EQ(OwnerOnDisk(last), "Ann Changed") << "saved on the way back";
+            EXPECT_TRUE(theBook.m_drawingObjectsMade);
+        });
+        Then([&frame, closed](Dialog& d) {
+            if (closed == Closed::MainWindow) {
+                frame.close();
+            } else {
+                d.close();
+            }
+        });
+        CWelcomeDlg welcome(&frame);
+        EXPECT_EQ(Run(welcome), IDOK) << "ended as Done ends it";
+        EXPECT_FALSE(welcome.isVisible());
+        EXPECT_TRUE(frame.isVisible()) << "the program ends when InitInstance returns";
+        // Done's own work: the book dropped, nothing saved or asked.
+        EXPECT_TRUE(theBook.m_chapters.empty());
+        EXPECT_FALSE(theBook.m_drawingObjectsMade);
+        EXPECT_EQ(OwnerOnDisk(last), "Ann Changed");
+        EXPECT_EQ(LastFile(), last);
+        EXPECT_TRUE(dialogs.AllUsed());
+    }
+}
+
+// The main window names the open book from the moment it is loaded, the start-up load
+// included, and the book opened next once that one is loaded.
+TEST_F(WelcomeDlgTest, TheMainWindowsTitleNamesTheOpenBook) {
+    const struct {
+        const char* file;
+        const char* title;
+    } titles[] = {{"", "Ovelle"},
+                  {"/home/ann/Spanish words.sdz", "Spanish words.sdz - Ovelle"},
+                  {"/b/Espa\xF1ol.sdz", "Espa\xC3\xB1ol.sdz - Ovelle"},
+                  {"/b/\xC3\xA9t\xC3\xA9.sdz", "\xC3\xA9t\xC3\xA9.sdz - Ovelle"}};
+    for (const auto& t : titles) {
+        EXPECT_EQ(MainWindowTitle(t.file).toStdString(), t.title) << t.file;
+    }
+
+    SetLastFile(last);
+    const std::string other = dir.File("other.sdz");
+    WriteAllBytes(other, BookBytes({"Otto Other", "Other Book"}));
+    dialogs.ExpectFileDialog(false, other);
+    CMainFrame frame;
+    EXPECT_EQ(frame.windowTitle(), "Ovelle");
+    frame.show();
+    Then([&frame](Dialog&) { EXPECT_EQ(frame.windowTitle(), "last.sdz - Ovelle"); });
+    ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenExistingFile);
+    Then([&frame](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        EXPECT_EQ(frame.windowTitle(), "other.sdz - Ovelle");
+        Press(d, IDOK);
+    });
+    ThenDone();
+    CWelcomeDlg welcome(&frame);
+    Run(welcome);
+}
+
 // The last file vanished after the welcome screen loaded it: Open Last File Used tells so,
 // forgets it, and opens nothing.
 TEST_F(WelcomeDlgTest, OpenLastFileThatHasGoneOpensNothing) {
@@ -513,6 +616,12 @@ TEST_P(WelcomeFailedSaveTest, KeepsTheBookAndTheFileAndSavesElsewhere) {
     const Bytes before = ReadAllBytes(file);
     SetLastFile(file);
     const std::string elsewhere = dir.File("elsewhere.sdz");
+    {
+        // The book's spaced review, which goes with it to the new name.
+        const MPT_Book book;
+        memory::OpenReport report;
+        memory::SpacedReview::Open(file, book, report)->SetNewPerDay(7);
+    }
 
     dialogs.ExpectMessage(c.message(file));
     dialogs.ExpectMessage(SaveElsewhereQuestion(file), MsgButtons::YesNo, MsgIcon::Question,
@@ -534,7 +643,12 @@ TEST_P(WelcomeFailedSaveTest, KeepsTheBookAndTheFileAndSavesElsewhere) {
     if (std::filesystem::exists(sub)) {
         EXPECT_EQ(ReadAllBytes(file), before);
         EXPECT_EQ(test::DirectoryEntries(sub),
-                  (std::vector<std::string>{"book.bak", "book.sdz", "book.txt"}));
+                  (std::vector<std::string>{"book.bak", "book.review", "book.sdz", "book.txt"}));
+        const MPT_Book book;
+        memory::OpenReport report;
+        EXPECT_EQ(memory::SpacedReview::Open(elsewhere, book, report)->NewPerDay(), 7);
+    } else {
+        EXPECT_FALSE(FileExists(dir.File("elsewhere.review")));
     }
     EXPECT_EQ(OwnerOnDisk(elsewhere), "Ann After");
     EXPECT_EQ(LastFile(), elsewhere);
@@ -603,6 +717,81 @@ TEST_F(WelcomeDlgTest, FailedSaveIsDroppedOnlyAfterTwoNoAnswers) {
     EXPECT_EQ(LastFile(), last);
     EXPECT_FALSE(FileExists(elsewhere));
 }
+
+// A deck imported into the book (as the deck screen does it) whose book is then not kept: the
+// media the import wrote go with it, so the folder is as before and a later import is not
+// refused for them; a book that is saved keeps them.
+struct ImportNotKeptCase {
+    const char* name;
+    bool newBook;                    // else the last file, whose save fails
+    std::vector<MsgAnswer> answers;  // to the save questions, in order
+    bool saved;
+};
+
+class WelcomeImportNotKeptTest : public WelcomeDlgTest,
+                                 public ::testing::WithParamInterface<ImportNotKeptCase> {};
+
+TEST_P(WelcomeImportNotKeptTest, TakesItsMediaAwayUnlessSaved) {
+    const ImportNotKeptCase& c = GetParam();
+    SetLastFile(last);
+    const std::string media = c.newBook ? dir.File("new media/") : dir.File("last media/");
+    const std::string saved = dir.File("new.sdz");
+    if (c.newBook) {
+        dialogs.ExpectMessage(kFirstStep);
+        dialogs.ExpectMessage(kNewFileQuestion, MsgButtons::YesNo, MsgIcon::Question,
+                              c.answers.at(0));
+        if (c.answers.size() > 1) {
+            dialogs.ExpectMessage(kLastChanceQuestion, MsgButtons::YesNo, MsgIcon::Exclamation,
+                                  c.answers.at(1));
+        }
+        if (c.saved) {
+            dialogs.ExpectFileDialog(true, saved);
+        }
+        ThenPressIn<CWelcomeDlg>(CWelcomeDlg::kOpenNewFile);
+        ThenPressIn<COptionsDlg>(IDOK);
+    } else {
+        dialogs.ExpectMessage(CouldNotSave(last, ENOSPC));
+        dialogs.ExpectMessage(SaveElsewhereQuestion(last), MsgButtons::YesNo, MsgIcon::Question,
+                              c.answers.at(0));
+        dialogs.ExpectMessage(kLastChanceNamed, MsgButtons::YesNo, MsgIcon::Exclamation,
+                              c.answers.at(1));
+        ThenPressIn<CWelcomeDlg>(kLast);
+    }
+    Then([&](Dialog& d) {
+        ASSERT_NE(dynamic_cast<CBookInfoDlg*>(&d), nullptr);
+        if (c.newBook) {
+            theBook.m_mediaDir = media;  // a new book's media can only go to a folder it names
+        }
+        DeckRead read = ReadDeckFile(kNpmPackage, {}, {}, {}, DeckStagingParent(theBook));
+        ASSERT_TRUE(read.Ok()) << read.error;
+        const DeckApplied applied = ApplyDeck(theBook, read.deck, std::nullopt);
+        ASSERT_TRUE(applied.Ok()) << applied.error;
+        ASSERT_TRUE(std::filesystem::exists(media + "flag.png"));
+        if (!c.newBook) {
+            fileFaults.Add(FileStep::Write, ENOSPC, last);
+        }
+        Press(d, IDOK);
+    });
+    ThenDone();
+    RunWelcome();
+
+    EXPECT_TRUE(dialogs.AllUsed());
+    if (c.saved) {
+        EXPECT_EQ(test::DirectoryEntries(media.substr(0, media.size() - 1)),
+                  (std::vector<std::string>{"flag.png", "hola.wav"}));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(media)) << "the folder the import made is gone";
+    }
+    EXPECT_EQ(FileExists(saved), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WelcomeImportNotKeptTest,
+    ::testing::Values(
+        ImportNotKeptCase{"NewBookDeclined", true, {MsgAnswer::No, MsgAnswer::No}, false},
+        ImportNotKeptCase{"NewBookSaved", true, {MsgAnswer::Yes}, true},
+        ImportNotKeptCase{"FailedSaveGivenUp", false, {MsgAnswer::No, MsgAnswer::No}, false}),
+    [](const ::testing::TestParamInfo<ImportNotKeptCase>& p) { return p.param.name; });
 
 // A folder that refuses new files while the book itself may be written: the book is written
 // in place, with no message at all.

@@ -45,8 +45,7 @@ Picture DecodedMedia(const Deck& deck, const std::string& name) {
 }
 
 TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
-    const std::string bytes =
-        Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg");
+    const std::string bytes = Data("npm-basic.apkg");
     Deck deck = ReadAnkiPackage(bytes, {});
     ASSERT_EQ(deck.chapters.size(), 1u);
     EXPECT_EQ(deck.chapters[0].name, "Languages - Spanish");
@@ -106,12 +105,18 @@ TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
     ASSERT_EQ(deck.chapters.size(), 2u);
     EXPECT_EQ(deck.chapters[0].name, "Geography - Europe");
     ExpectFacts(deck.chapters[0], {{"[...] is the capital of France.", "Paris", "Back extra"},
-                                   {"Paris is the capital of [country].", "France", "Back extra"}});
+                                   {"Paris is the capital of [country].", "France", "Back extra"},
+                                   {"[...].", "Paris is in France", ""},
+                                   {"Paris is in [...].", "France", ""}});
     EXPECT_EQ(deck.chapters[1].name, "Words");
     ExpectFacts(deck.chapters[1], {{"der Hund", "the dog", "noun\nmasculine"},
                                    {"laufen", "to run", ""},
                                    {"pic.png", "a picture", ""},
-                                   {"missing", "", ""}});
+                                   {"missing", "", ""},
+                                   // The optional reverse card's flag "y" is no content.
+                                   {"el gato", "the cat", ""},
+                                   // In a filtered deck: back in its home deck.
+                                   {"la mesa", "the table", ""}});
     EXPECT_TRUE(deck.hadScheduling);
     EXPECT_EQ(deck.picturesConverted, 0u);
     PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
@@ -250,6 +255,13 @@ TEST(AnkiDeck, ClozeNumbersGiveOneFactEach) {
          {{"b then [...] and c", "a"}, {"[...] then a and [hint]", "b, c"}}},
         {"{{c1::x}", {}},
         {"{{c::x}} {{c0::y}}", {}},
+        // Nested: the outer number's card hides the whole, the inner number's only its part.
+        {"{{c1::Paris is in {{c2::France}}}}.",
+         {{"[...].", "Paris is in France"}, {"Paris is in [...].", "France"}}},
+        {"{{c1::a {{c2::b::hb}} c::h1}} {{c3::d}}",
+         {{"[h1] d", "a b c"}, {"a [hb] c d", "b"}, {"a b c [...]", "d"}}},
+        {"{{c1::a {{c2::b}}", {{"{{c1::a [...]", "b"}}},
+        {"x }} {{c1::y}}}}", {{"x }} [...]}}", "y"}}},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, std::string>> got;
@@ -257,6 +269,26 @@ TEST(AnkiDeck, ClozeNumbersGiveOneFactEach) {
             got.emplace_back(f.question, f.answer);
         }
         EXPECT_EQ(got, c.facts) << c.text;
+    }
+}
+
+TEST(AnkiDeck, FieldsOnlyInSectionsAreNoContent) {
+    struct Case {
+        std::vector<std::string> names;
+        std::string templates;
+        std::vector<bool> shown;
+    };
+    const std::vector<Case> cases = {
+        {{"Front", "Back", "Add Reverse"},
+         "{{Front}}\n{{FrontSide}}<hr id=answer>{{Back}}\n{{#Add Reverse}}{{Back}}{{/Add "
+         "Reverse}}\n{{Front}}",
+         {true, true, false}},
+        {{"Text", "Extra"}, "{{cloze:Text}} {{ type:Extra }}", {true, true}},
+        {{"A", "B"}, "{{^B}}x{{/B}} {{!A}}", {true, true}},  // names none: all shown
+        {{"A", "B"}, "{{A}} {{B", {true, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnkiFieldsShown(c.names, c.templates), c.shown) << c.templates;
     }
 }
 
@@ -352,8 +384,7 @@ TEST(AnkiDeck, MediaListsOfBothLayouts) {
 
 TEST(AnkiDeck, DamagedPackagesGiveMessages) {
     test::TempDir dir;
-    const std::string good =
-        Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg");
+    const std::string good = Data("npm-basic.apkg");
     std::string collection;
     {
         DeckZip zip(good, {});

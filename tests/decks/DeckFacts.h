@@ -18,9 +18,12 @@ inline std::string Slurp(const std::string& path) {
     return TextOf(ReadAllBytes(path));
 }
 
-// A file of tests/decks/data.
+// The path of a file of tests/decks/data, and the file's bytes.
+inline std::string DataPath(const std::string& name) {
+    return std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/" + name;
+}
 inline std::string Data(const std::string& name) {
-    return Slurp(std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/" + name);
+    return Slurp(DataPath(name));
 }
 
 struct F {

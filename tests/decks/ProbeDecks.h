@@ -55,13 +55,14 @@ inline std::string AnkiCollection(const TempDir& dir, const std::vector<std::str
         "CREATE TABLE col (models TEXT, decks TEXT);"
         "INSERT INTO col VALUES ('{\"1\": {\"type\": 0}}', '{\"1\": {\"name\": \"Probe\"}}');"
         "CREATE TABLE notes (id INTEGER PRIMARY KEY, mid INTEGER, flds TEXT);"
-        "CREATE TABLE cards (nid INTEGER, ord INTEGER, did INTEGER, type INTEGER);"
+        "CREATE TABLE cards (nid INTEGER, ord INTEGER, did INTEGER, odid INTEGER DEFAULT 0, "
+        "type INTEGER);"
         "CREATE TABLE revlog (id INTEGER);";
     EXPECT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_stmt* note = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO notes VALUES (?, 1, ?)", -1, &note, nullptr);
     sqlite3_stmt* card = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO cards VALUES (?, 0, 1, 0)", -1, &card, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO cards (nid, ord, did, type) VALUES (?, 0, 1, 0)", -1, &card, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         sqlite3_bind_int64(note, 1, static_cast<sqlite3_int64>(i + 1));

@@ -19,26 +19,119 @@ using test::ExpectFacts;
 using test::F;
 using test::Slurp;
 
-const std::vector<F> kPythonFacts = {
-    {"la casa", "the house", "said \"casa\""},
-    {"el perro, el gato", "the dog,\nthe cat", "two lines"},
-    {"caf\xC3\xA9", "coffee", ""},
-    {"  spaced  ", "x;y", "tab\there"},
-};
-
 TEST(CsvDeck, ReadsWhatPythonsCsvModuleWrote) {
+    // The third column names no media file: not imported unless it is appended to the answer
+    // (or, as ovelle-tool's --columns Q,A,E says, chosen as the example).
+    struct Case {
+        const char* what;
+        CsvOptions options;
+        std::vector<F> facts;
+        std::vector<CsvUse> uses;
+        std::string lastLeftOut;
+    };
+    CsvOptions append;
+    append.append = {2};
+    CsvOptions example;
+    example.example = 2;
+    const std::vector<Case> cases = {
+        {"default",
+         {},
+         {{"la casa", "the house", ""},
+          {"el perro, el gato", "the dog,\nthe cat", ""},
+          {"caf\xC3\xA9", "coffee", ""},
+          {"  spaced  ", "x;y", ""}},
+         {CsvUse::Question, CsvUse::Answer, CsvUse::NotImported},
+         "1 column not imported, as chosen: 3 \"Notes\""},
+        {"appended",
+         append,
+         {{"la casa", "the house\nsaid \"casa\"", ""},
+          {"el perro, el gato", "the dog,\nthe cat\ntwo lines", ""},
+          {"caf\xC3\xA9", "coffee", ""},
+          {"  spaced  ", "x;y\ntab\there", ""}},
+         {CsvUse::Question, CsvUse::Answer, CsvUse::AppendToAnswer},
+         "1 line has neither a question nor an answer and was passed over."},
+        {"example",
+         example,
+         {{"la casa", "the house", "said \"casa\""},
+          {"el perro, el gato", "the dog,\nthe cat", "two lines"},
+          {"caf\xC3\xA9", "coffee", ""},
+          {"  spaced  ", "x;y", "tab\there"}},
+         {CsvUse::Question, CsvUse::Answer, CsvUse::Example},
+         "1 line has neither a question nor an answer and was passed over."},
+    };
     for (const char* name : {"python.csv", "python.tsv"}) {
-        SCOPED_TRACE(name);
-        const CsvDeck read = ReadCsvDeck(Data(name), {}, "Spanish");
-        EXPECT_EQ(read.delimiter, std::string(name).ends_with("tsv") ? '\t' : ',');
-        EXPECT_TRUE(read.header);
-        EXPECT_EQ(read.columns, 3u);
-        ASSERT_EQ(read.deck.chapters.size(), 1u);
-        EXPECT_EQ(read.deck.chapters[0].name, "Spanish");
-        ExpectFacts(read.deck.chapters[0], kPythonFacts);
-        ASSERT_EQ(read.deck.leftOut.size(), 1u);
-        EXPECT_EQ(read.deck.leftOut[0],
-                  "1 line has neither a question nor an answer and was passed over.");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.what);
+            const CsvDeck read = ReadCsvDeck(Data(name), c.options, "Spanish");
+            EXPECT_EQ(read.delimiter, std::string(name).ends_with("tsv") ? '\t' : ',');
+            EXPECT_TRUE(read.header);
+            EXPECT_EQ(read.columns, 3u);
+            ASSERT_EQ(read.deck.chapters.size(), 1u);
+            EXPECT_EQ(read.deck.chapters[0].name, "Spanish");
+            ExpectFacts(read.deck.chapters[0], c.facts);
+            ASSERT_EQ(read.columnUses.size(), 3u);
+            std::vector<CsvUse> uses;
+            for (const CsvColumn& column : read.columnUses) {
+                uses.push_back(column.use);
+                EXPECT_FALSE(column.namesMedia);
+            }
+            EXPECT_EQ(uses, c.uses);
+            EXPECT_EQ(read.columnUses[2].name, "Notes");
+            EXPECT_EQ(read.columnUses[2].sample, "said \"casa\"");
+            ASSERT_FALSE(read.deck.leftOut.empty());
+            EXPECT_EQ(read.deck.leftOut[0],
+                      "1 line has neither a question nor an answer and was passed over.");
+            EXPECT_EQ(read.deck.leftOut.back(), c.lastLeftOut);
+        }
+    }
+}
+
+TEST(CsvDeck, ExampleOnlyForAColumnThatNamesMediaFiles) {
+    const std::string text =
+        "uno,one,Voy a la biblioteca.,uno.wav\ndos,two,,dos.wav\ntres,three,Tres.,\n";
+    const CsvDeck read = ReadCsvDeck(text, {}, "x");
+    ExpectFacts(read.deck.chapters[0],
+                {{"uno", "one", "uno.wav"}, {"dos", "two", "dos.wav"}, {"tres", "three", ""}});
+    ASSERT_EQ(read.columnUses.size(), 4u);
+    EXPECT_FALSE(read.columnUses[2].namesMedia);
+    EXPECT_TRUE(read.columnUses[3].namesMedia);
+    EXPECT_EQ(read.columnUses[2].use, CsvUse::NotImported);
+    EXPECT_EQ(read.columnUses[3].use, CsvUse::Example);
+    // A column that is used twice is refused.
+    CsvOptions twice;
+    twice.append = {1};
+    EXPECT_THROW(ReadCsvDeck(text, twice, "x"), DeckError);
+    // A row whose question is empty is left out and named, never a fact.
+    const CsvDeck holes = ReadCsvDeck("q,a\n,only an answer\n", {}, "x");
+    ExpectFacts(holes.deck.chapters[0], {{"q", "a", ""}});
+    EXPECT_EQ(holes.deck.leftOut,
+              std::vector<std::string>{"1 row left out because the question is empty: row 2 "
+                                       "(answer \"only an answer\")"});
+}
+
+TEST(CsvDeck, UsesAreRememberedAsText) {
+    const std::vector<CsvUse> uses = {CsvUse::Answer, CsvUse::NotImported, CsvUse::Question,
+                                      CsvUse::AppendToAnswer, CsvUse::Example};
+    const std::string text = CsvUsesText(uses);
+    EXPECT_EQ(text, "Answer,Not imported,Question,Append to the answer,Example");
+    EXPECT_EQ(ParseCsvUses(text), uses);
+    CsvOptions o;
+    ASSERT_TRUE(CsvOptionsOfUses(uses, o));
+    EXPECT_EQ(o.question, 2);
+    EXPECT_EQ(o.answer, 0);
+    EXPECT_EQ(o.example, 4);
+    EXPECT_EQ(o.append, std::vector<int>{3});
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    for (const Case& c : std::vector<Case>{{"", false},
+                                           {"Question", false},
+                                           {"Question,Question,Answer", false},
+                                           {"Answer,Question,Example,Example", false},
+                                           {"nonsense,Question,Answer", true}}) {
+        CsvOptions any;
+        EXPECT_EQ(CsvOptionsOfUses(ParseCsvUses(c.text), any), c.valid) << c.text;
     }
 }
 
@@ -69,7 +162,13 @@ TEST(CsvDeck, OptionsTakeOverFromDetection) {
     o.answer = 0;
     o.example = -1;
     const CsvDeck read = ReadCsvDeck(text, o, "x");
-    ASSERT_EQ(read.deck.chapters[0].facts.size(), 5u);
+    // "café" has no note: its row has no question and is named, not made into a fact.
+    ASSERT_EQ(read.deck.chapters[0].facts.size(), 4u);
+    EXPECT_EQ(read.deck.leftOut,
+              (std::vector<std::string>{
+                  "1 line has neither a question nor an answer and was passed over.",
+                  "1 row left out because the question is empty: row 4 (answer \"caf\xC3\xA9\")",
+                  "1 column not imported, as chosen: 2"}));
     EXPECT_EQ(read.deck.chapters[0].facts[0].question, "Notes");
     EXPECT_EQ(read.deck.chapters[0].facts[0].answer, "Front");
     EXPECT_EQ(read.deck.chapters[0].facts[0].example, "");
@@ -194,6 +293,9 @@ TEST(KvtmlDeck, EveryShippedVersion2FileReads) {
         facts += deck.FactCount();
         for (const DeckChapter& c : deck.chapters) {
             EXPECT_FALSE(c.facts.empty()) << entry.path();
+            for (const DeckFact& f : c.facts) {
+                EXPECT_FALSE(f.question.empty()) << entry.path() << ": " << f.answer;
+            }
         }
     }
     EXPECT_GT(files, 300u);

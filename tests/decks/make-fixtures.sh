@@ -61,10 +61,14 @@ async function write(name, deck, build) {
 JS
 
 # A Mnemosyne 2 .cards file exported by Mnemosyne itself (Debian's mnemosyne package, driven
-# from Python through its scripting interface): front-to-back, both ways, vocabulary and cloze
-# cards, tags (one nested), and a PNG picture.
+# from Python through its scripting interface): front-to-back, both ways, vocabulary, cloze,
+# sentence and map cards, text with a bare "<" and line breaks, tags (one nested), PNG
+# pictures, and the Anki package above (with a nested cloze note added) brought in through
+# Mnemosyne's own Anki importer, whose notes it keeps as card types "7::...".
 work="$(mktemp -d)"
 convert -size 1200x900 xc:'#00aa00' "$work/pic.png"
+convert -size 64x48 xc:'#ffffff' "$work/blank.png"
+convert -size 64x48 xc:'#ffffff' -fill '#ff0000' -draw 'rectangle 30,20 33,23' "$work/marked.png"
 /usr/bin/python3 "$here/make_mnemosyne_cards.py" "$work/data" "$data/mnemosyne.cards" \
-  "$work/pic.png" >/dev/null
+  "$work/pic.png" "$work/blank.png" "$work/marked.png" "$data/npm-basic.apkg" >/dev/null
 rm -rf "$work"

@@ -8,7 +8,9 @@ each file stored under NAME.
 
 The collection (schema 18): note types in `notetypes` (config protobuf field 1 = kind, 1 for
 cloze), decks in `decks` (nested names joined by 0x1f), notes with fields joined by 0x1f,
-cards naming note, deck and template. The media list is a zstd-compressed protobuf
+cards naming note, deck (and the home deck `odid` of a card in a filtered deck) and template;
+each note type's fields in `fields` and card templates in `templates` (config protobuf
+q_format = 1, a_format = 2). The media list is a zstd-compressed protobuf
 MediaEntries { repeated MediaEntry entries = 1 } with MediaEntry { string name = 1;
 uint32 size = 2; bytes sha1 = 3 }, entry i stored as the zip member "i", itself
 zstd-compressed. A legacy collection.anki2 asks older programs to update, as Anki writes it.
@@ -44,6 +46,11 @@ CREATE TABLE notetypes (id integer not null primary key, name text not null,
 CREATE TABLE decks (id integer primary key not null, name text not null,
   mtime_secs integer not null, usn integer not null, common blob not null,
   kind blob not null);
+CREATE TABLE fields (ntid integer not null, ord integer not null, name text not null,
+  config blob not null, PRIMARY KEY (ntid, ord)) without rowid;
+CREATE TABLE templates (ntid integer not null, ord integer not null, name text not null,
+  mtime_secs integer not null, usn integer not null, config blob not null,
+  PRIMARY KEY (ntid, ord)) without rowid;
 CREATE INDEX ix_cards_nid on cards (nid);
 INSERT INTO col VALUES (1, 0, 0, 0, 18, 0, 0, 0, '', '', '', '', '');
 """
@@ -99,6 +106,21 @@ def read(path):
         return f.read()
 
 
+def templates(ntid, *sides):
+    """SQL rows of a note type's card templates, each (question format, answer format)."""
+    sql = ""
+    for ord_, (qfmt, afmt) in enumerate(sides):
+        config = length_delimited(1, qfmt.encode()) + length_delimited(2, afmt.encode())
+        sql += "INSERT INTO templates VALUES (%d, %d, 'Card %d', 0, 0, X'%s');\n" % (
+            ntid, ord_, ord_ + 1, config.hex())
+    return sql
+
+
+def field_names(ntid, *names):
+    return "".join("INSERT INTO fields VALUES (%d, %d, %s, X'');\n" % (ntid, i, q(n))
+                   for i, n in enumerate(names))
+
+
 def sqlite(path, sql):
     subprocess.run(["sqlite3", path], input=("BEGIN;\n" + sql + "COMMIT;\n").encode(), check=True)
     with open(path, "rb") as f:
@@ -112,7 +134,21 @@ def main():
         sql += "INSERT INTO notetypes VALUES (100, 'Basic', 0, 0, X'');\n"
         sql += "INSERT INTO notetypes VALUES (101, 'Basic (and reversed card)', 0, 0, X'');\n"
         sql += "INSERT INTO notetypes VALUES (102, 'Cloze', 0, 0, X'0801');\n"
+        sql += "INSERT INTO notetypes VALUES (103, 'Basic (optional reversed card)', 0, 0, X'');\n"
+        sql += field_names(100, "Front", "Back", "Notes", "Gender")
+        sql += templates(100, ("{{Front}}", "{{FrontSide}}<hr id=answer>{{Back}}<br>{{Notes}} "
+                                            "{{hint:Gender}}"))
+        sql += field_names(101, "Front", "Back")
+        sql += templates(101, ("{{Front}}", "{{FrontSide}}<hr id=answer>{{Back}}"),
+                         ("{{Back}}", "{{FrontSide}}<hr id=answer>{{Front}}"))
+        sql += field_names(102, "Text", "Back Extra")
+        sql += templates(102, ("{{cloze:Text}}", "{{cloze:Text}}<br>{{Back Extra}}"))
+        sql += field_names(103, "Front", "Back", "Add Reverse")
+        sql += templates(103, ("{{Front}}", "{{FrontSide}}<hr id=answer>{{Back}}"),
+                         ("{{#Add Reverse}}{{Back}}{{/Add Reverse}}",
+                          "{{FrontSide}}<hr id=answer>{{Front}}"))
         sql += "INSERT INTO decks VALUES (1, 'Default', 0, 0, X'', X'');\n"
+        sql += "INSERT INTO decks VALUES (12, 'Filtered Deck 1', 0, 0, X'', X'');\n"
         sql += "INSERT INTO decks VALUES (10, 'Words', 0, 0, X'', X'');\n"
         sql += "INSERT INTO decks VALUES (11, 'Geography' || char(31) || 'Europe', 0, 0, X'', X'');\n"
         notes = [
@@ -122,28 +158,35 @@ def main():
                                 "Back extra")),
             (4, 100, 10, fields('<img src="pic.png">', "a picture")),
             (5, 100, 10, fields("missing", '<img src="gone.png">')),
+            # The flag that asks for the reverse card.
+            (6, 103, 10, fields("el gato", "the cat", "y")),
+            # Nested clozes.
+            (7, 102, 11, fields("{{c1::Paris is in {{c2::France}}}}.", "")),
+            # Moved to a filtered deck for a while; its home deck is odid.
+            (8, 100, (12, 10), fields("la mesa", "the table", "", "")),
         ]
         extra = dict(arg.split("=", 1) for arg in sys.argv[2:])
         if extra:
-            sql += "INSERT INTO decks VALUES (12, 'Media', 0, 0, X'', X'');\n"
+            sql += "INSERT INTO decks VALUES (13, 'Media', 0, 0, X'', X'');\n"
             notes += [
-                (6, 100, 12, fields("uno", "[sound:uno.mp3]")),
-                (7, 100, 12, fields("[sound:dos.ogg]", "two")),
-                (8, 100, 12, fields('sun<br><img src="sun.png">', "the sun")),
-                (9, 100, 12, fields("tres [sound:tres.mp3]", "three")),
-                (10, 100, 12, fields('<img src="star.svg">', "a star")),
+                (9, 100, 13, fields("uno", "[sound:uno.mp3]")),
+                (10, 100, 13, fields("[sound:dos.ogg]", "two")),
+                (11, 100, 13, fields('sun<br><img src="sun.png">', "the sun")),
+                (12, 100, 13, fields("tres [sound:tres.mp3]", "three")),
+                (13, 100, 13, fields('<img src="star.svg">', "a star")),
             ]
         card = 1000
         for nid, mid, did, flds in notes:
+            did, odid = did if isinstance(did, tuple) else (did, 0)
             sql += "INSERT INTO notes VALUES (%d, 'g%d', %d, 0, 0, '', %s, 0, 0, 0, '');\n" % (
                 nid, nid, mid, flds)
-            ords = [0, 1] if mid in (101, 102) else [0]
+            ords = [0, 1] if mid in (101, 102, 103) else [0]
             for ord_ in ords:
                 card += 1
                 # The reversed note's second card was reviewed: scheduling data to drop.
                 kind = 2 if (nid == 2 and ord_ == 1) else 0
                 sql += ("INSERT INTO cards VALUES (%d, %d, %d, %d, 0, 0, %d, %d, 0, 0, 0, 0, 0, "
-                        "0, 0, 0, 0, '');\n" % (card, nid, did, ord_, kind, kind))
+                        "0, 0, %d, 0, '');\n" % (card, nid, did, ord_, kind, kind, odid))
         collection = sqlite(os.path.join(work, "collection.anki21b.db"), sql)
 
         legacy = sqlite(os.path.join(work, "collection.anki2"), SCHEMA.replace(

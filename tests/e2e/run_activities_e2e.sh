@@ -3,13 +3,16 @@
 # (openbox under Xvfb): the real program opens a book, and the chapter list starts CPL Test
 # (one wrong answer, then every fact mastered, the last typed with an accent into text the book
 # stores as Windows-1252, as books made on Windows do) and then Learn on its chapter, whose
-# first question is a picture. Screenshots (BINARY_DIR/cpl_test.png, learn_picture.png) are for
+# first question is a picture and where Enter pressed twice must show the next fact, not pass
+# over it. Screenshots (BINARY_DIR/cpl_test.png, learn_picture.png) are for
 # people; the checks are on what the program did: the CPL file holds the wrongly answered fact
-# once, the saved book holds the facts' CPL counts, and the program ends with 0.
+# once, the saved book holds the facts' CPL counts, and the program, its welcome screen closed
+# with Alt+F4, ends with 0.
 #
 # usage: run_activities_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
 
+e2e_needs="xmodmap"
 . "$(dirname "$0")/e2e_prelude.sh" "$@"
 mkdir -p "$work/media"
 book="$work/books/activities.sdz"
@@ -53,58 +56,78 @@ unset QT_QPA_PLATFORM
 export PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
 rm -f "$bin/cpl_test.png" "$bin/learn_picture.png"
 
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+export E2E_DIR
+
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-openbox >/dev/null 2>&1 &
-sleep 1
+fail() {
+  echo "$*" >"$WORK/why"
+  import -window root "$SHOTS/stuck.png"
+  [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
+  exit 0
+}
+. "$E2E_DIR/openbox_session.sh"
+keys_for ntilde
 "$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
 pid=$!
 echo "never ended" >"$WORK/rc"
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-step() { sleep "${2:-0.8}"; xdotool key --clearmodifiers "$1"; }
-# Typing waits out the 1.4 s pause after a right answer, which ends by showing the next fact.
-typed() { sleep 2; xdotool type --delay 40 "$1"; }
+# The typed-answer box (its text, after the caret's place), the question's picture window and
+# the CPL file show where the test is: after a right answer the screen pauses 1.4 s and then
+# empties the box for the next fact.
+box() { echo 20 144 300 20; }
+typed() { xdotool type --delay 40 "$1"; }
 
-# The welcome screen is up once the load has written the backup.
-for _ in $(seq 1 300); do
-  [ -f "$WORK/books/activities.bak" ] && break
-  ended && break
-  sleep 0.1
-done
-sleep 1.5
-step alt+l          # Open Last File Used: the information screen
-step alt+w 1.5      # Work with Chapters: the chapter list, line 0 selected
-step alt+e 1.5      # CPL Test on "Mixed"
-step Return 1.5     # the first fact: a picture question
+wait_for "the backup the load writes" 30 test -f "$WORK/books/activities.bak"
+welcome=$(welcome_screen)
+key alt+l; info=$(new_screen "$welcome" "information screen")    # Open Last File Used
+key alt+w; chapters=$(new_screen "$info" "chapter list")         # line 0 selected
+key alt+e; cpl=$(new_screen "$chapters" "CPL Test")              # on "Mixed"
+key Return; new_top "$cpl" "the first fact's picture" >/dev/null # a picture question
+wait_for "an empty answer box for the dog" 30 box_is_empty "$cpl" $(box)
+wait_for "the keyboard with CPL Test" 30 has_keyboard "$cpl"
 typed "Cat"
-step Return 0.5     # wrong: the answer is shown and the fact goes to the CPL file
-step Return 1       # Enter on the shown answer: the first right answer; the dog again
+key Return          # wrong: the answer is shown and the fact goes to the CPL file
+wait_for "the fact in the CPL file" 30 file_holds "$WORK/books/activities.txt" dog.bmp
+key Return          # Enter on the shown answer: the first right answer; the dog again
+wait_for "an empty answer box for the dog again" 30 box_is_empty "$cpl" $(box)
 typed "Dog"
-step Return 0.5     # the second: mastered, France comes
+key Return          # the second: mastered, France comes
+wait_for "an empty answer box for France" 30 box_is_empty "$cpl" $(box)
 typed "Paris"
-step Return 0.5     # right: the Windows-1252 fact comes
+key Return          # right: the Windows-1252 fact comes
+wait_for "an empty answer box for Madrid" 30 box_is_empty "$cpl" $(box)
 typed "España"
-step Return 0.5     # right at the last fact: the pause, then the end message
-sleep 2.5
+key Return          # right at the last fact: the pause, then the end message
+new_screen "$cpl" "the end message" >/dev/null
 import -window root "$SHOTS/cpl_test.png"
-step Return         # OK to "Congratulations!"
-step alt+d 1        # Done: back in the chapter list, the chapter selected again
-step alt+l 1.5      # Learn on the same chapter
-step Return 1.5     # the picture question
-sleep 2
+key Return; back_to "$cpl" "CPL Test after the end message"   # OK to "Congratulations!"
+leave_activity "$cpl" "$chapters"                               # the chapter selected again
+key alt+l; learn=$(new_screen "$chapters" "Learn")              # on the same chapter
+key Return; picture=$(new_top "$learn" "Learn's picture")      # the picture question
+wait_for "the keyboard with Learn" 30 has_keyboard "$learn"
 import -window root "$SHOTS/learn_picture.png"
-step alt+d 1        # Done
-step alt+d 1.5      # chapter list Done
-step alt+d 1.5      # information screen Done: the book is saved
-step alt+d 1.5      # welcome Done: the end
-for _ in $(seq 1 100); do ended && break; sleep 0.1; done
-if ended; then
-  wait "$pid"; echo "$?" >"$WORK/rc"
-else
-  echo "the program did not end from the keyboard" >"$WORK/why"
-  import -window root "$SHOTS/stuck.png"
-  kill "$pid"; wait "$pid"
-fi
+# Enter twice, as a learner does: the second press lands in the pause after the first and
+# must show France, not pass over it to Spain. France shown closes the picture window.
+key Return Return
+wait_for "Learn to move on from the picture" 30 on_top_with_keyboard "$learn"
+typed "Paris"       # right only for France: Spain keeps a wrong answer
+# Enter until "This is the last fact!": from France, the accepted Paris leads to Spain and
+# then to the message; had Spain come at once, Paris would stay wrong and it never comes.
+last_fact_message() { top_is_not "$learn"; }
+for _ in $(seq 20); do
+  key Return
+  end=$(($(date +%s%N) + 800000000))
+  until last_fact_message || [ "$(date +%s%N)" -gt "$end" ]; do sleep 0.1; done
+  last_fact_message && break
+done
+last_fact_message || fail "Learn passed over France after Enter twice"
+key Return; back_to "$learn" "Learn after the last fact's message"
+leave_activity "$learn" "$chapters"
+key alt+d; back_to "$info" "the information screen"
+key alt+d; back_to "$welcome" "the welcome screen"               # the book is saved
+key alt+F4          # closing the welcome screen as on any desktop: Done - Exit Program
+wait_for_end 30
 exit 0
 INSIDE
 

@@ -34,54 +34,59 @@ unset QT_QPA_PLATFORM
 export PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
 rm -f "$bin/answer_checking.png"
 
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+export E2E_DIR
+
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-openbox >/dev/null 2>&1 &
-sleep 1
+fail() {
+  echo "$*" >"$WORK/why"
+  import -window root "$SHOTS/answer_checking_stuck.png"
+  [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
+  exit 0
+}
+. "$E2E_DIR/openbox_session.sh"
 "$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
 pid=$!
 echo "never ended" >"$WORK/rc"
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-step() { sleep "${2:-0.8}"; xdotool key --clearmodifiers "$1"; }
-# Typing waits out the 1.4 s pause after a right answer.
-typed() { sleep 2; xdotool type --delay 40 "$1"; }
+# Boxes of CPL Test (after the caret's place): after a right answer the screen pauses 1.4 s
+# and then empties the typed answer for the next fact; a wrong one shows the difference.
+box() { echo 20 144 300 20; }
+difference() { echo 4 101 345 27; }
+typed() { xdotool type --delay 40 "$1"; }
 
-for _ in $(seq 1 300); do
-  [ -f "$WORK/books/capitals.bak" ] && break
-  ended && break
-  sleep 0.1
-done
-sleep 1.5
-step alt+l          # Open Last File Used
-step alt+w 1.5      # Work with Chapters
-step alt+e 1.5      # CPL Test
-step alt+c 1.5      # Checking...
-step alt+c          # Ignore upper and lower case
-step Return         # Done: back in CPL Test, the typed-answer box focused
-step Return 1       # the first fact
+wait_for "the backup the load writes" 30 test -f "$WORK/books/capitals.bak"
+welcome=$(welcome_screen)
+key alt+l; info=$(new_screen "$welcome" "information screen")  # Open Last File Used
+key alt+w; chapters=$(new_screen "$info" "chapter list")       # Work with Chapters
+key alt+e; cpl=$(new_screen "$chapters" "CPL Test")
+key alt+c; options=$(new_screen "$cpl" "the checking options") # Checking...
+was=$(look_sum "$options" 0 0 353 228)
+key alt+c           # Ignore upper and lower case
+wait_for "the case option ticked" 30 looks_other_than "$was" "$options" 0 0 353 228
+key Return; back_to "$cpl" "CPL Test after the options"        # the typed-answer box focused
+key Return          # the first fact, in place of the opening text
+wait_for "an empty answer box for France" 30 box_is_empty "$cpl" $(box)
 typed "paris"
-step Return 0.5     # right with case ignored: mastered, Italy comes
+key Return          # right with case ignored: mastered, Italy comes
+wait_for "an empty answer box for Italy" 30 box_is_empty "$cpl" $(box)
 typed "rom"
-step Return 0.5     # wrong: Rome shown and selected, the difference above it
-sleep 1
+key Return          # wrong: Rome shown and selected, the difference above it
+wait_for "the fact in the CPL file" 30 file_holds "$WORK/books/capitals.txt" "Capital of Italy?"
+wait_for "the difference" 30 box_shows_text "$cpl" $(difference)
 import -window root "$SHOTS/answer_checking.png"
-step Return         # the shown answer: the first right answer, the pass ends
-step Return 1.5     # OK to "Congratulations!"
+key Return          # the shown answer: the first right answer, the pass ends
+new_screen "$cpl" "the end of the pass" >/dev/null
+key Return; back_to "$cpl" "CPL Test after the first pass"    # OK to "Congratulations!"
 typed "ROME"
-step Return 0.5     # the second right answer: mastered
-step Return 2       # OK to "Congratulations!"
-step alt+d 1        # CPL Test Done
-step alt+d 1.5      # chapter list Done
-step alt+d 1.5      # information screen Done: the book is saved
-step alt+d 1.5      # welcome Done
-for _ in $(seq 1 100); do ended && break; sleep 0.1; done
-if ended; then
-  wait "$pid"; echo "$?" >"$WORK/rc"
-else
-  echo "the program did not end from the keyboard" >"$WORK/why"
-  import -window root "$SHOTS/answer_checking_stuck.png"
-  kill "$pid"; wait "$pid"
-fi
+key Return          # the second right answer: mastered
+new_screen "$cpl" "the end of the second pass" >/dev/null
+key Return; back_to "$cpl" "CPL Test after the second pass"   # OK to "Congratulations!"
+leave_activity "$cpl" "$chapters"                             # CPL Test Done
+key alt+d; back_to "$info" "the information screen"           # chapter list Done
+key alt+d; back_to "$welcome" "the welcome screen"            # the book is saved
+key alt+d                                                     # welcome Done
+wait_for_end 30
 exit 0
 INSIDE
 

@@ -72,56 +72,44 @@ fail() { echo "$*" >"$WORK/why"; import -window root "$SHOTS/deck_fail.png"; exi
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
 
-# Waits until $1 is the top window again.
-back_to() {
-  for _ in $(seq 150); do
-    [ "$(top)" = "$1" ] && { sleep 0.3; return; }
-    sleep 0.1
-  done
-  fail "not back in $2"
-}
-key() { xdotool key --clearmodifiers "$1"; }
-# Clicks the dialog-unit point (x, y) of a 353 x 228 screen.
+# Clicks the dialog-unit point (x, y) of a screen of $4 x $5 dialog units.
 click_du() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --window "$1" $((WIDTH * $2 / 353)) $((HEIGHT * $3 / 228)) click 1
+  xdotool mousemove --window "$1" $((WIDTH * $2 / $4)) $((HEIGHT * $3 / $5)) click 1
 }
 
-for _ in $(seq 300); do
-  [ -f "$WORK/books/deck.bak" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
-  sleep 0.1
-done
-welcome=$(new_top "" "welcome screen")
-key alt+l; info=$(new_top "$welcome" "information screen")
-key alt+w; chapters=$(new_top "$info" "chapter list")      # line 0, "Existing", selected
-click_du "$chapters" 241 199; decks=$(new_top "$chapters" "import screen")   # Decks...
-key alt+c; new_top "$decks" "file dialog" >/dev/null          # Choose File...
+wait_for "the backup the load writes" 30 test -f "$WORK/books/deck.bak"
+welcome=$(welcome_screen)
+key alt+l; info=$(new_screen "$welcome" "information screen")
+key alt+w; chapters=$(new_screen "$info" "chapter list")      # line 0, "Existing", selected
+click_du "$chapters" 46 245 353 262; decks=$(new_screen "$chapters" "import screen")   # Decks...
+key alt+c; new_screen "$decks" "file dialog" >/dev/null          # Choose File...
 xdotool type --delay 10 "$DECK"
 key Return; back_to "$decks" "the import screen after the file dialog"
 import -window root "$SHOTS/deck_preview.png"
-key alt+i; new_top "$decks" "summary after Import" >/dev/null
+key alt+i; new_screen "$decks" "summary after Import" >/dev/null
 import -window root "$SHOTS/deck_summary.png"
 key Return; back_to "$chapters" "the chapter list after the import"
-[ "$(xdotool getwindowfocus)" = "$chapters" ] || fail "the keyboard is not with the chapter list after the import"
 
-key alt+l; learn=$(new_top "$chapters" "Learn")              # on the imported chapter
+key alt+l; learn=$(new_screen "$chapters" "Learn")              # on the imported chapter
 key Return; picture=$(new_top "$learn" "picture window")     # its first fact: the picture
+drawn() {
+  import -window "$picture" "$WORK/picture.png" 2>/dev/null &&
+    convert "$WORK/picture.png" txt:- | grep -q '#FF8000'
+}
+wait_for "the picture drawn in its window" 30 drawn
 xwininfo -id "$picture" | grep -q 'Map State: IsViewable' || fail "the picture window is not shown"
 owner=$(printf '%d' "$(xprop -id "$picture" WM_TRANSIENT_FOR | awk '{print $NF}')")
 [ "$owner" = "$learn" ] || fail "the picture window does not belong to Learn"
 xwininfo -id "$picture" | awk '/^  Width/{w=$NF} /^  Height/{h=$NF} END{print w, h}' \
   >"$WORK/picture_window"
-import -window "$picture" "$WORK/picture.png"
 import -window root "$SHOTS/deck_learn.png"
 
-key alt+d; back_to "$chapters" "the chapter list after Learn"
+leave_activity "$learn" "$chapters" "$picture"
 key alt+d; back_to "$info" "the information screen"
 key alt+d; back_to "$welcome" "the welcome screen"           # the book is saved
 key alt+d
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
-wait "$pid"; echo "$?" >"$WORK/rc"
+wait_for_end 30
 INSIDE
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true

@@ -25,7 +25,7 @@ src=$(realpath "$3")
 mkdir -p "$4"
 bin=$(realpath "$4")
 
-for cmd in xvfb-run xdotool import openbox; do
+for cmd in xvfb-run xdotool xprop xwininfo import openbox; do
   if ! command -v "$cmd" >/dev/null; then
     echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
     exit 1
@@ -77,66 +77,31 @@ unset QT_QPA_PLATFORM
 export PROGRAM="$program" WORK="$work" SHOT="$bin/welcome.png" STEM="$stem"
 rm -f "$SHOT"
 
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+export E2E_DIR
+
 # Runs inside Xvfb: start, wait for the welcome screen, take the picture, press Done.
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
+fail() {
+  echo "$*" >"$WORK/why"
+  [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
+  exit 0
+}
 # As on a desktop: a window manager places, decorates and focuses the windows.
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null' EXIT
-sleep 1
+. "$E2E_DIR/openbox_session.sh"
 cd "$WORK/books"
 "$PROGRAM" "$STEM.sdz" >"$WORK/program.log" 2>&1 &
 pid=$!
 echo "never ended" >"$WORK/rc"
 
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-
-# The welcome screen is up once the program has two windows showing (backdrop and screen)
-# and the load has written the backup; it is the one that has the keyboard focus.
-welcome=""
-for _ in $(seq 1 300); do
-  if ended; then
-    wait "$pid"; echo "$?" >"$WORK/rc"
-    echo "the program ended before its welcome screen showed" >"$WORK/why"
-    exit 0
-  fi
-  windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
-  if [ "$(echo "$windows" | grep -c .)" -ge 2 ] && [ -f "$WORK/books/$STEM.bak" ]; then
-    focus=$(xdotool getwindowfocus 2>/dev/null || true)
-    if echo "$windows" | grep -qx "$focus"; then
-      welcome=$focus
-    else
-      welcome=$(echo "$windows" | tail -n 1)
-    fi
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "$welcome" ]; then
-  echo "no welcome screen within 30 s" >"$WORK/why"
-  kill "$pid"; wait "$pid"
-  exit 0
-fi
-sleep 1  # let it paint
+# The welcome screen is up once the load has written the backup and the screen, over the
+# backdrop, has the keyboard.
+wait_for "the backup the load writes" 30 test -f "$WORK/books/$STEM.bak"
+welcome_screen >/dev/null
 import -window root "$SHOT"
-
-# Done has the access key D; a click on it is the fallback.
-xdotool windowfocus "$welcome" 2>/dev/null || true
-xdotool key --clearmodifiers alt+d
-for _ in $(seq 1 100); do ended && break; sleep 0.1; done
-if ! ended; then
-  eval "$(xdotool getwindowgeometry --shell "$welcome")"
-  # Done sits at 269,206 (80 x 16) of the 353 x 228 dialog units.
-  xdotool mousemove --window "$welcome" $((WIDTH * 309 / 353)) $((HEIGHT * 214 / 228)) click 1
-  for _ in $(seq 1 100); do ended && break; sleep 0.1; done
-fi
-if ended; then
-  wait "$pid"; echo "$?" >"$WORK/rc"
-else
-  echo "Done did not end the program within 20 s" >"$WORK/why"
-  kill "$pid"; wait "$pid"
-fi
+key alt+d           # Done
+wait_for_end 30
 INSIDE
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" || fail "xvfb-run failed"

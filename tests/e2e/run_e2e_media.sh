@@ -22,7 +22,7 @@ mkdir -p "$4"
 bin=$(realpath "$4")
 here=$(cd "$(dirname "$0")" && pwd)
 
-for cmd in xvfb-run xdotool import openbox pulseaudio pactl; do
+for cmd in xvfb-run xdotool xprop xwininfo import openbox pulseaudio pactl; do
   if ! command -v "$cmd" >/dev/null; then
     echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
     exit 1
@@ -55,96 +55,69 @@ unset QT_QPA_PLATFORM
 export PROGRAM="$program" WORK="$work" BIN="$bin"
 rm -f "$bin/preview_picture.png" "$bin/preview_sound.png"
 
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+export E2E_DIR
+
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
 exec 2>>"$WORK/walk.log"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-sleep 1
+fail() {
+  echo "$*" >"$WORK/why"
+  [ -z "${pid:-}" ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+  exit 0
+}
+. "$E2E_DIR/openbox_session.sh"
 cd "$WORK/books"
 "$PROGRAM" sample.sdz >"$WORK/program.log" 2>&1 &
 pid=$!
 echo "never ended" >"$WORK/rc"
 
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; }
-count() { windows | grep -c . || true; }
-stop() {
-  echo "$1" >"$WORK/why"
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; kill "$wm" 2>/dev/null
-  exit 0
-}
-# Waits until the program shows exactly N windows.
-await() {
-  for _ in $(seq 1 200); do
-    ended && stop "the program ended while waiting for $2"
-    [ "$(count)" -eq "$1" ] && { sleep 0.5; return 0; }
-    sleep 0.1
-  done
-  stop "no $2 within 20 s ($(count) windows, expected $1)"
-}
-newest() { comm -13 <(echo "$1" | sort) <(windows | sort) | head -n 1; }
-key() { xdotool key --clearmodifiers "$@"; }
 # Clicks the dialog-unit point (x, y) of a 353 x 228 screen.
 click_du() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove --window "$1" $((WIDTH * $2 / 353)) $((HEIGHT * $3 / 228)) click 1
 }
+# The picture window shows the sample's gold triangle.
+gold_shown() {
+  import -window "$picture" "$WORK/picture.png" 2>/dev/null &&
+    convert "$WORK/picture.png" txt:- | awk -F'[(),]' 'NR > 1 && $3 > 200 && $4 > 170 && $5 < 90 { found = 1 } END { exit !found }'
+}
+# The playback window's titles, noted as they come, until one says it stopped.
+stopped() {
+  xdotool getwindowname "$player" >>"$WORK/titles" 2>/dev/null
+  grep -q stopped "$WORK/titles"
+}
 
-# Backdrop and welcome screen, once the load has written the backup.
-for _ in $(seq 1 300); do
-  [ "$(count)" -ge 2 ] && [ -f "$WORK/books/sample.bak" ] && break
-  ended && stop "the program ended before its welcome screen showed"
-  sleep 0.1
-done
-await 2 "welcome screen"
-key alt+l; await 3 "information screen"
-key alt+w; await 4 "chapter list"
-key End; sleep 0.3                      # the last chapter: the media chapter
-key alt+f; await 5 "fact list"
-key Home; sleep 0.3                     # its first fact: picture, sound, video
-before=$(windows)
-key alt+c; await 6 "fact editor"
-editor=$(newest "$before")
+wait_for "the backup the load writes" 30 test -f "$WORK/books/sample.bak"
+welcome=$(welcome_screen)
+key alt+l; info=$(new_screen "$welcome" "information screen")
+key alt+w; chapters=$(new_screen "$info" "chapter list")
+key End                                 # the last chapter: the media chapter
+key alt+f; facts=$(new_screen "$chapters" "fact list")
+key Home                                # its first fact: picture, sound, video
+key alt+c; editor=$(new_screen "$facts" "fact editor")
 
 # Preview of the question: the modal picture window.
-before=$(windows)
-click_du "$editor" 311 59; await 7 "picture window"
-picture=$(newest "$before")
+click_du "$editor" 311 59; picture=$(new_screen "$editor" "picture window")
+wait_for "the picture drawn" 30 gold_shown
 import -window root "$BIN/preview_picture.png"
-import -window "$picture" "$WORK/picture.png"
-key Escape; await 6 "picture window to close"
+key Escape; back_to "$editor" "the fact editor after the picture"
 
 # Preview of the answer: the playback window, which stays open, stopped at its end.
-xdotool windowactivate --sync "$editor" 2>/dev/null || true
-before=$(windows)
-click_du "$editor" 311 133
 : >"$WORK/titles"
-for _ in $(seq 1 150); do
-  player=$(newest "$before")
-  if [ -n "$player" ]; then
-    xdotool getwindowname "$player" >>"$WORK/titles" 2>/dev/null
-    grep -q stopped "$WORK/titles" && break
-  fi
-  sleep 0.1
-done
-sleep 0.5
+click_du "$editor" 311 133; player=$(new_top "$editor" "playback window")
+wait_for "the sound played to its end" 30 stopped
 import -window root "$BIN/preview_sound.png"
 
 # Cancel the editor (closing the playback window) and leave every screen with Done.
 xdotool windowactivate --sync "$editor" 2>/dev/null || true
-key alt+l; await 5 "fact list after the editor"
-key alt+d; await 4 "chapter list after the fact list"
-key alt+d; await 3 "information screen after the chapter list"
-key alt+d; await 2 "welcome screen after the information screen"
+wait_for "the keyboard with the fact editor" 30 has_keyboard "$editor"
+key alt+l; back_to "$facts" "the fact list after the editor"
+key alt+d; back_to "$chapters" "the chapter list after the fact list"
+key alt+d; back_to "$info" "the information screen after the chapter list"
+key alt+d; back_to "$welcome" "the welcome screen after the information screen"
 key alt+d
-for _ in $(seq 1 100); do ended && break; sleep 0.1; done
-if ended; then
-  wait "$pid"; echo "$?" >"$WORK/rc"
-else
-  stop "Done did not end the program within 10 s"
-fi
-kill "$wm" 2>/dev/null
+wait_for_end 30
 INSIDE
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" || fail "xvfb-run failed"

@@ -87,69 +87,71 @@ centred_over() {
     fail "$3 at $x,$y ${w}x$h is not centred over the screen at $X,$Y ${W}x$H"
   echo "$3: centre off by $((dx / 2)),$((dy / 2)) px" >>"$WORK/figures"
 }
-# The picture window is mapped, belongs to Learn, is above it, and Learn has the keyboard.
-picture_above() {
+# The picture window is mapped, belongs to Learn, is above it, and Learn has the keyboard; else
+# $why_not says what is wrong.
+picture_is_above() {
   local order
-  xwininfo -id "$picture" | grep -q 'Map State: IsViewable' || fail "$1: the picture window is not shown"
-  [ "$(transient_for "$picture")" = "$learn" ] || fail "$1: the picture window does not belong to Learn"
+  why_not=""
+  xwininfo -id "$picture" | grep -q 'Map State: IsViewable' || why_not="the picture window is not shown"
+  [ "$(transient_for "$picture")" = "$learn" ] || why_not="the picture window does not belong to Learn"
   order=" $(stacked | tr '\n' ' ')"
-  case "$order" in *" $learn "*"$picture "*) ;; *) fail "$1: the picture window $picture is below Learn $learn ($order)" ;; esac
-  [ "$(xdotool getwindowfocus)" = "$learn" ] || fail "$1: the keyboard is not with Learn"
+  case "$order" in *" $learn "*"$picture "*) ;; *) why_not="the picture window $picture is below Learn $learn ($order)" ;; esac
+  [ "$(xdotool getwindowfocus)" = "$learn" ] || why_not="the keyboard is not with Learn"
+  [ -z "$why_not" ]
 }
+# Once the windows are steady after the last step, the picture is above Learn.
+picture_above() {
+  steady_from_now
+  wait_for "steady windows after $1" 30 steady
+  picture_is_above || fail "$1: $why_not"
+}
+# Learn's answer box, which shows each fact's answer with its question, in view below the picture.
+answer() { echo 20 143 300 20; }
 
-for _ in $(seq 300); do
-  [ -f "$WORK/books/windows.bak" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
-  sleep 0.1
-done
-welcome=$(new_top "")
-key alt+l; info=$(new_top "$welcome")
-key alt+w; chapters=$(new_top "$info")
-key alt+l; learn=$(new_top "$chapters")
-[ "$learn" != "$chapters" ] || fail "Learn did not open"
-key Return; picture=$(new_top "$learn")
-[ "$picture" != "$learn" ] || fail "no picture window for the first picture question"
+wait_for "the backup the load writes" 30 test -f "$WORK/books/windows.bak"
+welcome=$(welcome_screen)
+key alt+l; info=$(new_screen "$welcome" "information screen")
+key alt+w; chapters=$(new_screen "$info" "chapter list")
+key alt+l; learn=$(new_screen "$chapters" "Learn")
+key Return; picture=$(new_top "$learn" "picture window for the first picture question")
 picture_above "first picture"
 
 # A click on the typed-answer box, low on the screen, below the picture.
 read -r X Y W H <<<"$(geometry "$learn")"
 xdotool mousemove $((X + W / 2)) $((Y + H * 85 / 100)) click 1
-sleep 0.6
 picture_above "a click on the answer box"
 import -window root "$SHOTS/windows_scale${SCALE}_picture.png"
-key Return; sleep 0.8
-picture_above "second picture"
-key Return; sleep 0.8
-picture_above "third picture"
+for which in second third; do
+  was=$(look_sum "$learn" $(answer))
+  key Return
+  wait_for "the $which fact's answer" 30 looks_other_than "$was" "$learn" $(answer)
+  picture_above "$which picture"
+done
 
 # Next on the last fact, three times: the message over Learn, then Learn again with the
 # picture above it and the keyboard (Enter reaches Next again).
 for round in 1 2 3; do
-  key Return; box=$(new_top "$picture")
-  [ "$box" != "$picture" ] || fail "no message for Next on the last fact (round $round)"
+  key Return; box=$(new_screen "$picture" "message for Next on the last fact (round $round)")
   [ "$(transient_for "$box")" = "$learn" ] || fail "the message does not belong to Learn"
   centred_over "$box" "$learn" "\"This is the last fact!\" ($round)"
   [ "$round" = 1 ] && import -window root "$SHOTS/windows_scale${SCALE}_message.png"
-  key Return; sleep 0.6
+  key Return
+  wait_for "Learn's picture on top after the message ($round)" 30 top_is "$picture"
   picture_above "after the message ($round)"
 done
 
-key alt+d; sleep 0.8
-[ "$(top)" = "$chapters" ] || fail "Done did not go back to the chapter list"
+leave_activity "$learn" "$chapters" "$picture"
 # Create Exam, Continue: the Save As dialog over the chapter list.
-key alt+x; options=$(new_top "$chapters")
-key alt+c; save=$(new_top "$options")
-[ "$save" != "$options" ] || fail "no Save As dialog"
+key alt+x; options=$(new_screen "$chapters" "exam options")
+key alt+c; save=$(new_screen "$options" "Save As dialog")
 centred_over "$save" "$chapters" "Save As"
 import -window root "$SHOTS/windows_scale${SCALE}_save.png"
-key Escape; sleep 0.5
+key Escape; back_to "$chapters" "the chapter list after Save As"
 
-key alt+d; sleep 0.6   # chapter list
-key alt+d; sleep 0.6   # information screen: the book is saved
-key alt+d              # welcome: the end
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
-wait "$pid"; echo "$?" >"$WORK/rc"
+key alt+d; back_to "$info" "the information screen"   # chapter list
+key alt+d; back_to "$welcome" "the welcome screen"    # information screen: the book is saved
+key alt+d                                             # welcome: the end
+wait_for_end 30
 INSIDE
 
 case "$scale" in

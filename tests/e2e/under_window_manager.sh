@@ -18,12 +18,10 @@ if [ -z "${OVELLE_UNDER_XVFB:-}" ]; then
 fi
 scale=$1
 shift
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null || true' EXIT
-# The window manager is up once it has claimed the screen.
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+. "$(dirname "$0")/openbox_session.sh"
+trap 'kill $wm_pid 2>/dev/null || true; rm -f "$wm_log"' EXIT
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$@"

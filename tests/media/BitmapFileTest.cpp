@@ -9,7 +9,10 @@
 #include <system_error>
 
 #include "media/core/Bitmap.h"
+#include "platform/OutsideFile.h"
+#include "platform/Services.h"
 #include "tests/support/core/BitmapBytes.h"
+#include "tests/support/core/InjectedFileFaults.h"
 #include "tests/support/core/PeakMemory.h"
 #include "tests/support/core/TempDir.h"
 
@@ -23,14 +26,9 @@ using test::TempDir;
 using test::WriteAllBytes;
 
 std::optional<PackedBitmap> ReadFromDisk(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    EXPECT_NE(file, nullptr);
-    if (!file) {
-        return std::nullopt;
-    }
-    auto dib = ReadBitmapFile(file);
-    std::fclose(file);
-    return dib;
+    OutsideFile file;
+    EXPECT_EQ(file.Open(path), 0) << path;
+    return ReadBitmapFile(file);
 }
 
 TEST(ReadBitmapFile, KeepsEverythingAfterTheFileHeader) {
@@ -64,11 +62,17 @@ TEST(ReadBitmapFile, RefusesWhatIsNoBitmapFile) {
 
 TEST(ReadBitmapFile, AReadErrorOfTheFileItselfIsThrown) {
     TempDir dir;
-    std::FILE* file =
-        std::fopen(dir.Path().c_str(), "rb");  // a directory opens, but cannot be read
-    ASSERT_NE(file, nullptr);
+    WriteAllBytes(dir.File("a.bmp"), MakeBitmapFile(DibFields{
+                                         .bits = 24, .pixels = std::vector<std::uint8_t>(24, 0)}));
+    test::InjectedFileFaults faults;
+    faults.FailReadAt(20, EIO, "a.bmp");
+    Services services;
+    services.fileFaults = &faults;
+    InstallServices(services);
+    OutsideFile file;
+    ASSERT_EQ(file.Open(dir.File("a.bmp")), 0);
     EXPECT_THROW(ReadBitmapFile(file), std::system_error);
-    std::fclose(file);
+    InstallServices(Services{});
 }
 
 TEST(BitmapHeader, CountsSizesAndPixelStart) {

@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FitPictureTest,
                              // Unscaled and centred; top = (206 - 51) / 2.
                              FitCase{"FitsUnscaled", 100, 50, 406, 206, {153, 77, 253, 127}},
                              FitCase{"OddSizesTruncate", 101, 51, 407, 207, {153, 77, 254, 128}},
+                             // Half the window less half the picture, each rounded down.
+                             FitCase{"EvenWindowOddWidth", 101, 50, 406, 206, {153, 77, 254, 127}},
                              FitCase{
                                  "ExactlyTheAvailableSize", 400, 200, 406, 206, {3, 2, 403, 202}},
                              FitCase{"WideHalved", 800, 100, 406, 206, {3, 77, 403, 127}},

@@ -52,13 +52,15 @@ TEST_F(InstalledBooksTest, TheFirstOpeningCopiesTheBookWithItsMediaAndLaterOnesK
     // The copy is the learner's to change, even though the installed file may not be written.
     EXPECT_TRUE((fs::status(copy).permissions() & fs::perms::owner_write) != fs::perms::none);
 
-    // The learner's progress is in the copy: a later opening, by another name for the same
-    // file, keeps it.
+    // The learner's progress is in the copy, and the pictures may be the learner's own too: a
+    // later opening, by another name for the same file, keeps them.
     WriteAllBytes(copy, BytesOf("the book, learned"));
+    WriteAllBytes(own + "media/triangle.bmp", BytesOf("BM the learner's picture"));
     EXPECT_EQ(
         OwnCopyOfInstalledBook(dir.File("usr/bin/../share/ovelle/sample.sdz"), installed, own, why),
         copy);
     EXPECT_EQ(ReadAllBytes(copy), BytesOf("the book, learned"));
+    EXPECT_EQ(ReadAllBytes(own + "media/triangle.bmp"), BytesOf("BM the learner's picture"));
     EXPECT_EQ(DirectoryEntries(installed), (std::vector<std::string>{"media", "sample.sdz"}))
         << "nothing is written into the installed folder";
 }

@@ -68,7 +68,7 @@ fi
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 sed 's/, */\n/g' <<<"$depends" | awk '{print $1}' >"$work/depends"
-for dep in libc6 libstdc++6 libqt6core6 libqt6widgets6 libgstreamer1.0-0 fonts-liberation2 \
+for dep in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6charts6 libqt6svg6 libgstreamer1.0-0 fonts-liberation2 \
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav; do
   grep -qxF "$dep" "$work/depends" || fail "Depends lacks $dep"
 done

@@ -17,7 +17,7 @@ fail() {
   exit 1
 }
 [ "$(id -u)" = 0 ] || { echo "sample_as_user: needs root to become another user; skipped"; exit 0; }
-for cmd in xvfb-run openbox xdotool setpriv; do
+for cmd in xvfb-run openbox xdotool xprop xwininfo import setpriv; do
   command -v "$cmd" >/dev/null || fail "$cmd is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -34,11 +34,15 @@ installed="$root/usr/share/ovelle"
 cp "$(dirname "$0")/../e2e/openbox_session.sh" "$work/"
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
+fail() {
+  echo "$*" >"$WORK/why"
+  [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
+  exit 0
+}
 . "$(dirname "$0")/openbox_session.sh"
 cd "$HOME"
 "$ROOT/usr/bin/ovelle" "$ROOT/usr/share/ovelle/sample.sdz" >"$WORK/program.log" 2>&1 &
 pid=$!
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
 # Every window that ever showed: the backdrop and the welcome screen, and nothing else.
 seen=" "
@@ -54,29 +58,21 @@ describe() {
   done
 }
 refuse() {
-  echo "$1 (windows: $(describe))" >"$WORK/why"
   import -window root "$WORK/screen.png" 2>/dev/null
-  kill "$pid"
-  exit 0
+  fail "$1 (windows: $(describe))"
 }
 copy="$HOME/.local/share/ovelle/sample"
-up=""
-for _ in $(seq 300); do
-  ended && { echo "the program ended before its welcome screen showed" >"$WORK/why"; exit 0; }
-  note
-  if [ "$(shown | grep -c .)" -ge 2 ] && [ -f "$copy/sample.txt" ]; then up=1; break; fi
-  sleep 0.1
-done
-[ -n "$up" ] || refuse "no welcome screen from the user's copy within 30 s"
-# A message box is a window of its own: watch a while for one after the welcome screen.
-for _ in $(seq 20); do
-  note
-  sleep 0.1
-done
+# The welcome screen, from the user's copy: the load there wrote its CPL file.
+up_from_copy() { note; [ -f "$copy/sample.txt" ] && top_of_two_has_keyboard; }
+wait_for "welcome screen from the user's copy" 30 up_from_copy
+# A message box is a window of its own: watch two seconds for one after the welcome screen
+# (it cannot be waited for: its absence is what is checked).
+watched=0
+watch_for_messages() { note; watched=$((watched + 1)); [ "$watched" -ge 20 ]; }
+wait_for "a watch for messages" 30 watch_for_messages
 [ "$(echo $seen | wc -w)" -eq 2 ] || refuse "a message showed"
-xdotool key --clearmodifiers alt+d
-for _ in $(seq 100); do ended && break; sleep 0.1; done
-if ended; then wait "$pid"; echo "$?" >"$WORK/rc"; else echo "Done did not end it" >"$WORK/why"; kill "$pid"; fi
+key alt+d
+wait_for_end 30
 INSIDE
 
 setpriv --reuid=nobody --regid=nogroup --clear-groups \

@@ -192,5 +192,44 @@ TEST_F(AtomicFileInPlace, FileSystemWithoutModesStillSaves) {
     }
 }
 
+// The new contents are on the disk before the file is published: the flush comes after the
+// last write and before the temporary file is linked and renamed over the book, or, rewritten
+// in place, before the save reports success.
+TEST_F(AtomicFileInPlace, TheContentsAreFlushedBeforeTheFileIsPublished) {
+    struct Case {
+        const char* name;
+        int refusal;  // of the temporary file; 0: none
+        SaveOutcome outcome;
+        std::vector<FileStep> steps;  // as asked, repeats of a step counted once
+    };
+    const Case cases[] = {
+        {"replaced",
+         0,
+         SaveOutcome::Replaced,
+         {FileStep::CreateTemporary, FileStep::Write, FileStep::Flush, FileStep::Rename}},
+        {"in place",
+         EACCES,
+         SaveOutcome::WrittenInPlace,
+         {FileStep::CreateTemporary, FileStep::OpenInPlace, FileStep::Write, FileStep::Flush}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        faults.Clear();
+        WriteAllBytes(path, Bytes(5000, 0xAA));
+        if (c.refusal != 0) {
+            faults.Add(FileStep::CreateTemporary, c.refusal);
+        }
+        std::string why;
+        ASSERT_EQ(Save(PatternBytes(300000), why), c.outcome) << why;
+        std::vector<FileStep> steps;
+        for (const FileStep step : faults.Asked()) {
+            if (steps.empty() || steps.back() != step) {
+                steps.push_back(step);
+            }
+        }
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
 }  // namespace
 }  // namespace ovelle

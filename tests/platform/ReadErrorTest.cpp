@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/OutsideFile.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/TextFile.h"
@@ -114,6 +115,60 @@ TEST_F(ReadErrors, TheReasonAFileCannotBeOpenedIsKept) {
     EXPECT_EQ(reader.Error(), std::strerror(ENOENT));
     EXPECT_FALSE(reader.Open(dir.Path()));
     EXPECT_EQ(reader.Error(), std::strerror(EISDIR));
+}
+
+// The door every reader of outside files goes through (the readers' own rows are in
+// tests/decks/OutsideReadersTest.cpp, whose program links them all).
+TEST_F(ReadErrors, TheOneDoorTellsErrorsAndChangesFromTheEnd) {
+    const std::string path = dir.File("t.txt");
+    for (const bool shrink : {false, true}) {
+        for (const Place& p : kPlaces) {
+            SCOPED_TRACE(testing::Message() << p.name << (shrink ? ", shrinking" : ", EIO"));
+            WriteAllBytes(path, BytesOf(kText));
+            faults.Clear();
+            if (shrink) {
+                faults.ShrinkAt(p.at);
+            } else {
+                faults.FailReadAt(p.at, EIO);
+            }
+            OutsideFile file;
+            ASSERT_EQ(file.Open(path), 0);
+            std::string bytes;
+            EXPECT_FALSE(file.ReadAll(bytes));
+            EXPECT_EQ(file.ChangedWhileRead(), shrink);
+        }
+    }
+    faults.Clear();
+    WriteAllBytes(path, BytesOf(kText));
+    OutsideFile file;
+    ASSERT_EQ(file.Open(path), 0);
+    std::string bytes;
+    EXPECT_TRUE(file.ReadAll(bytes));
+    EXPECT_EQ(bytes, kText);
+}
+
+TEST_F(ReadErrors, TheOneDoorRefusesWhatIsNoOrdinaryFileOrTooLarge) {
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteAllBytes(dir.File("t.txt"), BytesOf(kText));
+    const struct {
+        std::string path;
+        std::uint64_t ceiling;
+        int err;
+    } cases[] = {
+        {dir.File("none.txt"), OutsideFile::kNoCeiling, ENOENT},
+        {dir.Path(), OutsideFile::kNoCeiling, EISDIR},
+        {fifo, OutsideFile::kNoCeiling, ENODEV},  // without waiting for a writer
+        {"/dev/null", OutsideFile::kNoCeiling, ENODEV},
+        {dir.File("t.txt"), kText.size() - 1, EFBIG},
+        {dir.File("t.txt"), kText.size(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        OutsideFile file;
+        EXPECT_EQ(file.Open(c.path, c.ceiling), c.err);
+        EXPECT_EQ(file.IsOpen(), c.err == 0);
+    }
 }
 
 TEST_F(ReadErrors, OvelleIniWithAReadErrorIsNeitherReadInPartNorWrittenOver) {

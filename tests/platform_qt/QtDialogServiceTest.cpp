@@ -18,12 +18,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "platform/qt/Looks.h"
 #include "platform/qt/QtDialogService.h"
 #include "platform/qt/TextCodec.h"
+#include "tests/support/core/ScopedEnv.h"
 #include "tests/support/core/TempDir.h"
 
 namespace ovelle {
@@ -111,6 +113,50 @@ TEST(QtDialogService, SaveDialogGetsFiltersFolderAndDefaultExtension) {
     EXPECT_EQ(QFileInfo(QString::fromStdString(*chosen)).fileName(), "notes.txt");
     EXPECT_EQ(QFileInfo(QFileInfo(QString::fromStdString(*chosen)).path()).canonicalFilePath(),
               QFileInfo(QString::fromStdString(dir.Path())).canonicalFilePath());
+}
+
+// The Open dialog starts in the folder asked for (the last book's); when there is none, or it
+// has gone, in the learner's documents folder, and only without one in the home folder.
+TEST(QtDialogService, FileDialogStartsInTheBooksFolderElseTheDocumentsFolder) {
+    test::TempDir home;
+    const std::string books = home.File("books");
+    const std::string documents = home.File("Documents");
+    test::ScopedEnv homeVar("HOME", home.Path());
+    test::ScopedEnv config("XDG_CONFIG_HOME", home.File("config"));  // no user-dirs.dirs
+    struct Case {
+        const char* name;
+        std::string asked;
+        bool documentsThere;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the book's folder", books, true, books},
+        {"no folder asked", "", true, documents},
+        {"the folder has gone", home.File("gone"), true, documents},
+        {"no documents folder either", "", false, home.Path()},
+    };
+    std::filesystem::create_directories(books);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.documentsThere) {
+            std::filesystem::create_directories(documents);
+        } else {
+            std::filesystem::remove_all(documents);
+        }
+        QtDialogService service;
+        FileDialogRequest request;
+        request.filter = "Ovelle (*.sdz)|*.sdz||";
+        request.initialDir = c.asked;
+        request.mustExist = true;
+        QString started;
+        WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+            started = QDir(dialog.directory()).canonicalPath();
+            dialog.reject();
+        });
+        service.ChooseFile(request);
+        EXPECT_EQ(started.toStdString(),
+                  QDir(QString::fromStdString(c.expected)).canonicalPath().toStdString());
+    }
 }
 
 TEST(QtDialogService, OpenDialogCancelledGivesNothing) {

@@ -61,8 +61,9 @@ std::optional<QString> RunTool(const QString& program, const QStringList& args) 
 }
 
 // The stretches of sound in a recording, in seconds each, in order: its length cut at the
-// silences ffmpeg finds in it.
-std::optional<std::vector<double>> SoundStretches(const QString& wav) {
+// silences ffmpeg finds in it. `onsets`, when given, gets where each stretch starts.
+std::optional<std::vector<double>> SoundStretches(const QString& wav,
+                                                  std::vector<double>* onsets = nullptr) {
     const auto found =
         RunTool(QStringLiteral("ffmpeg"),
                 {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-i"),
@@ -90,6 +91,9 @@ std::optional<std::vector<double>> SoundStretches(const QString& wav) {
         if (match.captured(1) == QStringLiteral("start") && inSound) {
             if (at > soundFrom) {
                 stretches.push_back(at - soundFrom);
+                if (onsets) {
+                    onsets->push_back(soundFrom);
+                }
             }
             inSound = false;
         } else if (match.captured(1) == QStringLiteral("end") && !inSound) {
@@ -99,6 +103,9 @@ std::optional<std::vector<double>> SoundStretches(const QString& wav) {
     }
     if (inSound && total > soundFrom) {
         stretches.push_back(total - soundFrom);  // sound to the end of the recording
+        if (onsets) {
+            onsets->push_back(soundFrom);
+        }
     }
     return stretches;
 }
@@ -194,9 +201,14 @@ TEST_P(RealPlayback, IsHeardWholeAndEnds) {
     // One recording: paplay's control first, a moment of silence, then the window.
     const QString heard = stem + QStringLiteral(".rec.wav");
     bool ended = false;
+    // When each was asked to play, to set against where its sound starts in the recording.
+    QElapsedTimer sinceControl;
+    qint64 windowAskedMs = 0;
     ASSERT_TRUE(RecordWhile(heard, [&] {
+        sinceControl.start();
         RunTool(QStringLiteral("paplay"), {QStringLiteral("--device=silent"), ControlFile(name)});
         QThread::msleep(kGapMs);
+        windowAskedMs = sinceControl.elapsed();
         ended = PlayToEnd(name);
     }));
     ASSERT_TRUE(ended) << name << " left its window playing";
@@ -213,7 +225,8 @@ TEST_P(RealPlayback, IsHeardWholeAndEnds) {
     EXPECT_EQ(played->windowTitle(), QString::fromStdString(name) + QStringLiteral(" (stopped)"));
     CloseMediaWindow(window);
 
-    const auto stretches = SoundStretches(heard);
+    std::vector<double> onsets;
+    const auto stretches = SoundStretches(heard, &onsets);
     ASSERT_TRUE(stretches);
     ASSERT_GE(stretches->size(), 1u) << "nothing was recorded for " << name;
     const double control = stretches->front();
@@ -223,6 +236,14 @@ TEST_P(RealPlayback, IsHeardWholeAndEnds) {
     }
     std::printf("[ figures  ] %-18s paplay %.3f s, window %.3f s\n", name.c_str(), control,
                 windowSound);
+    if (onsets.size() >= 2) {
+        // From being asked to first sound, the window against paplay from its own start: the
+        // distance of the two onsets in the recording less that of the two requests. Reported,
+        // not asserted (it is wall time on a shared machine).
+        const double extraMs = (onsets[1] - onsets[0]) * 1000.0 - double(windowAskedMs);
+        std::printf("[ figures  ] %-18s asked to first sound: %.0f ms more than paplay\n",
+                    name.c_str(), extraMs);
+    }
     ASSERT_GT(control, 0.3) << "paplay's control recorded no sound for " << name;
     EXPECT_GE(windowSound, kWholeShare * control)
         << name << ": the window let through " << windowSound << " s of the " << control

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+
 #include <cerrno>
 #include <cstring>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -243,6 +246,100 @@ TEST_F(ChapterListTest, ActivitiesRunThroughTheLauncherAndAreLogged) {
         from = at == std::string::npos ? from : at + 1;
     }
     EXPECT_NE(log.find(",2,minutes,2,facts\r\n"), std::string::npos) << log;
+}
+
+// Spaced review works on every chapter it includes: it needs no selection, it is logged under
+// its own name with no chapter named, and the list's selection stays.
+TEST_F(ChapterListTest, SpacedReviewRunsThroughTheLauncherOnTheWholeBookAndIsLogged) {
+    FillBook(3, 2);
+    theBook.m_chapters[2]->m_prompt = "Relax and Concentrate";
+    theBook.m_owner = "Maria";
+    theBook.m_bookName = "Capitals";
+    theBook.m_fileName = dir.File("capitals.sdz");
+    theBook.m_logging = 1;
+    RecordingLauncher launcher(clock);
+    launcher.spendSeconds = 185;
+    RunList({[this, &launcher](Dialog& d) {
+        ClickLine(d, D::kList, 2);
+        // No prompt: the facts come from several chapters.
+        dialogs.ExpectMessage("Time Invested:\n\n3 minutes.", MsgButtons::Ok, MsgIcon::Information,
+                              MsgAnswer::Ok);
+        Press(d, D::kSpacedReview);
+        EXPECT_TRUE(dialogs.AllUsed());
+        ASSERT_EQ(launcher.started.size(), 1u);
+        EXPECT_EQ(launcher.started[0].activity, LearningActivity::SpacedReview);
+        EXPECT_EQ(launcher.started[0].parent, &d);
+        EXPECT_EQ(Selection(d), 2) << "the selection is kept";
+    }});
+    EXPECT_EQ(theBook.m_learnTime, 185);
+    EXPECT_EQ(theBook.m_editTime, 0);
+    const std::string log = test::TextOf(test::ReadAllBytes(Svc().dataDir + "Maria.txt"));
+    EXPECT_NE(log.find("\"Capitals\",\"\",SpacedReview,"), std::string::npos) << log;
+    EXPECT_NE(log.find(",3,minutes,0,facts\r\n"), std::string::npos) << log;
+}
+
+TEST_F(ChapterListTest, SpacedReviewNeedsChaptersAndASavedBook) {
+    struct Case {
+        int chapters;
+        const char* fileName;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "book.sdz", kNoChaptersToReview},
+        {2, "", kReviewNeedsAName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        theBook.Reset();
+        FillBook(c.chapters, 1);
+        theBook.m_fileName = *c.fileName ? dir.File(c.fileName) : "";
+        RecordingLauncher launcher(clock);
+        launcher.spendSeconds = 600;
+        RunList({[this, &c](Dialog& d) {
+            dialogs.ExpectMessage(c.message);
+            Press(d, D::kSpacedReview);
+            EXPECT_TRUE(dialogs.AllUsed());
+        }});
+        EXPECT_TRUE(launcher.started.empty());
+        EXPECT_EQ(theBook.m_learnTime, 0);
+    }
+}
+
+// The specified groups keep their places and buttons, "Add/Edit &Facts in Chapter" whole again;
+// what Ovelle adds has a group of its own below them, which the screen grew to hold.
+TEST_F(ChapterListTest, WhatOvelleAddsHasAGroupOfItsOwnBelowTheOthers) {
+    RunList({[](Dialog& d) {
+        EXPECT_EQ(Text(d, D::kEditFacts), "Add/Edit &Facts in Chapter");
+        EXPECT_EQ(Text(d, D::kDecks), "Decks...");
+        EXPECT_EQ(Text(d, D::kSpacedReview), "S&paced Review...");
+        std::map<std::string, QRect> groups;
+        for (const QGroupBox* group : d.findChildren<QGroupBox*>()) {
+            groups[group->title().toStdString()] = group->geometry();
+        }
+        const auto holds = [&d](const QRect& group, int id) {
+            return group.contains(d.Control(id)->geometry());
+        };
+        ASSERT_EQ(groups.count("Facts in Chapter"), 1u);
+        ASSERT_EQ(groups.count("More Ways to Learn"), 1u);
+        const QRect facts = groups["Facts in Chapter"];
+        const QRect added = groups["More Ways to Learn"];
+        for (const int id : {int{D::kEditFacts}, int{D::kImport}, int{D::kExport}, int{D::kLearn},
+                             int{D::kCplTest}, int{D::kReview}}) {
+            EXPECT_TRUE(holds(facts, id)) << id;
+        }
+        for (const int id : {int{D::kDecks}, int{D::kSpacedReview}}) {
+            EXPECT_TRUE(holds(added, id)) << id;
+            EXPECT_FALSE(holds(facts, id)) << id;
+        }
+        for (const auto& [title, rect] : groups) {
+            if (title != "More Ways to Learn" && !title.empty()) {
+                EXPECT_LT(rect.bottom(), added.top()) << title;
+            }
+        }
+        EXPECT_EQ(facts.top(), d.DuToPxY(182)) << "the specified groups stay where they were";
+        EXPECT_EQ(d.height(), d.DuToPxY(262));
+        EXPECT_LE(added.bottom(), d.height());
+    }});
 }
 
 TEST_F(ChapterListTest, AddInsertsAfterTheSelectedChapter) {
@@ -705,15 +802,19 @@ TEST_F(ChapterListSaveTest, ASaveFailingPartWayKeepsTheOldFileWhole) {
     EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), path);
 }
 
-TEST_F(ChapterListSaveTest, ASaveThatCannotCreateTheFileSaysSoAndForgetsIt) {
+// The chapter list's Save of a book whose folder has gone says so; the book keeps its name and
+// stays the remembered one (the folder may come back, say on a drive plugged in again).
+TEST_F(ChapterListSaveTest, ASaveThatCannotCreateTheFileSaysSoAndKeepsItRemembered) {
     FillBook(2, 0);
     const std::string missing = dir.File("no such dir/Book.sdz");
     theBook.m_fileName = missing;
+    profile->Write("LAST_FILE_USED", "LAST_FILE_NAME", missing);
     dialogs.ExpectMessage("Unable to open the file:\n\n" + missing +
                           "\n\nPerhaps you moved it to a different directory or renamed it?");
     PressSave();
     EXPECT_TRUE(dialogs.AllUsed());
-    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), "");
+    EXPECT_EQ(theBook.m_fileName, missing);
+    EXPECT_EQ(profile->Get("LAST_FILE_USED", "LAST_FILE_NAME"), missing);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "screens/SearchDlg.h"
 #include "screens/TestOptionsDlg.h"
 #include "tests/screens/EditingBook.h"
+#include "tests/screens/TextFilesScreenTest.h"
 #include "tests/support/core/TextFileFixtures.h"
 #include "tests/support/qt/ScreenTest.h"
 #include "textfiles/ChapterLine.h"
@@ -25,16 +26,12 @@ namespace ovelle {
 namespace {
 
 using test::Descriptions;
+using test::kExportQuestion;
 using test::Lines;
 using test::ReadDiskText;
 using test::WriteText;
 using D = CChapterListDlg;
 
-const char* const kExportQuestion =
-    "I will create a text (.txt) file.The first line of the new file will be the name of the "
-    "selected chapter. After that, the format line by line is question/answer/example. If you "
-    "have no example I will just put a blank line in the file.\n\nWould you like to Export the "
-    "selected chapter?";
 const char* const kImportQuestion =
     "I will insert a new chapter below the line currently selected in the list of "
     "chapters.\n\nIf there are currently no chapters, I will create the first chapter.\n\nThe "
@@ -45,25 +42,8 @@ const char* const kImportQuestion =
 const char* const kExtension = "The file to import must have the '.txt' file extention!";
 const char* const kSection = "LAST_FILE_IMPORT_EXPORT";
 
-class ChapterListTextFilesTest : public test::ScreenTest {
+class ChapterListTextFilesTest : public test::TextFilesScreenTest<CChapterListDlg> {
 protected:
-    ChapterListTextFilesTest() {
-        test::FillCapitalsBook(theBook);
-        std::filesystem::create_directory(out);
-    }
-    // The user's own folder, apart from the test's Ovelle.ini.
-    const std::string out = dir.File("files");
-    std::string File(const std::string& name) const { return out + "/" + name; }
-
-    // Runs the chapter list: `steps` against it, then Done.
-    void RunList(const std::vector<std::function<void(Dialog&)>>& steps) {
-        for (const auto& step : steps) {
-            Then(step);
-        }
-        Then([](Dialog& d) { Press(d, IDOK); });
-        D dlg(nullptr);
-        Run(dlg);
-    }
     static void ExpectListMatchesBook(Dialog& d) {
         std::vector<std::string> expected;
         for (const auto& chapter : theBook.m_chapters) {

@@ -18,6 +18,7 @@
 #include "platform/qt/ListBox.h"
 #include "screens/ChapterListDlg.h"
 #include "screens/DeckImportDlg.h"
+#include "tests/decks/DeckFacts.h"
 #include "tests/screens/EditingBook.h"
 #include "tests/support/core/TextFileFixtures.h"
 #include "tests/support/qt/ScreenTest.h"
@@ -30,7 +31,7 @@ using test::Lines;
 using L = CChapterListDlg;
 using D = CDeckImportDlg;
 
-const std::string kNpmPackage = std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg";
+const std::string kNpmPackage = test::DataPath("npm-basic.apkg");
 
 class DeckImportDlgTest : public test::ScreenTest {
 protected:
@@ -126,6 +127,91 @@ TEST_F(DeckImportDlgTest, CsvPreviewFollowsTheOptionsAndImportGoesAfterTheSelect
     EXPECT_EQ(made.m_facts[1].m_answer, "el perro");
 }
 
+// Every CSV column listed with its use; a column of text is not imported by default and may
+// be appended to the answer, never made the example; a column of sound files is the example.
+// The choice is kept in Ovelle.ini for the next CSV file.
+TEST_F(DeckImportDlgTest, CsvColumnsShowTheirUseAndTheChoiceIsRemembered) {
+    const std::string three = dir.File("three.csv");
+    std::ofstream(three) << "Front,Back,Notes,Sound\nla casa,the house,Mi casa.,casa.wav\n"
+                            "el perro,the dog,,perro.wav\n";
+    FromChapterList(
+        0, {[&](Dialog& d) {
+            dialogs.ExpectFileDialog(false, three);
+            Press(d, D::kChoose);
+            EXPECT_EQ(Lines(d.List(D::kColumns)),
+                      (std::vector<std::string>{
+                          "1. Front\tQuestion\tla casa", "2. Back\tAnswer\tthe house",
+                          "3. Notes\tNot imported\tMi casa.", "4. Sound\tExample\tcasa.wav"}));
+            EXPECT_EQ(Lines(d.List(D::kPreview)),
+                      (std::vector<std::string>{"la casa\tthe house\tcasa.wav",
+                                                "el perro\tthe dog\tperro.wav"}));
+            // Text is never the example.
+            ClickLine(d, D::kColumns, 2);
+            dialogs.ExpectMessageStartingWith("Only a column of picture, sound or video file");
+            Press(d, D::kUseExample);
+            EXPECT_TRUE(dialogs.AllUsed());
+            Press(d, D::kUseAppend);
+            EXPECT_EQ(d.List(D::kColumns).GetText(2), "3. Notes\tAppend to the answer\tMi casa.");
+            EXPECT_EQ(Lines(d.List(D::kPreview)),
+                      (std::vector<std::string>{"la casa\tthe house / Mi casa.\tcasa.wav",
+                                                "el perro\tthe dog\tperro.wav"}));
+            // The sounds left out.
+            ClickLine(d, D::kColumns, 3);
+            Press(d, D::kUseNone);
+            EXPECT_EQ(d.List(D::kPreview).GetText(0), "la casa\tthe house / Mi casa.\t");
+            // The question's column is chosen by its number.
+            ClickLine(d, D::kColumns, 0);
+            dialogs.ExpectMessage(
+                "The question and the answer columns are chosen by their numbers above.");
+            Press(d, D::kUseNone);
+            dialogs.ExpectMessage(
+                "The deck is imported.\n\nFacts made: 2\nChapters made: 1\nPictures converted "
+                "to bitmaps: 0\nMultimedia files written: 0\nNot carried over:\n- 1 column not "
+                "imported, as chosen: 4 \"Sound\"",
+                MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok);
+            Press(d, D::kImport);
+            EXPECT_TRUE(dialogs.AllUsed());
+        }},
+        false);
+    EXPECT_EQ(profile->Get(D::kProfileSection, D::kProfileColumnsKey),
+              "Question,Answer,Append to the answer,Not imported");
+    EXPECT_EQ(theBook.m_chapters[1]->m_facts[0].m_answer, "the house\nMi casa.");
+
+    // The next CSV file gets the same choice.
+    FromChapterList(0, {[&](Dialog& d) {
+                        dialogs.ExpectFileDialog(false, three);
+                        Press(d, D::kChoose);
+                        EXPECT_EQ(Lines(d.List(D::kPreview)),
+                                  (std::vector<std::string>{"la casa\tthe house / Mi casa.\t",
+                                                            "el perro\tthe dog\t"}));
+                    }});
+}
+
+TEST_F(DeckImportDlgTest, ExportForAnkiWritesAPackageThatReadsBack) {
+    const std::string out = dir.File("capitals.apkg");
+    FromChapterList(0, {[&](Dialog& d) {
+                        dialogs.ExpectFileDialog(true, out).ExpectMessage(
+                            "I wrote the Anki package:\n\n" + out +
+                                "\n\nNotes written: 3\nMultimedia files written: 0\nBitmaps "
+                                "converted to PNG: 0\nNot carried over (the name is kept as "
+                                "text):\n- madrid.bmp (the picture cannot be read)",
+                            MsgButtons::Ok, MsgIcon::Information, MsgAnswer::Ok);
+                        Press(d, D::kExportAnki);
+                        EXPECT_TRUE(dialogs.AllUsed());
+                    }});
+    const DeckRead read = ReadDeckFile(out);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_EQ(read.deck.chapters.size(), 1u);
+    EXPECT_EQ(read.deck.chapters[0].name, "Capitals - " + theBook.m_chapters[0]->m_description);
+    ASSERT_EQ(read.deck.chapters[0].facts.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.deck.chapters[0].facts[i].question,
+                  theBook.m_chapters[0]->m_facts[i].m_question);
+        EXPECT_EQ(read.deck.chapters[0].facts[i].answer,
+                  theBook.m_chapters[0]->m_facts[i].m_answer);
+    }
+}
+
 // As they come, or, with Old formats checked, as bitmaps for the old Windows program: the
 // preview names what will be stored, the summary what was converted.
 TEST_F(DeckImportDlgTest, AnkiPicturesGoToTheBooksMultimediaFolder) {
@@ -162,6 +248,12 @@ TEST_F(DeckImportDlgTest, AnkiPicturesGoToTheBooksMultimediaFolder) {
                             EXPECT_EQ(lines[2], std::string(c.picture) + "\twhich flag?\t");
                             EXPECT_EQ(lines[3], "hola\thola.wav\t");
                             EXPECT_EQ(Text(d, D::kProgress), "Read: 7 facts, 2 multimedia files.");
+                            // What will be left out is named before the import.
+                            EXPECT_EQ(Text(d, D::kChapters),
+                                      "1 chapter, after \"" + theBook.m_chapters[2]->m_description +
+                                          "\":\r\nLanguages - Spanish (7 facts)\r\nNot carried "
+                                          "over:\r\n- 2 media files the deck names but does not "
+                                          "hold: missing.wav, gato.mp3");
                             dialogs.ExpectMessageStartingWith(c.summary);
                             Press(d, D::kImport);
                         }},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "memory/DayMoment.h"
+#include "memory/SpacedReview.h"
 #include "model/Book.h"
 #include "platform/qt/ListBox.h"
 #include "screens/FactEditDlg.h"
@@ -195,6 +197,31 @@ TEST_F(FactListTest, ChangeByButtonOrDoubleClick) {
         EXPECT_EQ(Chapter().m_facts[2].m_question, "What is a cell?");
         EXPECT_EQ(Chapter().m_facts[2].m_example, "");
     }
+}
+
+// The learner corrects a typo in a fact they have been reviewing: the history goes with it.
+TEST_F(FactListTest, ChangeCarriesTheSpacedReviewHistory) {
+    Open(4);
+    theBook.m_fileName = dir.File("Cells.sdz");
+    {
+        memory::OpenReport report;
+        auto review = memory::SpacedReview::Open(theBook.m_fileName, theBook, report);
+        review->Answer({1, 2}, memory::Rating::Good, memory::Verdict::Right, 3,
+                       memory::NoonOf(20000));
+    }
+    RunList({
+        [](Dialog& d) {
+            ClickLine(d, D::kList, 2);
+            Press(d, D::kChange);
+        },
+        [](Dialog& d) { Edit(d, "Q2 corrected", "A2", "", true); },
+    });
+    memory::OpenReport report;
+    auto review = memory::SpacedReview::Open(theBook.m_fileName, theBook, report);
+    EXPECT_EQ(Chapter().m_facts[2].m_question, "Q2 corrected");
+    ASSERT_TRUE(review->Memory({1, 2}));
+    EXPECT_EQ(review->Memory({1, 2})->reviews, 1);
+    EXPECT_FALSE(review->Memory({1, 1}));
 }
 
 TEST_F(FactListTest, ChangeAndMoveNeedExactlyOneFact) {

@@ -16,6 +16,7 @@
 #include "screens/FactListDlg.h"
 #include "screens/TestOptionsDlg.h"
 #include "tests/screens/EditingBook.h"
+#include "tests/screens/TextFilesScreenTest.h"
 #include "tests/support/core/TextFileFixtures.h"
 #include "tests/support/qt/ScreenTest.h"
 #include "textfiles/ExamSheets.h"
@@ -25,6 +26,7 @@
 namespace ovelle {
 namespace {
 
+using test::kExportQuestion;
 using test::Lines;
 using test::OnDisk;
 using test::Questions;
@@ -32,11 +34,6 @@ using test::ReadDiskText;
 using test::WriteText;
 using D = CFactListDlg;
 
-const char* const kExportQuestion =
-    "I will create a text (.txt) file.The first line of the new file will be the name of the "
-    "selected chapter. After that, the format line by line is question/answer/example. If you "
-    "have no example I will just put a blank line in the file.\n\nWould you like to Export the "
-    "selected chapter?";
 const char* const kImportQuestion =
     "I will append the facts stored in the text (.txt) file you choose to the facts in this "
     "chapter.\n\nIf there are currently no facts, I will simply load the new facts into this "
@@ -45,15 +42,9 @@ const char* const kImportQuestion =
     "line. If you have no example for the fact just put a blank line in the file.\n\nWould you "
     "like to import and appand facts into this chapter?";
 
-class FactListTextFilesTest : public test::ScreenTest {
+class FactListTextFilesTest : public test::TextFilesScreenTest<CFactListDlg> {
 protected:
-    FactListTextFilesTest() {
-        test::FillCapitalsBook(theBook);
-        theBook.m_curChapter = 0;
-        std::filesystem::create_directory(out);
-    }
-    const std::string out = dir.File("files");
-    std::string File(const std::string& name) const { return out + "/" + name; }
+    FactListTextFilesTest() { theBook.m_curChapter = 0; }
 
     static MPT_Chapter& Chapter() { return *theBook.m_chapters.at(theBook.m_curChapter); }
     static std::vector<int> Selected(Dialog& d) { return d.List(D::kList).GetSelItems(100000); }
@@ -77,14 +68,6 @@ protected:
         for (std::size_t i = 1; i < lines.size(); ++i) {
             ClickLine(d, D::kList, lines[i], true);
         }
-    }
-    void RunList(const std::vector<std::function<void(Dialog&)>>& steps) {
-        for (const auto& step : steps) {
-            Then(step);
-        }
-        Then([](Dialog& d) { Press(d, IDOK); });
-        D dlg(nullptr);
-        Run(dlg);
     }
 };
 

@@ -76,7 +76,11 @@ const HelpCase kCases[] = {
      "file which  contains only the answers which you got incorrect. This helps you to focus "
      "your efforts very precisely!\n\nYou can Search for a word or phrase in the facts of all "
      "the chapters at once. Options lets you change the font and indent level spacing for the "
-     "learning file.\n\nThe Save button lets you save your learning file at any time."},
+     "learning file.\n\nThe Save button lets you save your learning file at any time.\n\nDecks "
+     "brings in the cards you made in other flash card programs as new chapters, and writes "
+     "your chapters for those programs.\n\nSpaced Review shows you, each day, the facts that "
+     "are due in the chapters you include in it, each just before you would forget it. Ovelle "
+     "keeps what you remember in a file beside the learning file."},
     {"ChapterInfo",
      [] { return std::unique_ptr<Dialog>(std::make_unique<CChapterInfoDlg>(nullptr)); },
      CChapterInfoDlg::kCancel,

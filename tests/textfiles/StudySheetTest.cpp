@@ -175,6 +175,72 @@ TEST(StudySheet, Utf8AnswersMatchAWindows1252AnswerSheet) {
                                           "4. It is\n\n\tit\x92s (it's)\n\n"));
 }
 
+// A sheet is written in one encoding: when a UTF-8 answer typed in a Linux editor is copied
+// next to the Windows-1252 item and solution of a Windows-made book, the whole sheet is UTF-8;
+// with nothing but ASCII typed it keeps the book's bytes, as an old sheet always had them.
+TEST(StudySheet, EachSheetIsInOneEncoding) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> typed;  // by item line as the question sheet has it
+        std::string expected;                      // after the copied header lines
+    };
+    const std::string spain = "1. Pa\xEDs de Madrid";
+    const std::string itIs = "4. It is";
+    const Case cases[] = {
+        {"UTF-8 answer next to Windows-1252 lines",
+         {{spain, "Espa\xC3\xB1o"}, {itIs, "it's"}},
+         "1. Pa\xC3\xADs de Madrid\n\n\tEspa\xC3\xB1"
+         "a (Espa\xC3\xB1o)\n\n"
+         "4. It is\n\n\tit\xE2\x80\x99s (it's)\n\n"},
+        {"ASCII answers keep the book's bytes",
+         {{spain, "Espana"}, {itIs, "it's"}},
+         "1. Pa\xEDs de Madrid\n\n\tEspa\xF1"
+         "a (Espana)\n\n"
+         "4. It is\n\n\tit\x92s (it's)\n\n"},
+        {"a Windows-1252 answer stays Windows-1252",
+         {{spain, "Espa\xF1o"}, {itIs, "it's"}},
+         "1. Pa\xEDs de Madrid\n\n\tEspa\xF1"
+         "a (Espa\xF1o)\n\n"
+         "4. It is\n\n\tit\x92s (it's)\n\n"},
+    };
+    MPT_Book book;
+    book.m_bookName = "Spanish";
+    book.m_owner = "Sam Learner";
+    MPT_Chapter& chapter = test::AddChapter(book, "Spanish", {});
+    for (const test::AccentedFact& fact : test::WindowsFacts()) {
+        MPT_Fact& f = chapter.m_facts.emplace_back();
+        f.m_question = fact.question;
+        f.m_answer = fact.answer;
+    }
+    const ExamSheets exam = FormatBookExam(book, {}, kDate);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> typed = c.typed;
+        // The others right, so only the two items above are written.
+        typed.emplace(
+            "2. \xBF"
+            "C\xF3mo?",
+            "\xBF"
+            "C\xF3mo est\xE1s?");
+        typed.emplace("3. Water freezes at",
+                      "0\xC2\xB0"
+                      "C");
+        typed.emplace("5. One euro", "1 \xE2\x82\xAC");
+        TempDir dir;
+        const StudySheetPaths paths = StudySheetPathsFor(dir.File("Q_es.txt"));
+        WriteText(paths.questions, FilledIn(exam.questions, typed));
+        WriteText(paths.answers, exam.answers);
+        ASSERT_TRUE(CreateStudySheet(paths, "Arial").Ok());
+        EXPECT_EQ(ReadDiskText(paths.study),
+                  test::OnDisk(kStudyHeader +
+                               "Book Name: Spanish\n\n"
+                               "Date: Saturday, March 04, 2000  - 14:05\n\n"
+                               "Name: Sam Learner\n"
+                               "\nChapter: Spanish\n\n" +
+                               c.expected));
+    }
+}
+
 TEST(StudySheet, SheetWithoutBookNameGivesTheFixedTextOnly) {
     TempDir dir;
     const StudySheetPaths paths = StudySheetPathsFor(dir.File("Q_x.txt"));

@@ -258,7 +258,7 @@ TEST(ToolUsage, TheCompletionOffersWhatEachWordCanBe) {
         std::string offered;            // one offer a line
     };
     const Case cases[] = {
-        {{"ovelle-tool", "ex"}, "export\nexam\nexport-csv\n"},
+        {{"ovelle-tool", "ex"}, "export\nexam\nexport-csv\nexport-apkg\n"},
         {{"ovelle-tool", "export", ""}, "files:sdz\n"},
         {{"ovelle-tool", "export", "b.sdz", "1", ""}, "files:txt\n"},
         {{"ovelle-tool", "export", "b.sdz", ""}, "\n"},  // a chapter number: nothing to offer

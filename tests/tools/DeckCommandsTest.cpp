@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "model/BookFile.h"
+#include "tests/decks/DeckFacts.h"
 #include "tests/support/core/FileSizeLimit.h"
 #include "tests/support/core/TempDir.h"
 #include "tests/support/core/TextFileFixtures.h"
@@ -21,7 +22,7 @@ using test::DirectoryEntries;
 using test::RunInProcess;
 using test::TempDir;
 
-const std::string kNpmPackage = std::string(OVELLE_SOURCE_DIR) + "/tests/decks/data/npm-basic.apkg";
+const std::string kNpmPackage = test::DataPath("npm-basic.apkg");
 
 struct Shelf {
     TempDir dir;
@@ -144,6 +145,43 @@ TEST(ToolImportDeck, CsvOptionsAndExitCodes) {
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
     }
     EXPECT_EQ(s.Chapters(), chapters);
+}
+
+// Without options the screen's defaults (the example only from a column naming media files),
+// not what the screen remembers; --columns keeps its meaning; --append adds to the answer.
+TEST(ToolImportDeck, CsvColumnsDefaultsColumnsAndAppend) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string answer, example, lastSummaryLine;
+    };
+    const std::vector<Case> cases = {
+        {{}, "one", "", "- 1 column not imported, as chosen: 3"},
+        {{"--columns", "1,2,3"}, "one", "Voy a la biblioteca.", "Multimedia files written: 0"},
+        {{"--append", "3"}, "one\nVoy a la biblioteca.", "", "Multimedia files written: 0"},
+        {{"--columns", "1,2,0", "--append", "3"},
+         "one\nVoy a la biblioteca.",
+         "",
+         "Multimedia files written: 0"},
+    };
+    for (const Case& c : cases) {
+        Shelf s;
+        const std::string csv = s.dir.File("words.csv");
+        std::ofstream(csv) << "uno,one,Voy a la biblioteca.\ndos,two,\n";
+        std::vector<std::string> args = {"import-deck", s.book, csv};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto run = RunInProcess(args);
+        ASSERT_EQ(run.code, kToolOk) << run.err;
+        const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
+        EXPECT_EQ(last, c.lastSummaryLine + "\n") << run.out;
+        MPT_Book book;
+        s.Load(book);
+        const MPT_Fact& f = book.m_chapters.back()->m_facts[0];
+        EXPECT_EQ(f.m_question, "uno");
+        EXPECT_EQ(f.m_answer, c.answer);
+        EXPECT_EQ(f.m_example, c.example);
+    }
+    Shelf s;
+    EXPECT_EQ(RunInProcess({"import-deck", s.book, s.book, "--append", "x"}).code, kToolUsage);
 }
 
 TEST(ToolImportDeck, AFailedMediaWriteLeavesBookAndFolderAsTheyWere) {

@@ -37,7 +37,10 @@ public:
         m_kill = {step, nth, std::move(pathEnd)};
         m_killArmed = true;
     }
+    // Every step asked about so far, in order: a save's steps come in the order it takes them.
+    const std::vector<FileStep>& Asked() const { return m_asked; }
     void Clear() {
+        m_asked.clear();
         m_rules.clear();
         m_reads.clear();
         m_killArmed = false;
@@ -65,6 +68,7 @@ public:
     }
 
     int Fail(FileStep step, const std::string& path) override {
+        m_asked.push_back(step);
         if (m_killArmed && step == m_kill.step && EndsWith(path, m_kill.pathEnd) &&
             --m_kill.nth == 0) {
             std::raise(SIGKILL);
@@ -95,6 +99,7 @@ private:
         int nth = 0;
         std::string pathEnd;
     };
+    std::vector<FileStep> m_asked;
     std::vector<ReadRule> m_reads;
     Kill m_kill;
     bool m_killArmed = false;

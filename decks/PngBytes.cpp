@@ -1,14 +1,14 @@
-#include "tools/PngFile.h"
+#include "decks/PngBytes.h"
 
 #include <png.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace ovelle {
 
-bool WritePngFile(const std::string& path, const Picture& picture, std::string& why) {
+std::optional<std::string> EncodePng(const Picture& picture, std::string& why) {
     // Plain RGB bytes: the pixel words' byte order is the machine's, a PNG's is fixed.
     std::vector<std::uint8_t> rgb;
     rgb.reserve(picture.pixels.size() * 3);
@@ -23,25 +23,22 @@ bool WritePngFile(const std::string& path, const Picture& picture, std::string& 
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGB;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        why = std::strerror(errno);
-        return false;
-    }
-    const bool written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr) != 0;
-    if (!written) {
+    png_alloc_size_t size = 0;
+    // The first call measures, the second writes.
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr) == 0) {
         why = image.message;
+        png_image_free(&image);
+        return std::nullopt;
     }
-    const bool closed = std::fclose(file) == 0;
-    if (written && !closed) {
-        why = std::strerror(errno);
+    std::string bytes(size, '\0');
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr) == 0) {
+        why = image.message;
+        png_image_free(&image);
+        return std::nullopt;
     }
     png_image_free(&image);
-    if (!written || !closed) {
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
+    bytes.resize(size);
+    return bytes;
 }
 
 }  // namespace ovelle

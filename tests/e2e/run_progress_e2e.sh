@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# End to end, the Progress screen under openbox on Xvfb, reached from the learning file
+# information screen by its access key: a book with activity logging on, four months of its
+# owner's activity log, and two weeks of spaced review answers given with ovelle-tool review.
+# The screenshots (BINARY_DIR/progress_time.png, _calendar, _answers, _due, _chapters) are for
+# people; the checks are on what the program did: the screen opened over the information
+# screen, took the keyboard to its Calendar, Answers, Due and Chapters tabs, and the program
+# ended from the keyboard.
+#
+# usage: run_progress_e2e.sh PROGRAM TOOL BINARY_DIR
+set -euo pipefail
+
+. "$(dirname "$0")/e2e_prelude.sh" "$@"
+book="$work/books/progress.sdz"
+
+fact() {
+  printf '{"m_question": "%s", "m_answer": "%s", "m_example": "", "m_cplCount": 5, ' "$1" "$2"
+  printf '"m_cplLogged": 0, "m_reservedTime": 0}'
+}
+chapter() {
+  printf '{"m_description": "%s", "m_prompt": "", "m_uStatus": "", "m_indent": 0, ' "$1"
+  printf '"m_summary": 0, "m_mastered": %s, "m_reservedFlag": 0, "m_reservedText": "", ' "$2"
+  printf '"m_facts": [%s]}' "$3"
+}
+chapters="[$(chapter Animals 1 "$(fact perro dog), $(fact gato cat)"), \
+$(chapter Numbers 0 "$(fact uno one), $(fact dos two), $(fact tres three)")]"
+"$tool" new "$work/empty.sdz"
+"$tool" dump "$work/empty.sdz" >"$work/empty.json"
+sed -e 's/^  "m_owner": "",/  "m_owner": "Petra Progress",/' \
+    -e 's/^  "m_bookName": "",/  "m_bookName": "Spanish",/' \
+    -e 's/^  "m_logging": 0,/  "m_logging": 1,/' \
+    -e 's/^  "m_learnTime": 0,/  "m_learnTime": 54000,/' \
+    -e 's/^  "m_editTime": 0,/  "m_editTime": 7200,/' \
+    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
+    "$work/empty.json" >"$work/book.json"
+"$tool" build "$work/book.json" "$book" || fail "could not build the book"
+grep -q '"m_logging": 1' <("$tool" dump "$book") || fail "the book's logging is not on"
+
+# The owner's log: most days of the last four months, a few activities a day.
+mkdir -p "$work/data/ovelle"
+log="$work/data/ovelle/Petra Pr.txt"
+for days_ago in $(seq 120 -1 1); do
+  [ $((days_ago % 9)) -eq 4 ] && continue
+  day=$(date -d "-$days_ago days" +%Y/%m/%d)
+  printf '"Spanish","Animals",Learn,YY/MM/DD,%s,HH:MM,09:%02d,%d,minutes,2,facts\r\n' \
+    "$day" $((days_ago % 60)) $((5 + days_ago * 7 % 40)) >>"$log"
+  [ $((days_ago % 3)) -eq 0 ] &&
+    printf '"Spanish","Numbers",CPLTest,YY/MM/DD,%s,HH:MM,19:30,%d,minutes,3,facts\r\n' \
+      "$day" $((10 + days_ago % 25)) >>"$log"
+  [ $((days_ago % 7)) -eq 1 ] &&
+    printf '"Spanish","Numbers",Edit,YY/MM/DD,%s,HH:MM,21:00,%d,minutes,3,facts\r\n' \
+      "$day" $((3 + days_ago % 11)) >>"$log"
+done
+
+# Two weeks of spaced review: each fact answered every other day, "dos" missed now and then.
+for days_ago in $(seq 14 -2 2); do
+  day=$(date -d "-$days_ago days" +%Y-%m-%d)
+  for cf in "1 1" "1 2" "2 1" "2 2" "2 3"; do
+    read -r c f <<<"$cf"
+    rating=good
+    [ "$c$f" = 22 ] && [ $((days_ago % 4)) -eq 2 ] && rating=again
+    [ "$c$f" = 11 ] && rating=easy
+    "$tool" review "$book" --chapter "$c" --fact "$f" --rating "$rating" --date "$day" >/dev/null ||
+      fail "ovelle-tool review could not answer chapter $c fact $f"
+  done
+done
+
+export OVELLE_INI="$work/config/Ovelle.ini"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
+export XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+export E2E_DIR PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
+rm -f "$bin"/progress_*.png
+
+cat >"$work/inside.sh" <<'INSIDE'
+set -u
+fail() { echo "FAIL: $*" >>"$WORK/why"; import -window root "$SHOTS/progress_fail.png"; exit 1; }
+. "$E2E_DIR/openbox_session.sh"
+"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
+key() { xdotool key --clearmodifiers "$1"; }
+# Waits until the window's title-less picture settles after a tab change.
+shot() { sleep 0.8; import -window root "$SHOTS/progress_$1.png"; }
+
+for _ in $(seq 300); do
+  [ -f "$WORK/books/progress.bak" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+  sleep 0.1
+done
+welcome=$(new_top "")
+key alt+l; info=$(new_top "$welcome" "information screen")
+key alt+g; progress=$(new_top "$info" "Progress screen")
+shot time
+key alt+c; shot calendar
+key alt+a; shot answers
+key alt+u; shot due
+key alt+p; shot chapters
+key alt+d; sleep 0.6
+[ "$(top)" = "$info" ] || fail "Done did not go back to the information screen"
+key alt+d; sleep 0.6   # welcome: the book is saved
+key alt+d              # the end
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
+wait "$pid"; echo "$?" >"$WORK/rc"
+INSIDE
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true
+if [ -f "$work/why" ]; then
+  cat "$work/why" >&2
+  echo "--- program output" >&2
+  cat "$work/program.log" >&2
+  exit 1
+fi
+[ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || { echo "FAIL: exit code $(cat "$work/rc" 2>/dev/null)" >&2; exit 1; }
+for shot in time calendar answers due chapters; do
+  [ -s "$bin/progress_$shot.png" ] || fail "no screenshot of the $shot tab"
+done
+echo "e2e_progress: the Progress screen opened from the information screen, its tabs reached by keyboard"

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# End to end, spaced review from the keyboard, on a desktop with a window manager (openbox
+# under Xvfb): the real program opens a saved book, the chapter list's Spaced Review opens the
+# review screen, the learner includes the chapter (alt+i) and starts (alt+s); on the due facts
+# screen they type one answer right with an accent ("el árbol", Enter, Enter on Good), one wrong
+# ("el nino" for "el niño": Enter shows the difference and puts the keyboard on Again, the key
+# 2 rates it Hard) and grade the third themselves (Show Answer, key 4: Easy). The checks are on
+# what the program did, read from the review file beside the book: the chapter included, one
+# log row per rating with its rating and typed verdict, in order, and each fact's state; the
+# program ends with 0. Every step waits for the state it needs (a window on top, a row in the
+# review file). Screenshots (BINARY_DIR/spaced_review_*.png) are for people.
+#
+# usage: run_spaced_review_e2e.sh PROGRAM TOOL BINARY_DIR
+set -euo pipefail
+
+e2e_needs="xprop xmodmap sqlite3 python3"
+. "$(dirname "$0")/e2e_prelude.sh" "$@"
+book="$work/books/vocabulary.sdz"
+
+fact() {
+  printf '{"m_question": "%s", "m_answer": "%s", "m_example": "", "m_cplCount": 1, ' "$1" "$2"
+  printf '"m_cplLogged": 0, "m_reservedTime": 0}'
+}
+chapter() {
+  printf '{"m_description": "%s", "m_prompt": "", "m_uStatus": "", "m_indent": 0, ' "$1"
+  printf '"m_summary": 0, "m_mastered": 0, "m_reservedFlag": 0, "m_reservedText": "", '
+  printf '"m_facts": [%s]}' "$2"
+}
+chapters="[$(chapter 'Spanish nouns' "$(fact 'the tree' 'el árbol'), $(fact 'the boy' 'el niño'), $(fact 'the town hall' 'el ayuntamiento')"), $(chapter 'Verbs' "$(fact 'to eat' 'comer')")]"
+"$tool" new "$work/empty.sdz"
+"$tool" dump "$work/empty.sdz" >"$work/empty.json"
+sed -e 's/^  "m_owner": "",/  "m_owner": "Rosa Review",/' \
+    -e 's/^  "m_bookName": "",/  "m_bookName": "Vocabulary",/' \
+    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
+    "$work/empty.json" >"$work/book.json"
+"$tool" build "$work/book.json" "$book" || fail "could not build the book"
+
+export OVELLE_INI="$work/config/Ovelle.ini"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
+export XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+export E2E_DIR PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
+export REVIEW="$work/books/vocabulary.review"
+rm -f "$bin"/spaced_review_*.png
+
+cat >"$work/inside.sh" <<'INSIDE'
+set -eu
+fail() { echo "$*" >"$WORK/why"; import -window root "$SHOTS/spaced_review_fail.png"; exit 1; }
+. "$E2E_DIR/openbox_session.sh"
+# The accented letters typed get keys of their own before the program reads the keyboard map:
+# xdotool then types them as it types "a", instead of changing the map while the program reads.
+spare=$(xmodmap -pke | awk 'NF == 3 {print $2}' | tail -2 | tr '\n' ' ')
+set -- $spare
+[ $# -eq 2 ] || fail "no spare keys in the keyboard map"
+xmodmap -e "keycode $1 = aacute Aacute" -e "keycode $2 = ntilde Ntilde"
+"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
+
+key() { xdotool key --clearmodifiers "$1"; }
+# The review file's answer to the SQL $1, read beside the running program.
+ask() { [ -f "$REVIEW" ] && sqlite3 -readonly "$REVIEW" "$1" 2>/dev/null || echo ""; }
+# Waits (20 s at most) until the review file answers $1 with $2; fails naming $3.
+await_file() {
+  end=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$end" ]; do
+    [ "$(ask "$1")" = "$2" ] && return
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "the review file never showed $3 (it says '$(ask "$1")')"
+}
+rows() { await_file "SELECT count(*) FROM log" "$1" "$1 answers"; }
+# Waits until $1 is the top window again; a message box on the way (the time invested, when
+# the run took minutes) is answered with Enter.
+back_to() {
+  for _ in $(seq 150); do
+    t=$(top)
+    [ "$t" = "$1" ] && { sleep 0.3; return; }
+    [ -n "$t" ] && [ "$t" != "$3" ] && key Return
+    sleep 0.1
+  done
+  fail "not back in $2"
+}
+# A screenshot of window $1 once two in a row are the same, so it shows what the keys led to.
+settled_shot() {
+  import -window "$1" "$WORK/shot_a.png"
+  for _ in $(seq 30); do
+    sleep 0.2
+    import -window "$1" "$WORK/shot_b.png"
+    cmp -s "$WORK/shot_a.png" "$WORK/shot_b.png" && break
+    mv "$WORK/shot_b.png" "$WORK/shot_a.png"
+  done
+  import -window root "$SHOTS/$2"
+}
+
+for _ in $(seq 300); do
+  [ -f "$WORK/books/vocabulary.bak" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+  sleep 0.1
+done
+welcome=$(new_top "" "welcome screen")
+key alt+l; info=$(new_top "$welcome" "information screen")
+key alt+w; chapters=$(new_top "$info" "chapter list")
+settled_shot "$chapters" spaced_review_chapter_list.png
+key alt+p; review=$(new_top "$chapters" "spaced review screen")
+key alt+i                  # the selected chapter, line 0, included
+await_file "SELECT count(*) FROM chapters WHERE included = 1" "1" "the chapter included"
+settled_shot "$review" spaced_review_overview.png
+key alt+s; facts=$(new_top "$review" "due facts screen")
+
+xdotool type --delay 40 "el árbol"
+key Return                 # right: the answer shown, the keyboard on Good
+key Return                 # Good
+rows 1
+xdotool type --delay 40 "el nino"
+key Return                 # wrong: the difference shown, the keyboard on Again
+settled_shot "$facts" spaced_review_wrong.png
+key 2                      # Hard
+rows 2
+# Enter on the empty box is Show Answer, at once (its access key clicks a moment later, when
+# the next key would already be typed into the box).
+key Return                 # Show Answer: graded by the learner
+key 4                      # Easy
+rows 3
+settled_shot "$facts" spaced_review_end.png
+
+key alt+d; back_to "$review" "the spaced review screen" "$facts"
+settled_shot "$review" spaced_review_after.png
+key alt+d; back_to "$chapters" "the chapter list" "$review"
+key alt+d; back_to "$info" "the information screen" "$chapters"
+key alt+d; back_to "$welcome" "the welcome screen" "$info"
+key alt+d
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
+wait "$pid"; echo "$?" >"$WORK/rc"
+INSIDE
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true
+[ -f "$work/why" ] && fail "$(cat "$work/why")"
+[ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || fail "exit code $(cat "$work/rc" 2>/dev/null)"
+
+# The review file: the first chapter included and the second not; the three answers in the
+# order given, each with its rating (1 Again to 4 Easy) and typed verdict (1 right, 2 wrong,
+# 0 none); each fact scheduled after its answer.
+python3 - "$work/books/vocabulary.review" >"$work/found" <<'PY' || fail "the review file cannot be read"
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+print(" ".join(str(r[0]) for r in db.execute("SELECT included FROM chapters ORDER BY id")))
+for row in db.execute("SELECT chapter_number, fact_number, rating, verdict FROM log ORDER BY id"):
+    print(*row)
+for row in db.execute("SELECT count(*) FROM facts WHERE due_day > last_day AND reviews = 1"):
+    print("scheduled", row[0])
+PY
+read -r included <"$work/found"
+case "$included" in 1|"1 0") ;; *) fail "chapters included in the review file: $included" ;; esac
+grep -q '^scheduled 3$' "$work/found" || fail "facts scheduled: $(cat "$work/found")"
+answers=$(grep -v '^scheduled' "$work/found" | tail -n +2 | awk '{print $3 "/" $4}' | tr '\n' ' ')
+[ "$answers" = "3/1 2/2 4/0 " ] ||
+  fail "the answers logged (rating/verdict): $answers, expected 3/1 2/2 4/0; $(cat "$work/found")"
+facts=$(grep -v '^scheduled' "$work/found" | tail -n +2 | awk '{print $2}' | tr '\n' ' ')
+first=$(echo "$facts" | cut -d' ' -f1)
+[ "$facts" = "$first $((first + 1)) $((first + 2)) " ] || fail "the facts logged: $facts"
+
+echo "e2e_spaced_review: three answers typed, shown and rated from the keyboard, in the review" \
+  "file; screenshots in $bin"
