@@ -36,6 +36,8 @@ struct DeckFact {
     std::string answer;
     std::string example;
     std::array<std::size_t, 3> media{kNoMedia, kNoMedia, kNoMedia};
+    // A question picture's text, to be set beneath it (PrepareDeckMedia); empty for none.
+    std::string caption;
 };
 
 struct DeckChapter {
@@ -49,6 +51,8 @@ struct Deck {
     // What could not be carried over, one line each, for the summary.
     std::vector<std::string> leftOut;
     std::size_t picturesConverted = 0;
+    // Media files kept in another format, each "name to new name", for the summary.
+    std::vector<std::string> converted;
     // The file held review history (Anki, Mnemosyne), which is not carried over.
     bool hadScheduling = false;
     // Where `media` are written; removed, with what is left in it, with the deck.

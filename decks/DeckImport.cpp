@@ -158,12 +158,21 @@ bool MoveNewFile(const std::string& staged, const std::string& path, std::string
             done += static_cast<std::size_t>(w);
         }
     }
-    if (fsync(out.fd) != 0) {
+    // Synced with the whole folder once all are in place (SyncFolder).
+    made.keep = true;
+    unlink(staged.c_str());
+    return true;
+}
+
+// The files written and the folder's entries on the disk, with one call for the whole file
+// system: a deck's thousands of sounds, each synced by itself, took seconds a file on a busy
+// disk.
+bool SyncFolder(const std::string& dir, std::string& why) {
+    Fd f{open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (f.fd < 0 || syncfs(f.fd) != 0 || fsync(f.fd) != 0) {
         why = std::strerror(errno);
         return false;
     }
-    made.keep = true;
-    unlink(staged.c_str());
     return true;
 }
 
@@ -343,6 +352,12 @@ DeckApplied ApplyDeck(MPT_Book& book, Deck& deck, std::optional<std::size_t> sel
             }
             written.push_back(path);
         }
+        std::string why;
+        if (!deck.media.empty() && !SyncFolder(dir, why)) {
+            undo();
+            applied.error = "I cannot write the multimedia files to:\n\n" + dir + "\n\n" + why;
+            return applied;
+        }
     }
     std::vector<std::unique_ptr<MPT_Chapter>> made;
     try {
@@ -425,6 +440,17 @@ std::vector<std::string> DeckSummary(const Deck& deck, const DeckApplied& applie
     lines.push_back("Chapters made: " + std::to_string(applied.chapters));
     lines.push_back("Pictures converted to bitmaps: " + std::to_string(deck.picturesConverted));
     lines.push_back("Multimedia files written: " + std::to_string(applied.mediaFiles));
+    if (!deck.converted.empty()) {
+        // A long list is cut short: the message box and the tool's output stay readable.
+        constexpr std::size_t kShown = 20;
+        lines.push_back("Converted:");
+        for (std::size_t i = 0; i < deck.converted.size() && i < kShown; ++i) {
+            lines.push_back("- " + deck.converted[i]);
+        }
+        if (deck.converted.size() > kShown) {
+            lines.push_back("- and " + std::to_string(deck.converted.size() - kShown) + " more");
+        }
+    }
     if (deck.hadScheduling) {
         lines.push_back("Review history (due dates, intervals, ease) is not carried over.");
     }

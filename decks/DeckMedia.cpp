@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "decks/DeckPicture.h"
+#include "decks/DeckSvg.h"
+#include "media/core/MediaPath.h"
 
 namespace ovelle {
 namespace {
@@ -38,6 +40,27 @@ std::string DeckFactMaker::Shorten(const std::string& text) {
     return first;
 }
 
+namespace {
+
+// The usual extension of a picture by its first bytes (DecodePicture has read it).
+std::string PictureExtensionOf(std::string_view bytes) {
+    if (bytes.starts_with("\x89PNG")) {
+        return "png";
+    }
+    if (bytes.starts_with("\xFF\xD8\xFF")) {
+        return "jpg";
+    }
+    if (bytes.starts_with("GIF8")) {
+        return "gif";
+    }
+    if (bytes.starts_with("RIFF")) {
+        return "webp";
+    }
+    return "bmp";
+}
+
+}  // namespace
+
 std::string SafeMediaName(const std::string& name, const std::string& extension) {
     std::string base = name.substr(name.find_last_of("/\\") + 1);
     const std::size_t dot = base.rfind('.');
@@ -69,10 +92,10 @@ std::vector<DeckFactMaker::Wanted> DeckFactMaker::MediaOf(const ReducedHtml& fie
         media.push_back({p, Kind::Picture});
     }
     for (const std::string& s : field.sounds) {
-        const std::string ext = ExtensionOf(s);
-        media.push_back({s, ext == "wav"   ? Kind::Sound
-                            : ext == "avi" ? Kind::Video
-                                           : Kind::Unplayable});
+        const MediaKind kind = MediaKindOf(s);
+        media.push_back({s, kind == MediaKind::Sound   ? Kind::Sound
+                            : kind == MediaKind::Video ? Kind::Video
+                                                       : Kind::Unplayable});
     }
     return media;
 }
@@ -92,8 +115,10 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
     }
     std::optional<std::size_t>& taken = m_taken[media.name];
     if (media.kind == Kind::Unplayable) {
-        Leave("sounds and videos the program cannot play (only WAV and AVI files play)",
-              media.name);
+        Leave(
+            "sounds and videos the program cannot play (it plays WAV, MP3, OGG, Opus, M4A, AAC "
+            "and FLAC sounds and AVI, MP4 and WebM videos)",
+            media.name);
         return std::nullopt;
     }
     if (media.name.find("://") != std::string::npos) {
@@ -103,6 +128,8 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
     DeckMedia file;
     if (media.kind == Kind::Picture) {
         // A picture is decoded from memory: it is held whole, within the budget's ceiling.
+        // Kept as it comes when the picture windows can show it, so it is checked by
+        // decoding; an SVG picture is drawn into a PNG one.
         std::string bytes;
         if (!m_source.Stream(media.name, [&](std::string_view piece) {
                 m_budget.HoldWhole(bytes.size() + piece.size(), "The picture " + media.name);
@@ -112,18 +139,33 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
             return std::nullopt;
         }
         std::string why;
-        std::optional<std::string> bmp = ConvertDeckPicture(bytes, why);
-        bytes = std::string();
-        if (!bmp) {
-            Leave("pictures that could not be read", media.name + " (" + why + ")");
-            return std::nullopt;
+        std::string extension = ExtensionOf(media.name);
+        const bool svg = extension == "svg" || LooksLikeSvg(bytes);
+        if (svg) {
+            std::optional<std::string> png = RenderSvgToPng(bytes, why);
+            if (!png) {
+                Leave("pictures that could not be read", media.name + " (" + why + ")");
+                return std::nullopt;
+            }
+            bytes = std::move(*png);
+            extension = "png";
+        } else {
+            if (!DecodePicture(bytes, why)) {
+                Leave("pictures that could not be read", media.name + " (" + why + ")");
+                return std::nullopt;
+            }
+            if (MediaKindOfExtension(extension) != MediaKind::Picture) {
+                extension = PictureExtensionOf(bytes);
+            }
         }
         DeckStaging::File out(m_staging, m_budget, "the picture " + media.name);
-        out.Append(*bmp);
+        out.Append(bytes);
         file.size = out.Size();
         file.path = out.Done();
-        file.name = SafeMediaName(media.name, "bmp");
-        ++m_deck.picturesConverted;
+        file.name = SafeMediaName(media.name, extension);
+        if (svg) {
+            m_deck.converted.push_back(media.name + " to " + file.name);
+        }
     } else {
         DeckStaging::File out(m_staging, m_budget, "the file " + media.name);
         if (!m_source.Stream(media.name, [&](std::string_view piece) { out.Append(piece); })) {
@@ -173,27 +215,63 @@ std::optional<DeckFact> DeckFactMaker::Make(const ReducedHtml& question, const R
         }
         pending.insert(pending.end(), media.begin(), media.end());
     };
-    place(0, fact.question, question, true);
-    if (fact.question.empty()) {
-        // Named by what it held: the question's files, else its answer or example.
-        std::string what;
-        for (const Wanted& m : MediaOf(question)) {
-            what += (what.empty() ? "" : " and ") + m.name;
+    // A question of text and a picture is shown as one: the picture with the text beneath
+    // (PrepareDeckMedia draws it). A question of text and a sound keeps its text; the sound
+    // goes to the example, as the learner heard it with the question.
+    std::vector<Wanted> asked = MediaOf(question);
+    if (!fact.question.empty() && !asked.empty()) {
+        const auto picture = std::find_if(asked.begin(), asked.end(),
+                                          [](const Wanted& w) { return w.kind == Kind::Picture; });
+        if (picture != asked.end()) {
+            if (std::optional<std::size_t> index = Take(*picture)) {
+                fact.media[0] = *index;
+                fact.caption = fact.question;
+                fact.question = m_deck.media[*index].name;
+            }
+            asked.erase(picture);
         }
-        if (!answer.text.empty() || !example.text.empty()) {
-            const bool byAnswer = !answer.text.empty();
-            what += (what.empty() ? "" : ", ") + std::string(byAnswer ? "answer" : "example") +
-                    " \"" + Shorten(byAnswer ? answer.text : example.text) + "\"";
+        const auto sound = std::find_if(asked.begin(), asked.end(),
+                                        [](const Wanted& w) { return w.kind != Kind::Picture; });
+        if (sound != asked.end() && sound->kind != Kind::Unplayable) {
+            if (std::optional<std::size_t> index = Take(*sound)) {
+                if (!fact.example.empty()) {
+                    Leave("examples given up for the sound of the question",
+                          "\"" + Shorten(fact.example) + "\"");
+                }
+                fact.media[2] = *index;
+                fact.example = m_deck.media[*index].name;
+            }
+            asked.erase(sound);
         }
-        if (!what.empty()) {
-            Leave("notes left out because their question could not be carried over", what);
-        } else {
-            ++m_empty;
+        pending.insert(pending.end(), asked.begin(), asked.end());
+    } else {
+        place(0, fact.question, question, true);
+        if (fact.question.empty()) {
+            // Named by what it held: the question's files, else its answer or example.
+            std::string what;
+            for (const Wanted& m : MediaOf(question)) {
+                what += (what.empty() ? "" : " and ") + m.name;
+            }
+            if (!answer.text.empty() || !example.text.empty()) {
+                const bool byAnswer = !answer.text.empty();
+                what += (what.empty() ? "" : ", ") + std::string(byAnswer ? "answer" : "example") +
+                        " \"" + Shorten(byAnswer ? answer.text : example.text) + "\"";
+            }
+            if (!what.empty()) {
+                Leave("notes left out because their question could not be carried over", what);
+            } else {
+                ++m_empty;
+            }
+            return std::nullopt;
         }
-        return std::nullopt;
     }
     place(1, fact.answer, answer, false);
-    place(2, fact.example, example, true);
+    if (fact.media[2] == DeckFact::kNoMedia) {
+        place(2, fact.example, example, true);
+    } else {
+        const std::vector<Wanted> more = MediaOf(example);
+        pending.insert(pending.end(), more.begin(), more.end());
+    }
     // An example without text of its own takes the first file the other fields could not.
     std::size_t next = 0;
     if (fact.example.empty()) {

@@ -131,9 +131,9 @@ void DeckStaging::File::Append(std::string_view bytes) {
 std::string DeckStaging::File::Done() {
     const int fd = m_fd;
     m_fd = -1;
-    // The book will name the file once it is moved into the multimedia folder.
-    const bool synced = fsync(fd) == 0;
-    if (close(fd) != 0 || !synced) {
+    // Synced once it is in the multimedia folder, with the whole folder (a file at a time
+    // took seconds each on a busy disk); a staged file is never kept.
+    if (close(fd) != 0) {
         const int err = errno;
         unlink(m_path.c_str());
         throw DeckError("I cannot write the multimedia file for " + m_what + " (" +

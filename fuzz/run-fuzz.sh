@@ -43,7 +43,9 @@ run_one() {
   local max_len=4096 longest
   longest=$(find "$corpus" -type f -printf '%s\n' | sort -n | tail -n 1)
   [ -n "$longest" ] && [ "$longest" -gt "$max_len" ] && max_len=$longest
-  if "$BUILD/fuzz/$target" -max_total_time="$SECONDS_EACH" -max_len="$max_len" -timeout=10 \
+  # The media libraries' caches held for the life of the process are not leaks (see the file).
+  if LSAN_OPTIONS="suppressions=$HERE/../tests/support/lsan-media.supp" \
+      "$BUILD/fuzz/$target" -max_total_time="$SECONDS_EACH" -max_len="$max_len" -timeout=10 \
       -rss_limit_mb=2048 "${options[@]}" -artifact_prefix="$ARTIFACTS/$target-" \
       -print_final_stats=1 "$corpus" >"$log" 2>&1; then
     echo "== $target for $SECONDS_EACH s: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" || echo done)"

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "decks/AnkiExport.h"
+#include "decks/DeckPrepare.h"
 #include "model/Book.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -58,14 +59,16 @@ constexpr ControlSpec kControls[] = {
     {D::kProgress, Ctl::Edit, "", 134, 190 + kBelow, 166, 12, kReadOnly},
     {D::kStop, Ctl::Button, "&Stop", 304, 189 + kBelow, 45, 14, kDisabled},
 
-    {D::kImport, Ctl::Button, "&Import", 4, 208 + kBelow, 42, 14},
-    {D::kExport, Ctl::Button, "Export for &Other Programs...", 50, 208 + kBelow, 110, 14},
-    {D::kExportAnki, Ctl::Button, "Export for An&ki...", 164, 208 + kBelow, 76, 14},
-    {D::kHelp, Ctl::Button, "&Help", 260, 208 + kBelow, 42, 14},
-    {IDOK, Ctl::Button, "&Done", 306, 208 + kBelow, 43, 14},
+    {D::kOldFormats, Ctl::Check, "Old &formats (BMP, WAV) for the old Windows program", 4,
+     208 + kBelow, 200, 10},
+    {D::kImport, Ctl::Button, "&Import", 4, 222 + kBelow, 42, 14},
+    {D::kExport, Ctl::Button, "Export for &Other Programs...", 50, 222 + kBelow, 110, 14},
+    {D::kExportAnki, Ctl::Button, "Export for An&ki...", 164, 222 + kBelow, 76, 14},
+    {D::kHelp, Ctl::Button, "&Help", 260, 222 + kBelow, 42, 14},
+    {IDOK, Ctl::Button, "&Done", 306, 222 + kBelow, 43, 14},
 };
 
-constexpr DialogTemplate kTemplate{353, 228 + kBelow, kControls};
+constexpr DialogTemplate kTemplate{353, 242 + kBelow, kControls};
 
 constexpr const char* kFilter =
     "Decks (*.csv, *.tsv, *.txt, *.apkg, *.colpkg, *.cards, *.kvtml)|"
@@ -82,13 +85,16 @@ constexpr const char* kHelpText =
     "names can be: the example shows one such file), to append it to the answer on a line of "
     "its own, or to leave it out. The preview follows at once, and your choice is kept for the "
     "next CSV file.\n\nImport adds the chapters after the chapter selected in the list of "
-    "chapters. Pictures become bitmaps in the book's multimedia directory; WAV sounds are "
-    "copied there. Whatever is not carried over is named in the summary. If anything goes "
-    "wrong, nothing is imported.\n\nExport for Other Programs writes the selected chapter, or "
-    "the whole book when no chapter is selected, as a CSV file (or TSV, when the name ends in "
-    ".tsv) that other flash card programs import. Export for Anki writes them as an Anki "
-    "package (.apkg) that Anki, AnkiDroid and Mnemosyne import: the book a deck, each chapter "
-    "a subdeck, pictures as PNG files.";
+    "chapters. Pictures, sounds and videos are copied to the book's multimedia directory as "
+    "they are (an SVG picture becomes a PNG picture); a question of text and a picture "
+    "becomes one picture with the text beneath it. Check Old formats to make pictures into "
+    "bitmaps and sounds into WAV files, which the old Windows program shows and plays; the "
+    "summary names the files converted. Whatever is not carried over is named in the summary. "
+    "If anything goes wrong, nothing is imported.\n\nExport for Other Programs writes the "
+    "selected chapter, or the whole book when no chapter is selected, as a CSV file (or TSV, "
+    "when the name ends in .tsv) that other flash card programs import. Export for Anki writes "
+    "them as an Anki package (.apkg) that Anki, AnkiDroid and Mnemosyne import: the book a "
+    "deck, each chapter a subdeck, pictures as PNG files.";
 
 std::string DelimiterText(char d) {
     return d == '\t' ? "tab" : std::string(1, d);
@@ -127,6 +133,7 @@ CDeckImportDlg::CDeckImportDlg(QWidget* parent, std::optional<std::size_t> selec
     SetControlName(kProgress, "What was read");
     OnClicked(kChoose, [this] { OnChoose(); });
     OnClicked(kHeader, [this] { OnOptionChanged(); });
+    OnClicked(kOldFormats, [this] { OnOldFormats(); });
     OnClicked(kStop, [this] { OnStop(); });
     OnClicked(kImport, [this] { OnImport(); });
     OnClicked(kExport, [this] { OnExport(); });
@@ -196,7 +203,7 @@ void CDeckImportDlg::SetReading(bool reading) {
     m_reading = reading;
     m_stopAsked = false;
     EnableControl(kStop, reading);
-    for (const int id : {int{kChoose}, int{kImport}, int{kExport}, int{IDOK}}) {
+    for (const int id : {int{kChoose}, int{kImport}, int{kExport}, int{kOldFormats}, int{IDOK}}) {
         EnableControl(id, !reading);
     }
 }
@@ -232,18 +239,31 @@ void CDeckImportDlg::ReadDeck(bool showErrors) {
     }
     // Reading runs on this thread; the screen is kept alive between steps so Stop can be
     // pressed.
+    const auto progress = [this](double done) {
+        SetProgress(kProgressBar, static_cast<int>(done * 100));
+        if (Svc().waiter != nullptr) {
+            Svc().waiter->HandlePending();
+        }
+        return !m_stopAsked;
+    };
     // The last read's staged media go before the next read makes its own.
     m_read = DeckRead{};
-    m_read = ReadDeckFile(
-        m_path, options,
-        [this](double done) {
-            SetProgress(kProgressBar, static_cast<int>(done * 100));
-            if (Svc().waiter != nullptr) {
-                Svc().waiter->HandlePending();
-            }
-            return !m_stopAsked;
-        },
-        DeckLimits{}, DeckStagingParent(theBook));
+    m_read = ReadDeckFile(m_path, options, progress, DeckLimits{}, DeckStagingParent(theBook));
+    if (m_read.Ok()) {
+        // The media as they will be stored, so the preview shows their names.
+        SetDlgItemText(kProgress, GetCheck(kOldFormats) ? "Converting..." : "Reading...");
+        try {
+            PrepareDeckMedia(m_read.deck, DeckMediaOptionsFor(theBook, GetCheck(kOldFormats)),
+                             progress);
+        } catch (const DeckCancelled&) {
+            m_read = DeckRead{};
+            m_read.cancelled = true;
+        } catch (const DeckError& e) {
+            const std::string why = e.what();
+            m_read = DeckRead{};
+            m_read.error = "I cannot import the file:\n\n" + m_path + "\n\n" + why;
+        }
+    }
     SetReading(false);
     SetProgress(kProgressBar, m_read.Ok() ? 100 : 0);
     if (m_read.cancelled) {
@@ -392,6 +412,13 @@ void CDeckImportDlg::OnChoose() {
 void CDeckImportDlg::OnOptionChanged() {
     const std::optional<DeckKind> kind = DeckKindOf(m_path);
     if (m_filling || m_reading || !kind || (*kind != DeckKind::Csv && *kind != DeckKind::Tsv)) {
+        return;
+    }
+    ReadDeck(false);
+}
+
+void CDeckImportDlg::OnOldFormats() {
+    if (m_reading || m_path.empty()) {
         return;
     }
     ReadDeck(false);

@@ -3,10 +3,12 @@
 // or KDE vocabulary file, see its first facts exactly as they will be stored (the CSV options
 // beside them take effect at once; each CSV column is listed with its use: Question, Answer,
 // Example, Append to the answer or Not imported, the choice remembered for the next CSV file),
-// see which chapters will be made and where they go, and import. Reading a long deck shows its
-// progress and may be stopped; an import is all or nothing and ends with a summary. Export for
-// Other Programs writes the selected chapter (or the whole book) as UTF-8 CSV or TSV; Export for
-// Anki as an Anki package.
+// see which chapters will be made and where they go, and import. Pictures, sounds and videos
+// are kept as they come, or, when "Old formats" is checked, made into bitmaps and WAV files for
+// the old Windows program. Reading a long deck (and converting its media) shows its progress
+// and may be stopped; an import is all or nothing and ends with a summary. Export for Other
+// Programs writes the selected chapter (or the whole book) as UTF-8 CSV or TSV; Export for Anki
+// as an Anki package.
 
 #include <optional>
 #include <string>
@@ -45,6 +47,7 @@ public:
         kUseAppend = 1519,
         kUseNone = 1520,
         kExportAnki = 1521,
+        kOldFormats = 1522,
     };
 
     // Where the CSV columns' uses are remembered in Ovelle.ini.
@@ -64,6 +67,7 @@ protected:
 private:
     void OnChoose();
     void OnOptionChanged();
+    void OnOldFormats();
     void OnStop();
     void OnImport();
     void OnExport();

@@ -1,6 +1,10 @@
 #include "screens/FactEditDlg.h"
 
+#include <iterator>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include "media/core/BookMediaDir.h"
@@ -64,27 +68,64 @@ constexpr const char* kNotInMediaDir =
     "button.\n\nShould the directory you just chose become the new default directory for "
     "locating your multimedia files?";
 
-constexpr const char* kHelpText =
-    "Every fact must have a question and an answer. The example is optional.\n\nThe question "
-    "part of a fact can be text, a picture (.bmp), a sound file (.wav) or a video file "
-    "(.avi).\n\nThe answer part of a fact can be text or a sound file (.wav).\n\nThe example "
-    "part of a fact can be a picture (.bmp), a sound file (.wav) or a video file (.avi).\n\nAll "
-    "multimedia files for a learning file must be stored in one directory. If you choose a "
-    "multimedia file and have not yet set the directory in the Options, you will see a message "
-    "that lets you automatically accept the directory as your new directory for multimedia "
-    "files.\n\nIf you move the multimedia directory for this learning file, you can tell the "
-    "learning file where to find it using the Options button.\n\nThe Options button lets you "
-    "change the font and other learning file options.";
+// The extensions of a kind as the help and the messages list them: ".bmp, .png, ...".
+std::string Listed(std::span<const std::string_view> extensions) {
+    std::string out;
+    for (const std::string_view e : extensions) {
+        out += (out.empty() ? "." : ", .") + std::string(e);
+    }
+    return out;
+}
+
+std::string HelpText() {
+    const std::string pictures = "a picture (" + Listed(kPictureExtensions) + ")";
+    const std::string sounds = "a sound file (" + Listed(kSoundExtensions) + ")";
+    const std::string videos = "a video file (" + Listed(kVideoExtensions) + ")";
+    return "Every fact must have a question and an answer. The example is optional.\n\nThe "
+           "question part of a fact can be text, " +
+           pictures + ", " + sounds + " or " + videos +
+           ".\n\nThe answer part of a fact can be text or " + sounds +
+           ".\n\nThe example part of a fact can be " + pictures + ", " + sounds + " or " + videos +
+           ".\n\nAll multimedia files for a learning file must be stored in one directory. If "
+           "you choose a multimedia file and have not yet set the directory in the Options, you "
+           "will see a message that lets you automatically accept the directory as your new "
+           "directory for multimedia files.\n\nIf you move the multimedia directory for this "
+           "learning file, you can tell the learning file where to find it using the Options "
+           "button.\n\nThe Options button lets you change the font and other learning file "
+           "options.";
+}
+
+// "Sounds (*.wav;*.mp3)|*.wav;*.mp3|": one entry of a chooser's filter.
+std::string FilterEntry(const char* title, std::span<const std::string_view> extensions) {
+    std::string patterns;
+    for (const std::string_view e : extensions) {
+        patterns += (patterns.empty() ? "*." : ";*.") + std::string(e);
+    }
+    return std::string(title) + " (" + patterns + ")|" + patterns + "|";
+}
+
+// "You must select a file with the '.wav', '.mp3' or '.flac' file extention!"
+std::string WrongExtension(std::vector<std::string_view> extensions) {
+    std::string listed;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        listed += i == 0 ? "" : i + 1 == extensions.size() ? " or " : ", ";
+        listed += "'." + std::string(extensions[i]) + "'";
+    }
+    return "You must select a file with the " + listed + " file extention!";
+}
 
 // The question and example chooser offers first the kind of file chosen last.
 std::string FilterFor(const std::string& mediaFile) {
+    const std::string kPictures = FilterEntry("Pictures", kPictureExtensions);
+    const std::string kSounds = FilterEntry("Sounds", kSoundExtensions);
+    const std::string kVideos = FilterEntry("Video", kVideoExtensions);
     switch (MediaKindOf(mediaFile)) {
         case MediaKind::Sound:
-            return "Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp|Video (*.avi)|*.avi||";
+            return kSounds + kPictures + kVideos + "|";
         case MediaKind::Video:
-            return "Video (*.avi)|*.avi|Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp||";
+            return kVideos + kSounds + kPictures + "|";
         default:
-            return "Pictures (*.bmp)|*.bmp|Sounds (*.wav)|*.wav|Video (*.avi)|*.avi||";
+            return kPictures + kSounds + kVideos + "|";
     }
 }
 
@@ -180,7 +221,7 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
     if (field.soundOnly) {
         request.defaultExt = "wav";
         request.initialName = "*.wav";
-        request.filter = "Sounds (*.wav)|*.wav||";
+        request.filter = FilterEntry("Sounds", kSoundExtensions) + "|";
     } else {
         if (theBook.m_mediaFile.empty()) {
             theBook.m_mediaFile = "*.bmp";
@@ -198,13 +239,17 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
     const std::string directory = DirectoryPart(*chosen);
     const std::string name = FileNamePart(*chosen);
     const std::string extension = FileExtension(name);
-    const std::string lowered = AsciiLower(extension);
-    if (field.soundOnly ? lowered != "wav"
-                        : lowered != "bmp" && lowered != "wav" && lowered != "avi") {
-        Svc().dialogs->Tell(field.soundOnly
-                                ? "You must select a file with the '.wav' file extention!"
-                                : "You must select a file with the '.bmp', '.wav' or '.avi' file "
-                                  "extention!");
+    // By the extension alone: a chosen file named "dogbmp" has none.
+    const MediaKind kind = MediaKindOfExtension(extension);
+    if (field.soundOnly ? kind != MediaKind::Sound : kind == MediaKind::Text) {
+        std::vector<std::string_view> allowed(std::begin(kSoundExtensions),
+                                              std::end(kSoundExtensions));
+        if (!field.soundOnly) {
+            allowed.assign(std::begin(kPictureExtensions), std::end(kPictureExtensions));
+            allowed.insert(allowed.end(), std::begin(kSoundExtensions), std::end(kSoundExtensions));
+            allowed.insert(allowed.end(), std::begin(kVideoExtensions), std::end(kVideoExtensions));
+        }
+        Svc().dialogs->Tell(WrongExtension(allowed));
         return;
     }
     // Stored names are read with a backslash as a directory separator (names from Windows),
@@ -252,7 +297,7 @@ void CFactEditDlg::OnOptions() {
 
 void CFactEditDlg::OnHelp() {
     CloseMediaWindow(m_mciWnd);
-    Svc().dialogs->Tell(kHelpText);
+    Svc().dialogs->Tell(HelpText());
 }
 
 }  // namespace ovelle

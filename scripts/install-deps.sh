@@ -15,7 +15,7 @@ packages=(
   fonts-liberation2 librsvg2-bin desktop-file-utils libxml2-utils shared-mime-info man-db dpkg-dev
   x11-utils x11-xserver-utils libutf8proc-dev libxcb1-dev libdtl-dev
   libsqlite3-dev libxml2-dev libzip-dev libzstd-dev libpng-dev libturbojpeg0-dev libgif-dev
-  libwebp-dev kdeedu-kvtml-data sqlite3 zstd python3 tzdata
+  libwebp-dev librsvg2-dev libpango1.0-dev libcairo2-dev kdeedu-kvtml-data sqlite3 zstd python3 tzdata
   nodejs
 )
 

@@ -215,12 +215,14 @@ const std::vector<ToolCommand>& Table() {
           {"--columns", {"Q,A[,E]"}},
           {"--append", {"N"}},
           {"--delimiter", {"C"}},
-          {"--no-header", {}}},
+          {"--no-header", {}},
+          {"--old-formats", {}}},
          "add the chapters of a deck other programs wrote (CSV, TSV, Anki .apkg/.colpkg, "
          "Mnemosyne .cards, KDE .kvtml) with its pictures and sounds, save the book and print "
          "the summary; CSV columns counted from 1 (E 0 for none; without --columns the "
          "example is the first column naming media files), --append N adds column N (or N,M) "
-         "to the answer on a new line, C tab , or ;",
+         "to the answer on a new line, C tab , or ;; --old-formats: pictures as bitmaps and "
+         "sounds as WAV files, for the old Windows program",
          ImportDeck},
         {"export-csv",
          {"BOOK.sdz", "OUT.csv"},

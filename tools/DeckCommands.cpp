@@ -8,6 +8,7 @@
 
 #include "decks/AnkiExport.h"
 #include "decks/DeckImport.h"
+#include "decks/DeckPrepare.h"
 #include "decks/UnsavedImport.h"
 #include "platform/AtomicFile.h"
 #include "tools/Commands.h"
@@ -76,8 +77,8 @@ std::string OneLine(const std::string& message) {
 int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Parsed p;
     std::string why;
-    if (!Parse(args, {"--no-header"}, {"--after", "--columns", "--delimiter", "--append"}, p,
-               why)) {
+    if (!Parse(args, {"--no-header", "--old-formats"},
+               {"--after", "--columns", "--delimiter", "--append"}, p, why)) {
         return Usage(err, why);
     }
     CsvOptions csv;
@@ -163,6 +164,7 @@ int ImportDeck(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << kToolPrefix << OneLine(read.error) << "\n";
         return kToolFailed;
     }
+    PrepareDeckMedia(read.deck, DeckMediaOptionsFor(book, p.flags.contains("--old-formats")));
     const DeckApplied applied = ApplyDeck(book, read.deck, after);
     if (!applied.Ok()) {
         err << kToolPrefix << OneLine(applied.error) << "\n";

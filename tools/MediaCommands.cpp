@@ -13,6 +13,7 @@
 #include "media/core/MediaPath.h"
 #include "media/core/ReadPicture.h"
 #include "platform/AtomicFile.h"
+#include "platform/PathParts.h"
 #include "tools/Commands.h"
 #include "tools/ToolIo.h"
 
@@ -55,8 +56,13 @@ const char* FileState(const std::string& mediaDir, const std::string& name, Medi
     if (const int err = CheckMediaFile(*path.file)) {
         return err == ENOENT || err == ENOTDIR ? "missing" : "unreadable";
     }
-    if (kind == MediaKind::Picture && LoadBitmapFile(*path.file).result != BitmapLoad::Ok) {
-        return "unreadable";
+    if (kind == MediaKind::Picture) {
+        // Bitmaps are checked as always; the other formats can only be told good by decoding.
+        const bool bitmap = AsciiLower(name.substr(name.size() - 3)) == "bmp";
+        if (bitmap ? LoadBitmapFile(*path.file).result != BitmapLoad::Ok
+                   : !ReadPicture(path.file, name).picture) {
+            return "unreadable";
+        }
     }
     return "ok";
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/OutsideFile.h"
 #include "platform/PathParts.h"
@@ -94,6 +95,28 @@ MediaKind MediaKindOf(const std::string& name) {
         return MediaKind::Sound;
     }
     if (last == "avi") {
+        return MediaKind::Video;
+    }
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 ||
+        name.find_first_of("/\\", dot) != std::string::npos) {
+        return MediaKind::Text;
+    }
+    return MediaKindOfExtension(name.substr(dot + 1));
+}
+
+MediaKind MediaKindOfExtension(const std::string& extension) {
+    const std::string lower = AsciiLower(extension);
+    const auto in = [&](const auto& list) {
+        return std::find(std::begin(list), std::end(list), lower) != std::end(list);
+    };
+    if (in(kPictureExtensions)) {
+        return MediaKind::Picture;
+    }
+    if (in(kSoundExtensions)) {
+        return MediaKind::Sound;
+    }
+    if (in(kVideoExtensions)) {
         return MediaKind::Video;
     }
     return MediaKind::Text;

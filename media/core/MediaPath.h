@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ovelle {
 
@@ -28,7 +29,21 @@ int CheckMediaFile(const std::string& file);
 
 enum class MediaKind { Text, Picture, Sound, Video };
 
-// Decided by the last three characters alone, without regard to case: "bmp", "wav", "avi".
+// The file name extensions of each kind, lower case and without the dot, the first the one
+// the chooser offers first: what the decoders the program links read (GStreamer for sounds and
+// videos; libpng, libjpeg-turbo, giflib and libwebp beside the bitmap reader for pictures).
+inline constexpr std::string_view kPictureExtensions[] = {"bmp",  "png", "jpg",
+                                                          "jpeg", "gif", "webp"};
+inline constexpr std::string_view kSoundExtensions[] = {"wav",  "mp3", "ogg", "oga",
+                                                        "opus", "m4a", "aac", "flac"};
+inline constexpr std::string_view kVideoExtensions[] = {"avi", "mp4", "webm"};
+
+// Without regard to case. A name whose last three characters are "bmp", "wav" or "avi" is a
+// picture, sound or video as learning files have always had it (a dot is not needed); any
+// other name by its extension, the part after the last dot, from the lists above.
 MediaKind MediaKindOf(const std::string& name);
+
+// The kind an extension (without the dot, any case) stands for in the lists above alone.
+MediaKind MediaKindOfExtension(const std::string& extension);
 
 }  // namespace ovelle

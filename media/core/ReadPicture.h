@@ -1,5 +1,5 @@
 #pragma once
-// The one way a bitmap file becomes a picture: opened, read, checked and decoded, with what
+// The one way a picture file becomes a picture: opened, read, checked and decoded, with what
 // the user is told when it cannot be. The picture windows show the messages in message boxes,
 // ovelle-tool picture writes them to its error stream.
 
@@ -17,6 +17,8 @@ struct PictureRead {
     std::vector<PictureMessage> messages;  // in the order shown; none when there is a picture
 };
 
+// A name ending in "bmp" is read as a Windows bitmap, as always; any other name as whichever
+// of PNG, JPEG, GIF, WebP or bitmap its bytes are.
 // `file` is where to read (none: a name that would leave the multimedia folder, opened
 // nowhere); `shown` is the path as the user knows it, for the messages.
 PictureRead ReadPicture(const std::optional<std::string>& file, const std::string& shown);

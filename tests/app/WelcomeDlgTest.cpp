@@ -766,7 +766,7 @@ TEST_P(WelcomeImportNotKeptTest, TakesItsMediaAwayUnlessSaved) {
         ASSERT_TRUE(read.Ok()) << read.error;
         const DeckApplied applied = ApplyDeck(theBook, read.deck, std::nullopt);
         ASSERT_TRUE(applied.Ok()) << applied.error;
-        ASSERT_TRUE(std::filesystem::exists(media + "flag.bmp"));
+        ASSERT_TRUE(std::filesystem::exists(media + "flag.png"));
         if (!c.newBook) {
             fileFaults.Add(FileStep::Write, ENOSPC, last);
         }
@@ -778,7 +778,7 @@ TEST_P(WelcomeImportNotKeptTest, TakesItsMediaAwayUnlessSaved) {
     EXPECT_TRUE(dialogs.AllUsed());
     if (c.saved) {
         EXPECT_EQ(test::DirectoryEntries(media.substr(0, media.size() - 1)),
-                  (std::vector<std::string>{"flag.bmp", "hola.wav"}));
+                  (std::vector<std::string>{"flag.png", "hola.wav"}));
     } else {
         EXPECT_FALSE(std::filesystem::exists(media)) << "the folder the import made is gone";
     }

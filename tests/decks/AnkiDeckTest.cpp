@@ -7,10 +7,13 @@
 #include <zip.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "decks/AnkiDeck.h"
 #include "decks/DeckPicture.h"
+#include "decks/DeckPrepare.h"
 #include "decks/DeckZip.h"
 #include "tests/decks/DeckFacts.h"
 #include "tests/support/core/TempDir.h"
@@ -43,27 +46,41 @@ Picture DecodedMedia(const Deck& deck, const std::string& name) {
 
 TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
     const std::string bytes = Data("npm-basic.apkg");
-    const Deck deck = ReadAnkiPackage(bytes, {});
+    Deck deck = ReadAnkiPackage(bytes, {});
     ASSERT_EQ(deck.chapters.size(), 1u);
     EXPECT_EQ(deck.chapters[0].name, "Languages - Spanish");
     ExpectFacts(deck.chapters[0],
                 {
                     {"la casa", "the house", ""},
                     {"caf\xC3\xA9 & t\xC3\xA9\ntwo words", "coffee <and> tea", ""},
-                    {"flag.bmp", "which flag?", ""},
+                    {"flag.png", "which flag?", ""},
                     {"hola", "hola.wav", ""},
                     {"perro", "dog", ""},
                     {"gato", "cat", ""},
                     {"x", "y\nz", ""},
                 });
     EXPECT_FALSE(deck.hadScheduling);
-    EXPECT_EQ(deck.picturesConverted, 1u);
+    EXPECT_EQ(deck.picturesConverted, 0u);
     ASSERT_EQ(deck.media.size(), 2u);
     EXPECT_EQ(deck.chapters[0].facts[2].media[0], 0u);
     EXPECT_EQ(deck.chapters[0].facts[3].media[1], 1u);
     // The sound keeps its bytes: a RIFF WAVE file as espeak-ng wrote it.
     EXPECT_EQ(Slurp(deck.media[1].path).substr(0, 4), "RIFF");
     EXPECT_EQ(Slurp(deck.media[1].path).substr(8, 4), "WAVE");
+    // The picture too, as ImageMagick wrote it: 2048x1024.
+    std::string why;
+    const std::optional<Picture> png = DecodeDeckPicture(Slurp(deck.media[0].path), why);
+    ASSERT_TRUE(png) << why;
+    EXPECT_EQ(Slurp(deck.media[0].path).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(png->width, 2048);
+    const std::string wav = Slurp(deck.media[1].path);
+    // For the old Windows program: a bitmap within 1024x768, the WAV file byte for byte.
+    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
+    EXPECT_EQ(deck.chapters[0].facts[2].question, "flag.bmp");
+    EXPECT_EQ(deck.chapters[0].facts[3].answer, "hola.wav");
+    EXPECT_EQ(Slurp(deck.media[1].path), wav);
+    EXPECT_EQ(deck.picturesConverted, 1u);
+    EXPECT_EQ(deck.converted, std::vector<std::string>{"flag.png to flag.bmp"});
     // 2048x1024, red on the left half and blue on the right, scaled down to 1024x512.
     const Picture flag = DecodedMedia(deck, "flag.bmp");
     EXPECT_EQ(flag.width, 1024);
@@ -74,9 +91,7 @@ TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
     }
     EXPECT_EQ(deck.leftOut,
               (std::vector<std::string>{
-                  "1 media files the deck names but does not hold: missing.wav",
-                  "1 sounds and videos the program cannot play (only WAV and AVI files play): "
-                  "gato.mp3"}));
+                  "2 media files the deck names but does not hold: missing.wav, gato.mp3"}));
 }
 
 TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
@@ -85,7 +100,7 @@ TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
     const std::string command = "python3 '" + std::string(OVELLE_SOURCE_DIR) +
                                 "/tests/decks/make_anki21b.py' '" + package + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << "needs python3, sqlite3 and zstd";
-    const Deck deck = ReadAnkiPackage(Slurp(package), {});
+    Deck deck = ReadAnkiPackage(Slurp(package), {});
     // The empty "Default" deck makes no chapter; the legacy collection.anki2 is not read.
     ASSERT_EQ(deck.chapters.size(), 2u);
     EXPECT_EQ(deck.chapters[0].name, "Geography - Europe");
@@ -96,14 +111,16 @@ TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
     EXPECT_EQ(deck.chapters[1].name, "Words");
     ExpectFacts(deck.chapters[1], {{"der Hund", "the dog", "noun\nmasculine"},
                                    {"laufen", "to run", ""},
-                                   {"pic.bmp", "a picture", ""},
+                                   {"pic.png", "a picture", ""},
                                    {"missing", "", ""},
                                    // The optional reverse card's flag "y" is no content.
                                    {"el gato", "the cat", ""},
                                    // In a filtered deck: back in its home deck.
                                    {"la mesa", "the table", ""}});
     EXPECT_TRUE(deck.hadScheduling);
-    EXPECT_EQ(deck.picturesConverted, 1u);
+    EXPECT_EQ(deck.picturesConverted, 0u);
+    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
+    EXPECT_EQ(deck.chapters[1].facts[2].question, "pic.bmp");
     // Transparency over white: half-transparent blue, opaque green, nothing.
     const Picture pic = DecodedMedia(deck, "pic.bmp");
     ASSERT_EQ(pic.width, 2);
@@ -115,6 +132,116 @@ TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
     EXPECT_EQ(
         deck.leftOut,
         (std::vector<std::string>{"1 media files the deck names but does not hold: gone.png"}));
+}
+
+// A language deck's media as Anki keeps them: MP3 and OGG sounds and the pictures kept byte for
+// byte under their own names, an SVG picture drawn into a PNG one, a front of text and a
+// picture made one picture with the text beneath, a front of text and a sound the text with
+// the sound as the example. For the old Windows program the sounds become WAV files of the
+// same length, mono, 16-bit, 22,050 Hz.
+TEST(AnkiDeck, MediaAsLanguageDecksCarryThem) {
+    test::TempDir dir;
+    const std::string package = dir.File("media.apkg");
+    const std::string svg = dir.File("star.svg");
+    std::ofstream(svg) << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "width=\"40\" height=\"30\"><rect x=\"0\" y=\"0\" width=\"20\" "
+                          "height=\"30\" fill=\"#ff0000\"/></svg>\n";
+    const std::string source = std::string(OVELLE_SOURCE_DIR) + "/tests/";
+    const std::string mp3 = source + "media_sound/data/tone.mp3";
+    const std::string ogg = source + "media_sound/data/tone.ogg";
+    const std::string png = source + "media/data/blue.png";
+    const std::string command = "python3 '" + source + "decks/make_anki21b.py' '" + package +
+                                "' 'uno.mp3=" + mp3 + "' 'dos.ogg=" + ogg + "' 'tres.mp3=" + mp3 +
+                                "' 'sun.png=" + png + "' 'star.svg=" + svg + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "needs python3, sqlite3 and zstd";
+    Deck deck = ReadAnkiPackage(Slurp(package), {});
+    ASSERT_EQ(deck.chapters.size(), 3u);
+    ASSERT_EQ(deck.chapters[1].name, "Media");  // the chapters in the order of their names
+    ExpectFacts(deck.chapters[1], {{"uno", "uno.mp3", ""},
+                                   {"dos.ogg", "two", ""},
+                                   {"sun.png", "the sun", ""},
+                                   {"tres", "three", "tres.mp3"},
+                                   {"star.png", "a star", ""}});
+    EXPECT_EQ(deck.chapters[1].facts[2].caption, "sun");
+    const auto bytesOf = [&](const std::string& name) {
+        for (const DeckMedia& m : deck.media) {
+            if (m.name == name) {
+                return Slurp(m.path);
+            }
+        }
+        ADD_FAILURE() << "no media " << name;
+        return std::string();
+    };
+    EXPECT_EQ(bytesOf("uno.mp3"), Slurp(mp3));
+    EXPECT_EQ(bytesOf("dos.ogg"), Slurp(ogg));
+    EXPECT_EQ(bytesOf("sun.png"), Slurp(png));
+    std::string why;
+    const std::optional<Picture> star = DecodeDeckPicture(bytesOf("star.png"), why);
+    ASSERT_TRUE(star) << why;
+    EXPECT_EQ(star->width, 40);
+    EXPECT_EQ(star->height, 30);
+    EXPECT_EQ(star->At(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(star->At(35, 5), 0xFFFFFFFFu);  // on white
+    EXPECT_EQ(deck.converted, std::vector<std::string>{"star.svg to star.png"});
+
+    Deck kept = deck;
+    PrepareDeckMedia(kept, {});
+    ExpectFacts(kept.chapters[1], {{"uno", "uno.mp3", ""},
+                                   {"dos.ogg", "two", ""},
+                                   {"sun-question.png", "the sun", ""},
+                                   {"tres", "three", "tres.mp3"},
+                                   {"star.png", "a star", ""}});
+    // The picture above, its text below: blue on top, white with some black ink under it.
+    const DeckFact& sun = kept.chapters[1].facts[2];
+    const std::optional<Picture> card =
+        DecodeDeckPicture(Slurp(kept.media[sun.media[0]].path), why);
+    ASSERT_TRUE(card) << why;
+    EXPECT_GE(card->width, 320);
+    EXPECT_GT(card->height, 2 + 19);
+    const std::uint32_t top = card->At(card->width / 2, 8);
+    EXPECT_GE(top & 0xFF, 0xF0u);
+    EXPECT_LE((top >> 16) & 0xFF, 0x10u);
+    int ink = 0;
+    for (int y = 12; y < card->height; ++y) {
+        for (int x = 0; x < card->width; ++x) {
+            ink += (card->At(x, y) & 0xFF) < 0x40;
+        }
+    }
+    EXPECT_GT(ink, 10) << "no text beneath the picture";
+    // The picture no fact names any more is not written.
+    for (const DeckMedia& m : kept.media) {
+        EXPECT_NE(m.name, "sun.png");
+    }
+
+    Deck old = deck;
+    PrepareDeckMedia(old, {.font = {}, .oldFormats = true});
+    ExpectFacts(old.chapters[1], {{"uno", "uno.wav", ""},
+                                  {"dos.wav", "two", ""},
+                                  {"sun-question.bmp", "the sun", ""},
+                                  {"tres", "three", "tres.wav"},
+                                  {"star.bmp", "a star", ""}});
+    for (const char* name : {"uno.wav", "dos.wav", "tres.wav"}) {
+        SCOPED_TRACE(name);
+        for (const DeckMedia& m : old.media) {
+            if (m.name != name) {
+                continue;
+            }
+            ASSERT_GE(Slurp(m.path).size(), 44u);
+            EXPECT_EQ(Slurp(m.path).substr(0, 4), "RIFF");
+            EXPECT_EQ(Slurp(m.path).substr(20, 2), std::string("\x01\x00", 2));  // PCM
+            EXPECT_EQ(Slurp(m.path).substr(22, 2), std::string("\x01\x00", 2));  // mono
+            EXPECT_EQ(Slurp(m.path).substr(24, 4),
+                      std::string("\x22\x56\x00\x00", 4));                       // 22,050 Hz
+            EXPECT_EQ(Slurp(m.path).substr(34, 2), std::string("\x10\x00", 2));  // 16 bits
+            // The three seconds of the tone, within the encoders' padding.
+            EXPECT_NEAR(static_cast<double>(Slurp(m.path).size() - 44) / 2, 3.0 * 22050,
+                        0.05 * 22050);
+        }
+    }
+    EXPECT_TRUE(std::find(old.converted.begin(), old.converted.end(), "uno.mp3 to uno.wav") !=
+                old.converted.end());
+    EXPECT_TRUE(std::find(old.converted.begin(), old.converted.end(), "dos.ogg to dos.wav") !=
+                old.converted.end());
 }
 
 TEST(AnkiDeck, ClozeNumbersGiveOneFactEach) {

@@ -177,11 +177,12 @@ TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
          [](const TempDir& dir, const std::string& path, DeckLimits&) {
              AnkiWithMedia(dir, path, ".png", 16, test::FlatPng(1024, 768), false);
          },
-         ".apkg", true, "Pictures converted to bitmaps: 16", 24 * kMiB},
+         ".apkg", true, "Multimedia files written: 16", 24 * kMiB},
         {"pictures beyond the free space less the reserve",
          [](const TempDir& dir, const std::string& path, DeckLimits& limits) {
+             // Kept as they come, sixteen PNG files of some kilobytes each.
              AnkiWithMedia(dir, path, ".png", 16, test::FlatPng(1024, 768), false);
-             limits.diskReserve = FreeBytes(dir.Path()) - 10 * kMiB;
+             limits.diskReserve = FreeBytes(dir.Path()) - 4 * 1024;
          },
          ".apkg", false, "need more room than the disk has", 48 * kMiB},
         {"4 MiB of commas: one row of four million columns",

@@ -52,12 +52,13 @@ TEST(DeckFactMaker, NoFactWithoutAQuestionAndEveryDropNamed) {
          "there.wav",
          {}},
         {"a sound that does not play",
-         Field("", {}, {"gato.mp3"}),
+         Field("", {}, {"gato.txt"}),
          Field("cat"),
          Field(""),
          std::nullopt,
-         {"1 sounds and videos the program cannot play (only WAV and AVI files play): gato.mp3",
-          "1 notes left out because their question could not be carried over: gato.mp3, answer "
+         {"1 sounds and videos the program cannot play (it plays WAV, MP3, OGG, Opus, M4A, AAC "
+          "and FLAC sounds and AVI, MP4 and WebM videos): gato.txt",
+          "1 notes left out because their question could not be carried over: gato.txt, answer "
           "\"cat\""}},
         {"a missing picture",
          Field("", {"gone.png"}),
@@ -87,12 +88,20 @@ TEST(DeckFactMaker, NoFactWithoutAQuestionAndEveryDropNamed) {
          Field(""),
          std::nullopt,
          {"1 note holds no text or file at all and was passed over."}},
-        {"a second file in a field",
+        // Text and a picture asked: the picture, captioned with the text.
+        {"a captioned picture",
          Field("sun", {"sun.png"}),
          Field("yes"),
          Field("", {"flag.png"}),
+         "sun.png",
+         {}},
+        {"a second file in a field",
+         Field("sun"),
+         Field("yes"),
+         Field("there", {"flag.png"}),
          "sun",
-         {"1 media files that did not fit a fact's fields (one file a field): sun.png in \"sun\""}},
+         {"1 media files that did not fit a fact's fields (one file a field): flag.png in "
+          "\"sun\""}},
     };
     for (const Case& c : cases) {
         Deck deck;

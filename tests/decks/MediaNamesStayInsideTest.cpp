@@ -13,6 +13,7 @@
 #include "decks/DeckImport.h"
 #include "decks/DeckZip.h"
 #include "decks/PngBytes.h"
+#include "decks/UnsavedImport.h"
 #include "tests/decks/DeckFacts.h"
 #include "tests/support/core/TempDir.h"
 
@@ -101,10 +102,12 @@ TEST(DeckImport, MediaNamesThatClimbOutLandInsideTheMediaFolder) {
         }
     }
     std::sort(written.begin(), written.end());
+    // The journal of the unsaved import is the only other file there.
     EXPECT_EQ(written, (std::vector<std::string>{
-                           "collection.anki2", "shelf/deep/Book media/abs.bmp",
-                           "shelf/deep/Book media/b.bmp", "shelf/deep/Book media/w.bmp",
-                           "shelf/deep/Book media/x.bmp", "shelf/deep/hostile.apkg"}));
+                           "collection.anki2", "shelf/deep/Book media/" + std::string(kJournalName),
+                           "shelf/deep/Book media/abs.png", "shelf/deep/Book media/b.png",
+                           "shelf/deep/Book media/w.png", "shelf/deep/Book media/x.png",
+                           "shelf/deep/hostile.apkg"}));
     if (!absBefore) {
         EXPECT_FALSE(std::filesystem::exists("/abs.png") || std::filesystem::exists("/abs.bmp"));
     }
@@ -113,7 +116,7 @@ TEST(DeckImport, MediaNamesThatClimbOutLandInsideTheMediaFolder) {
         questions.push_back(f.m_question);
     }
     questions.resize(names.size());
-    EXPECT_EQ(questions, (std::vector<std::string>{"x.bmp", "abs.bmp", "b.bmp", "w.bmp"}));
+    EXPECT_EQ(questions, (std::vector<std::string>{"x.png", "abs.png", "b.png", "w.png"}));
 }
 
 }  // namespace

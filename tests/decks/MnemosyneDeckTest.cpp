@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "decks/DeckPicture.h"
+#include "decks/DeckPrepare.h"
 #include "decks/MnemosyneDeck.h"
 #include "tests/decks/DeckFacts.h"
 #include "tests/support/core/TempDir.h"
@@ -18,14 +19,14 @@ using test::F;
 using test::Slurp;
 
 TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
-    const Deck deck = ReadMnemosyneCards(Data("mnemosyne.cards"), "shared", {});
+    Deck deck = ReadMnemosyneCards(Data("mnemosyne.cards"), "shared", {});
     const std::vector<std::pair<std::string, std::vector<F>>> expected = {
         {"Spanish - Nouns", {{"la casa", "the house", ""}, {"perro", "dog & hound", ""}}},
         {"German",
          {{"gehen", "to go",
            "\xCB\x88\xC9\xA1"
            "e\xCB\x90\xC9\x99n\nirregular"},
-          {"pic.bmp", "green", ""}}},
+          {"pic.png", "green", ""}}},
         {"shared", {{"La [house] es grande.", "casa", ""}, {"La casa es [...].", "grande", ""}}},
         // A "<" that opens no tag is text; a line break stays one.
         {"Maths", {{"if a<b then", "a is less\nthan b", ""}}},
@@ -36,13 +37,13 @@ TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
            "boj a la \xCE\xB2i\xCE\xB2ljo\xCB\x88teka\nir a"},
           {"Hola.", "Hello.", ""}}},
         // A map: the marked map asks for the place.
-        {"Maps", {{"europe-paris.bmp", "Paris", ""}}},
+        {"Maps", {{"europe-paris.png", "Paris", ""}}},
         // The Anki package Mnemosyne imported, as Anki shows it: a nested cloze one fact per
         // number.
         {"Languages - Spanish",
          {{"la casa", "the house", ""},
           {"caf\xC3\xA9 & t\xC3\xA9\ntwo words", "coffee <and> tea", ""},
-          {"flag.bmp", "which flag?", ""},
+          {"flag.png", "which flag?", ""},
           {"hola", "hola.wav", ""},
           {"perro", "dog", ""},
           {"gato", "cat", ""},
@@ -62,24 +63,27 @@ TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
         }
     }
     EXPECT_FALSE(deck.hadScheduling);
-    EXPECT_EQ(deck.picturesConverted, 3u);
+    EXPECT_EQ(deck.picturesConverted, 0u);
     ASSERT_EQ(deck.media.size(), 4u);
+    EXPECT_EQ(Slurp(deck.media[0].path).substr(0, 4), "\x89PNG");  // as it came
+    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
+    EXPECT_EQ(deck.chapters[1].facts[1].question, "pic.bmp");
+    EXPECT_EQ(deck.picturesConverted, 3u);
     std::string why;
     const std::optional<Picture> pic = DecodeDeckPicture(test::Slurp(deck.media[0].path), why);
     ASSERT_TRUE(pic) << why;
     EXPECT_EQ(pic->width, 1024);  // 1200x900 made to fit 1024x768
     EXPECT_EQ(pic->height, 768);
     EXPECT_EQ(pic->At(500, 400), 0xFF00AA00u);
-    const std::optional<Picture> marked = DecodeDeckPicture(test::TextOf(test::ReadAllBytes(deck.media[1].path)), why);
+    const std::optional<Picture> marked =
+        DecodeDeckPicture(test::TextOf(test::ReadAllBytes(deck.media[1].path)), why);
     ASSERT_TRUE(marked) << why;
     EXPECT_EQ(marked->At(31, 21), 0xFFFF0000u);  // the marker
     // Everything not carried over is named.
     EXPECT_EQ(deck.leftOut,
               (std::vector<std::string>{
                   "1 blank maps of Map cards (the question shows the marked map): europe.png",
-                  "1 media files the deck names but does not hold: missing.wav",
-                  "1 sounds and videos the program cannot play (only WAV and AVI files play): "
-                  "gato.mp3"}));
+                  "2 media files the deck names but does not hold: missing.wav, gato.mp3"}));
 }
 
 TEST(MnemosyneDeck, TextAsMnemosyneRendersIt) {

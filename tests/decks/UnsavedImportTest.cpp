@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       DropImportedMedia(
                                           book);  // a later drop finds nothing of the import
                                   },
-                                  {"flag.bmp", "hola.wav"}},
+                                  {"flag.png", "hola.wav"}},
                       AfterImport{"DroppedUnsaved",
                                   false,
                                   [](MPT_Book& book, const MPT_Book&, const DeckApplied&) {
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       // removed.
                                       SettleImportedMedia(book);
                                   },
-                                  {"flag.bmp", "hola.wav"}},
+                                  {"flag.png", "hola.wav"}},
                       AfterImport{"ToolSaveFailed",
                                   false,
                                   [](MPT_Book&, const MPT_Book&, const DeckApplied& applied) {

@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Makes an Anki package in the current layout (collection.anki21b) from its published schema,
-with the sqlite3 and zstd command-line tools, for the Anki reader tests. Usage: OUT.apkg
+with the sqlite3 and zstd command-line tools, for the Anki reader tests. Usage: OUT.apkg [NAME=FILE ...]
+
+With media files named, a third deck "Media" holds notes as language decks have them: sounds
+on the back and on the front, alone and beside text, a picture beside text and an SVG one,
+each file stored under NAME.
 
 The collection (schema 18): note types in `notetypes` (config protobuf field 1 = kind, 1 for
 cloze), decks in `decks` (nested names joined by 0x1f), notes with fields joined by 0x1f,
@@ -97,6 +101,11 @@ def zstd(data, work, name):
         return f.read()
 
 
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def templates(ntid, *sides):
     """SQL rows of a note type's card templates, each (question format, answer format)."""
     sql = ""
@@ -156,6 +165,16 @@ def main():
             # Moved to a filtered deck for a while; its home deck is odid.
             (8, 100, (12, 10), fields("la mesa", "the table", "", "")),
         ]
+        extra = dict(arg.split("=", 1) for arg in sys.argv[2:])
+        if extra:
+            sql += "INSERT INTO decks VALUES (13, 'Media', 0, 0, X'', X'');\n"
+            notes += [
+                (9, 100, 13, fields("uno", "[sound:uno.mp3]")),
+                (10, 100, 13, fields("[sound:dos.ogg]", "two")),
+                (11, 100, 13, fields('sun<br><img src="sun.png">', "the sun")),
+                (12, 100, 13, fields("tres [sound:tres.mp3]", "three")),
+                (13, 100, 13, fields('<img src="star.svg">', "a star")),
+            ]
         card = 1000
         for nid, mid, did, flds in notes:
             did, odid = did if isinstance(did, tuple) else (did, 0)
@@ -176,15 +195,21 @@ def main():
             "version, then import the .colpkg/.apkg file again.', 0, 0, 0, '');\n")
 
         picture = png_2x2()
-        entry = (length_delimited(1, b"pic.png") + varint(2 << 3) + varint(len(picture)) +
-                 length_delimited(3, hashlib.sha1(picture).digest()))
-        media_list = length_delimited(1, entry)
+        files = [(b"pic.png", picture)]
+        for name, path in extra.items():
+            files.append((name.encode(), read(path)))
+        media_list = b""
+        for name, data in files:
+            entry = (length_delimited(1, name) + varint(2 << 3) + varint(len(data)) +
+                     length_delimited(3, hashlib.sha1(data).digest()))
+            media_list += length_delimited(1, entry)
 
         with zipfile.ZipFile(out, "w", zipfile.ZIP_STORED) as z:
             z.writestr("collection.anki2", legacy)
             z.writestr("collection.anki21b", zstd(collection, work, "c"))
             z.writestr("media", zstd(media_list, work, "m"))
-            z.writestr("0", zstd(picture, work, "p"))
+            for i, (_, data) in enumerate(files):
+                z.writestr(str(i), zstd(data, work, "p%d" % i))
             z.writestr("meta", b"\x08\x03")
 
 

@@ -93,17 +93,48 @@ TEST(MediaPath, SymbolicLinksMayNotLeadOutOfTheDirectory) {
     }
 }
 
-TEST(MediaPath, KindByTheLastThreeCharacters) {
+// Bitmaps, WAV and AVI files by their last three characters as learning files have always
+// had them; the other formats by their extension.
+TEST(MediaPath, KindByTheLastThreeCharactersOrTheExtension) {
     struct Case {
         const char* name;
         MediaKind kind;
     };
     const Case cases[] = {
-        {"Dog.bmp", MediaKind::Picture}, {"Dog.BMP", MediaKind::Picture},
-        {"bark.WaV", MediaKind::Sound},  {"clip.avi", MediaKind::Video},
-        {"xavi", MediaKind::Video},      {"song.mp3", MediaKind::Text},
-        {"notes.txt", MediaKind::Text},  {"av", MediaKind::Text},
+        {"Dog.bmp", MediaKind::Picture},
+        {"Dog.BMP", MediaKind::Picture},
+        {"bark.WaV", MediaKind::Sound},
+        {"clip.avi", MediaKind::Video},
+        {"xavi", MediaKind::Video},
+        {"dogbmp", MediaKind::Picture},
+        {"notes.txt", MediaKind::Text},
+        {"av", MediaKind::Text},
         {"", MediaKind::Text},
+        {"song.mp3", MediaKind::Sound},
+        {"uno.MP3", MediaKind::Sound},
+        {"a.ogg", MediaKind::Sound},
+        {"a.oga", MediaKind::Sound},
+        {"a.opus", MediaKind::Sound},
+        {"a.m4a", MediaKind::Sound},
+        {"a.aac", MediaKind::Sound},
+        {"a.flac", MediaKind::Sound},
+        {"sun.png", MediaKind::Picture},
+        {"sun.JPG", MediaKind::Picture},
+        {"sun.jpeg", MediaKind::Picture},
+        {"sun.gif", MediaKind::Picture},
+        {"sun.webp", MediaKind::Picture},
+        {"clip.mp4", MediaKind::Video},
+        {"clip.WebM", MediaKind::Video},
+        {"my song.mp3", MediaKind::Sound},
+        {"mp3", MediaKind::Text},
+        {".mp3", MediaKind::Text},
+        {"I like mp3", MediaKind::Text},
+        {"a.mp3/x", MediaKind::Text},
+        {"a.mp3\\x", MediaKind::Text},
+        {"sun.svg", MediaKind::Text},
+        {"a.mp33", MediaKind::Text},
+        {"sun.png.txt", MediaKind::Text},
+        {"version 1.0", MediaKind::Text},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(MediaKindOf(k.name), k.kind) << k.name;

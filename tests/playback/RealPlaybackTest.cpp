@@ -1,8 +1,9 @@
-// Plays files of the kinds learning files made on Windows hold through the real playback
-// window and listens to what comes out: the sound server's null output is recorded while the
-// window plays, and the sound recorded must last as long as the same clip played by paplay in
-// the same run. run_playback.sh makes the files with Debian's encoders and starts the sound
-// server first; OVELLE_PLAYBACK_DIR names the folder of files.
+// Plays files of the kinds learning files made on Windows hold, and the MP3 and OGG sounds of
+// decks, through the real playback window and listens to what comes out: the sound server's
+// null output is recorded while the window plays, and the sound recorded must last as long as
+// the same clip played by paplay in the same run. run_playback.sh makes the files with
+// Debian's encoders and starts the sound server first; OVELLE_PLAYBACK_DIR names the folder of
+// files.
 
 #include <gtest/gtest.h>
 
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RealPlayback,
                          ::testing::Values("pcm8.wav", "pcm16.wav", "ms_adpcm.wav", "ima_adpcm.wav",
                                            "ulaw.wav", "alaw.wav", "gsm.wav", "cinepak.avi",
                                            "msvideo1.avi", "mjpeg.avi", "uncompressed.avi",
-                                           "mpeg4_mp3.avi"),
+                                           "mpeg4_mp3.avi", "mp3.mp3", "vorbis.ogg"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              std::string name = param.param;
                              for (char& c : name) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Real playback of old Windows media: makes one short file of each kind with Debian's encoders,
+# Real playback of old Windows media and of the MP3 and OGG sounds of decks: makes one short file of each kind with Debian's encoders,
 # starts a private PulseAudio with a null output (test machines have no sound card), runs the
 # player test on them (it records that output to hear what was played), and stops the server.
 #
@@ -45,7 +45,10 @@ video "$files/msvideo1.avi" -c:v msvideo1 -c:a pcm_u8
 video "$files/mjpeg.avi" -c:v mjpeg -pix_fmt yuvj420p -c:a pcm_s16le
 video "$files/uncompressed.avi" -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le
 video "$files/mpeg4_mp3.avi" -c:v mpeg4 -c:a libmp3lame
-for clip in "$files"/*.wav "$files"/*.avi; do
+# The sounds of learners' decks: MP3 and OGG/Vorbis, as Anki language decks carry them.
+tone 44100 -ac 1 -c:a libmp3lame -b:a 64k "$files/mp3.mp3"
+tone 44100 -ac 2 -c:a libvorbis "$files/vorbis.ogg"
+for clip in "$files"/*.wav "$files"/*.avi "$files"/*.mp3 "$files"/*.ogg; do
   ffmpeg -nostdin -v error -y -i "$clip" -vn -c:a pcm_s16le "$clip.sound.wav"
 done
 head -c 4000 /dev/urandom | sed '1s/^/RIFX/' >"$files/garbage.wav"

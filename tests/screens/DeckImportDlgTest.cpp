@@ -212,34 +212,64 @@ TEST_F(DeckImportDlgTest, ExportForAnkiWritesAPackageThatReadsBack) {
     }
 }
 
+// As they come, or, with Old formats checked, as bitmaps for the old Windows program: the
+// preview names what will be stored, the summary what was converted.
 TEST_F(DeckImportDlgTest, AnkiPicturesGoToTheBooksMultimediaFolder) {
-    FromChapterList(2, {[&](Dialog& d) {
-                        dialogs.ExpectFileDialog(false, kNpmPackage);
-                        Press(d, D::kChoose);
-                        const std::vector<std::string> lines = Lines(d.List(D::kPreview));
-                        ASSERT_EQ(lines.size(), 7u);
-                        EXPECT_EQ(lines[2], "flag.bmp\twhich flag?\t");
-                        EXPECT_EQ(lines[3], "hola\thola.wav\t");
-                        EXPECT_EQ(Text(d, D::kProgress), "Read: 7 facts, 2 multimedia files.");
-                        // What will be left out is named before the import.
-                        EXPECT_EQ(Text(d, D::kChapters),
-                                  "1 chapter, after \"" + theBook.m_chapters[2]->m_description +
-                                      "\":\r\nLanguages - Spanish (7 facts)\r\nNot carried "
-                                      "over:\r\n- 1 media files the deck names but does not "
-                                      "hold: missing.wav\r\n- 1 sounds and videos the program "
-                                      "cannot play (only WAV and AVI files play): gato.mp3");
-                        dialogs.ExpectMessageStartingWith(
-                            "The deck is imported.\n\nFacts made: 7\nChapters made: 1\n"
-                            "Pictures converted to bitmaps: 1\nMultimedia files written: 2\n"
-                            "Not carried over:\n- 1 media files");
-                        Press(d, D::kImport);
-                    }},
-                    false);
-    EXPECT_EQ(theBook.m_mediaDir, "Capitals media/");
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("Capitals media/flag.bmp")));
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("Capitals media/hola.wav")));
-    EXPECT_EQ(theBook.m_chapters.back()->m_description, "Languages - Spanish");
-    EXPECT_EQ(theBook.m_chapters.back()->m_facts[2].m_question, "flag.bmp");
+    struct Case {
+        bool oldFormats;
+        const char* picture;
+        const char* summary;
+        const char* magic;  // the stored picture's first bytes
+    };
+    const Case cases[] = {
+        {false, "flag.png",
+         "The deck is imported.\n\nFacts made: 7\nChapters made: 1\n"
+         "Pictures converted to bitmaps: 0\nMultimedia files written: 2\n"
+         "Not carried over:\n- 2 media files",
+         "\x89PNG"},
+        {true, "flag.bmp",
+         "The deck is imported.\n\nFacts made: 7\nChapters made: 1\n"
+         "Pictures converted to bitmaps: 1\nMultimedia files written: 2\n"
+         "Converted:\n- flag.png to flag.bmp\nNot carried over:\n- 2 media files",
+         "BM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::filesystem::remove_all(dir.File("Capitals media"));
+        theBook.m_mediaDir.clear();
+        FromChapterList(2, {[&](Dialog& d) {
+                            dialogs.ExpectFileDialog(false, kNpmPackage);
+                            Press(d, D::kChoose);
+                            if (c.oldFormats) {
+                                Press(d, D::kOldFormats);
+                            }
+                            const std::vector<std::string> lines = Lines(d.List(D::kPreview));
+                            ASSERT_EQ(lines.size(), 7u);
+                            EXPECT_EQ(lines[2], std::string(c.picture) + "\twhich flag?\t");
+                            EXPECT_EQ(lines[3], "hola\thola.wav\t");
+                            EXPECT_EQ(Text(d, D::kProgress), "Read: 7 facts, 2 multimedia files.");
+                            // What will be left out is named before the import.
+                            EXPECT_EQ(Text(d, D::kChapters),
+                                      "1 chapter, after \"" + theBook.m_chapters[2]->m_description +
+                                          "\":\r\nLanguages - Spanish (7 facts)\r\nNot carried "
+                                          "over:\r\n- 2 media files the deck names but does not "
+                                          "hold: missing.wav, gato.mp3");
+                            dialogs.ExpectMessageStartingWith(c.summary);
+                            Press(d, D::kImport);
+                        }},
+                        false);
+        EXPECT_EQ(theBook.m_mediaDir, "Capitals media/");
+        const std::string stored = dir.File("Capitals media/") + c.picture;
+        ASSERT_TRUE(std::filesystem::is_regular_file(stored));
+        std::string head(4, '\0');
+        std::ifstream(stored, std::ios::binary).read(head.data(), 4);
+        EXPECT_TRUE(head.starts_with(c.magic));
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("Capitals media/hola.wav")));
+        // The chapter goes after the selected one, the third.
+        const MPT_Chapter& made = *theBook.m_chapters[3];
+        EXPECT_EQ(made.m_description, "Languages - Spanish");
+        EXPECT_EQ(made.m_facts[2].m_question, c.picture);
+    }
 }
 
 TEST_F(DeckImportDlgTest, ABadFileIsNamedAndTheBookStaysAsItWas) {

@@ -35,10 +35,23 @@ const char* const kReplaceAnswer =
 const char* const kReplaceExample =
     "If you choose a multimedia file it will replace the current example.\n\nWould you like to "
     "replace the the current example?";
-const char* const kPictureFirst =
-    "Pictures (*.bmp)|*.bmp|Sounds (*.wav)|*.wav|Video (*.avi)|*.avi||";
-const char* const kSoundFirst = "Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp|Video (*.avi)|*.avi||";
-const char* const kVideoFirst = "Video (*.avi)|*.avi|Sounds (*.wav)|*.wav|Pictures (*.bmp)|*.bmp||";
+#define OVELLE_PICTURES \
+    "Pictures (*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp)|*.bmp;*.png;*.jpg;*.jpeg;*.gif;*.webp|"
+#define OVELLE_SOUNDS                                             \
+    "Sounds (*.wav;*.mp3;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.flac)|" \
+    "*.wav;*.mp3;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.flac|"
+#define OVELLE_VIDEOS "Video (*.avi;*.mp4;*.webm)|*.avi;*.mp4;*.webm|"
+const char* const kPictureFirst = OVELLE_PICTURES OVELLE_SOUNDS OVELLE_VIDEOS "|";
+const char* const kSoundFirst = OVELLE_SOUNDS OVELLE_PICTURES OVELLE_VIDEOS "|";
+const char* const kVideoFirst = OVELLE_VIDEOS OVELLE_SOUNDS OVELLE_PICTURES "|";
+const char* const kSoundsOnly = OVELLE_SOUNDS "|";
+const char* const kNotASound =
+    "You must select a file with the '.wav', '.mp3', '.ogg', '.oga', '.opus', '.m4a', '.aac' or "
+    "'.flac' file extention!";
+const char* const kNotMedia =
+    "You must select a file with the '.bmp', '.png', '.jpg', '.jpeg', '.gif', '.webp', '.wav', "
+    "'.mp3', '.ogg', '.oga', '.opus', '.m4a', '.aac', '.flac', '.avi', '.mp4' or '.webm' file "
+    "extention!";
 
 std::string CannotOpen(const std::string& path) {
     return "I cannot open the file:\n\n" + path +
@@ -343,10 +356,10 @@ TEST_F(FactEditTest, TheAnswerTakesSoundsOnly) {
     theBook.m_mediaFile = "*.avi";
     const int result = RunEditor({[this](Dialog& d) {
         dialogs.ExpectFileDialog(false, media + "bark.bmp");
-        dialogs.ExpectMessage("You must select a file with the '.wav' file extention!");
+        dialogs.ExpectMessage(kNotASound);
         Press(d, D::kAddAnswerMedia);
         const FileDialogRequest& request = dialogs.LastFileRequest();
-        EXPECT_EQ(request.filter, "Sounds (*.wav)|*.wav||");
+        EXPECT_EQ(request.filter, kSoundsOnly);
         EXPECT_EQ(request.defaultExt, "wav");
         EXPECT_EQ(request.initialName, "*.wav");
         EXPECT_EQ(request.initialDir, media);
@@ -365,18 +378,60 @@ TEST_F(FactEditTest, TheAnswerTakesSoundsOnly) {
 
 TEST_F(FactEditTest, OnlyPicturesSoundsAndVideosAreTaken) {
     theBook.m_mediaDir = media;
-    for (const char* name : {"notes.txt", "song.mp3", "noextension", "bmp"}) {
+    for (const char* name :
+         {"notes.txt", "song.mp33", "noextension", "bmp", "dog.xbmp", "sun.svg"}) {
         SCOPED_TRACE(name);
         RunEditor({[name, this](Dialog& d) {
             dialogs.ExpectFileDialog(false, media + name);
-            dialogs.ExpectMessage(
-                "You must select a file with the '.bmp', '.wav' or '.avi' file extention!");
+            dialogs.ExpectMessage(kNotMedia);
             Press(d, D::kAddQuestionMedia);
             EXPECT_EQ(Text(d, D::kQuestion), "");
             Close(d);
         }});
     }
     EXPECT_EQ(theBook.m_mediaFile, "*.bmp");
+}
+
+// The formats learners' decks carry are taken by extension, in any case, in the fields that
+// may hold their kind; the chooser then offers that kind first.
+TEST_F(FactEditTest, TheNewFormatsAreTakenWhereTheirKindMayGo) {
+    struct Case {
+        int button;
+        int edit;
+        const char* name;
+        const char* refused;  // the message, or null when taken
+        const char* nextFilter;
+    };
+    const Case cases[] = {
+        {D::kAddQuestionMedia, D::kQuestion, "sun.PNG", nullptr, kPictureFirst},
+        {D::kAddQuestionMedia, D::kQuestion, "uno.mp3", nullptr, kSoundFirst},
+        {D::kAddQuestionMedia, D::kQuestion, "clip.webm", nullptr, kVideoFirst},
+        {D::kAddExampleMedia, D::kExample, "sun.jpeg", nullptr, kPictureFirst},
+        {D::kAddExampleMedia, D::kExample, "uno.opus", nullptr, kSoundFirst},
+        {D::kAddAnswerMedia, D::kAnswer, "uno.ogg", nullptr, kPictureFirst},
+        {D::kAddAnswerMedia, D::kAnswer, "uno.FLAC", nullptr, kPictureFirst},
+        {D::kAddAnswerMedia, D::kAnswer, "sun.png", kNotASound, kPictureFirst},
+        {D::kAddAnswerMedia, D::kAnswer, "clip.mp4", kNotASound, kPictureFirst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theBook.m_mediaDir = media;
+        theBook.m_mediaFile = "*.bmp";
+        RunEditor({[&c, this](Dialog& d) {
+            dialogs.ExpectFileDialog(false, media + c.name);
+            if (c.refused != nullptr) {
+                dialogs.ExpectMessage(c.refused);
+            }
+            Press(d, c.button);
+            EXPECT_EQ(Text(d, c.edit), c.refused != nullptr ? "" : c.name);
+            // The next chooser, of a field still empty.
+            dialogs.ExpectFileDialog(false, std::nullopt);
+            Press(d, c.button == D::kAddExampleMedia ? D::kAddQuestionMedia : D::kAddExampleMedia);
+            EXPECT_EQ(dialogs.LastFileRequest().filter, c.nextFilter);
+            EXPECT_TRUE(dialogs.AllUsed());
+            Close(d);
+        }});
+    }
 }
 
 // A backslash in a stored name is read as a directory separator, so a file whose name holds

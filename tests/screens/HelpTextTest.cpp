@@ -118,10 +118,12 @@ const HelpCase kCases[] = {
     {"FactEdit", [] { return std::unique_ptr<Dialog>(std::make_unique<CFactEditDlg>(nullptr)); },
      CFactEditDlg::kCancel,
      "Every fact must have a question and an answer. The example is optional.\n\nThe question "
-     "part of a fact can be text, a picture (.bmp), a sound file (.wav) or a video file "
-     "(.avi).\n\nThe answer part of a fact can be text or a sound file (.wav).\n\nThe example "
-     "part of a fact can be a picture (.bmp), a sound file (.wav) or a video file "
-     "(.avi).\n\nAll multimedia files for a learning file must be stored in one directory. If "
+     "part of a fact can be text, a picture (.bmp, .png, .jpg, .jpeg, .gif, .webp), a sound "
+     "file (.wav, .mp3, .ogg, .oga, .opus, .m4a, .aac, .flac) or a video file (.avi, .mp4, "
+     ".webm).\n\nThe answer part of a fact can be text or a sound file (.wav, .mp3, .ogg, .oga, "
+     ".opus, .m4a, .aac, .flac).\n\nThe example part of a fact can be a picture (.bmp, .png, "
+     ".jpg, .jpeg, .gif, .webp), a sound file (.wav, .mp3, .ogg, .oga, .opus, .m4a, .aac, "
+     ".flac) or a video file (.avi, .mp4, .webm).\n\nAll multimedia files for a learning file must be stored in one directory. If "
      "you choose a multimedia file and have not yet set the directory in the Options, you "
      "will see a message that lets you automatically accept the directory as your new "
      "directory for multimedia files.\n\nIf you move the multimedia directory for this "

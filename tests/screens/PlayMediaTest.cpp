@@ -89,7 +89,7 @@ protected:
     PlayMediaTest() {
         mediaDir = dir.Path() + "/media/";
         std::filesystem::create_directory(mediaDir);
-        for (const char* name : {"BARK.WAV", "meow.wav", "clip.avi", "song.mp3"}) {
+        for (const char* name : {"BARK.WAV", "meow.wav", "clip.avi", "notes.txt"}) {
             test::WriteAllBytes(mediaDir + name, {1, 2, 3});
         }
         test::WriteAllBytes(dir.Path() + "/outside.wav", {1, 2, 3});
@@ -131,7 +131,7 @@ TEST_F(PlayMediaTest, NothingPlaysWithoutAReadableFile) {
         {MakeMediaPath(mediaDir, "leave.wav"), CannotOpen(mediaDir + "leave.wav")},
         {MakeMediaPath(mediaDir, "pipe.wav"), CannotOpen(pipe)},
         {MediaPath{"/dev/null", "/dev/null"}, CannotOpen("/dev/null")},
-        {MakeMediaPath(mediaDir, "song.mp3"), ""},  // readable, of no kind that plays
+        {MakeMediaPath(mediaDir, "notes.txt"), ""},  // readable, of no kind that plays
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.path.shown);

@@ -57,12 +57,10 @@ TEST(ToolImportDeck, AnkiPackageWithMediaLandsInTheBooksFolder) {
     EXPECT_EQ(run.out,
               "Facts made: 7\n"
               "Chapters made: 1\n"
-              "Pictures converted to bitmaps: 1\n"
+              "Pictures converted to bitmaps: 0\n"
               "Multimedia files written: 2\n"
               "Not carried over:\n"
-              "- 1 media files the deck names but does not hold: missing.wav\n"
-              "- 1 sounds and videos the program cannot play (only WAV and AVI files play): "
-              "gato.mp3\n");
+              "- 2 media files the deck names but does not hold: missing.wav, gato.mp3\n");
     std::vector<std::string> expected = before;
     expected.insert(expected.begin() + 1, "Languages - Spanish/7");
     EXPECT_EQ(s.Chapters(), expected);
@@ -70,18 +68,23 @@ TEST(ToolImportDeck, AnkiPackageWithMediaLandsInTheBooksFolder) {
     s.Load(book);
     EXPECT_EQ(book.m_mediaDir, "Capitals media/");
     EXPECT_EQ(DirectoryEntries(s.dir.File("Capitals media")),
-              (std::vector<std::string>{"flag.bmp", "hola.wav"}));
-    EXPECT_EQ(book.m_chapters[1]->m_facts[2].m_question, "flag.bmp");
+              (std::vector<std::string>{"flag.png", "hola.wav"}));
+    EXPECT_EQ(book.m_chapters[1]->m_facts[2].m_question, "flag.png");
     EXPECT_EQ(book.m_chapters[1]->m_facts[3].m_answer, "hola.wav");
 
-    // Again: the names are taken now, so the files get new ones and nothing is overwritten.
-    const auto again = RunInProcess({"import-deck", s.book, kNpmPackage});
+    // Again, for the old Windows program: the picture as a bitmap, the sound's name taken now,
+    // so it gets a new one and nothing is overwritten.
+    const auto again = RunInProcess({"import-deck", s.book, kNpmPackage, "--old-formats"});
     ASSERT_EQ(again.code, kToolOk) << again.err;
+    EXPECT_NE(again.out.find("Pictures converted to bitmaps: 1\nMultimedia files written: 2\n"
+                             "Converted:\n- flag.png to flag.bmp\nNot carried over:\n"),
+              std::string::npos)
+        << again.out;
     EXPECT_EQ(DirectoryEntries(s.dir.File("Capitals media")),
-              (std::vector<std::string>{"flag-2.bmp", "flag.bmp", "hola-2.wav", "hola.wav"}));
+              (std::vector<std::string>{"flag.bmp", "flag.png", "hola-2.wav", "hola.wav"}));
     MPT_Book after;
     s.Load(after);
-    EXPECT_EQ(after.m_chapters.back()->m_facts[2].m_question, "flag-2.bmp");
+    EXPECT_EQ(after.m_chapters.back()->m_facts[2].m_question, "flag.bmp");
     EXPECT_EQ(after.m_chapters.back()->m_facts[3].m_answer, "hola-2.wav");
 }
 

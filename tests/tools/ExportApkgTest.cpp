@@ -98,16 +98,18 @@ TEST(ToolExportApkg, ReimportGivesTheSameFacts) {
                                                       "a."},
                                                      {"a < b & \"c\" > d", "yes", ""},
                                                      {"two\nlines", "x", ""}}));
+    // Read back, the pictures stay the PNG files the package holds (kept as they come).
     EXPECT_EQ(facts(deck.chapters[0]), (std::vector<std::vector<std::string>>{
-                                           {"flag.bmp", "the flag", ""},
-                                           {"hello", "hola.wav", "flag.bmp"},
+                                           {"flag.png", "the flag", ""},
+                                           {"hello", "hola.wav", "flag.png"},
                                            {"gone.bmp", "a picture that is not there", ""}}));
     EXPECT_TRUE(deck.leftOut.empty());
     // The sound comes back byte for byte; the picture as it was.
     ASSERT_EQ(deck.media.size(), 2u);
     EXPECT_EQ(TextOf(test::ReadAllBytes(deck.media[1].path)), kWav);
     std::string why;
-    const std::optional<Picture> flag = DecodeDeckPicture(TextOf(test::ReadAllBytes(deck.media[0].path)), why);
+    const std::optional<Picture> flag =
+        DecodeDeckPicture(TextOf(test::ReadAllBytes(deck.media[0].path)), why);
     ASSERT_TRUE(flag) << why;
     EXPECT_EQ(flag->At(0, 0), 0xFFFF0000u);
     EXPECT_EQ(flag->At(3, 1), 0xFF0000FFu);

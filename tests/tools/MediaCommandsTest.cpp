@@ -234,6 +234,37 @@ TEST(ToolMedia, OneLinePerMultimediaName) {
     EXPECT_EQ(RunInProcess({"media", dir.File("none.sdz")}).code, kToolFailed);
 }
 
+// The formats of learners' decks by their extension: a picture is ok only when it decodes,
+// sounds and videos when they are there.
+TEST(ToolMedia, TheDecksFormatsByExtension) {
+    TempDir dir;
+    const std::string media = dir.File("Media") + "/";
+    std::filesystem::create_directory(media);
+    const std::string data = std::string(OVELLE_SOURCE_DIR) + "/tests/";
+    std::filesystem::copy_file(data + "media/data/blue.png", media + "sun.png");
+    std::filesystem::copy_file(data + "media/data/blue.webp", media + "sun.WEBP");
+    std::filesystem::copy_file(data + "media_sound/data/tone.mp3", media + "uno.mp3");
+    WriteAllBytes(media + "fake.jpg", test::BytesOf("not a picture"));
+
+    MPT_Book book;
+    book.m_mediaDir = media;
+    book.m_chapters.push_back(std::make_unique<MPT_Chapter>());
+    AddFact(*book.m_chapters[0], "sun.png", "uno.mp3", "clip.webm");
+    AddFact(*book.m_chapters[0], "sun.WEBP", "dos.ogg", "fake.jpg");
+    AddFact(*book.m_chapters[0], "star.svg", "version 1.0", "notes.txt");
+    std::string why;
+    ASSERT_TRUE(SaveBookFile(dir.File("book.sdz"), book, why)) << why;
+    const auto run = RunInProcess({"media", dir.File("book.sdz")});
+    EXPECT_EQ(run.code, kToolFailed) << run.err;
+    EXPECT_EQ(run.out,
+              "1\t1\tquestion\tsun.png\tpicture\tok\n"
+              "1\t1\tanswer\tuno.mp3\tsound\tok\n"
+              "1\t1\texample\tclip.webm\tvideo\tmissing\n"
+              "1\t2\tquestion\tsun.WEBP\tpicture\tok\n"
+              "1\t2\tanswer\tdos.ogg\tsound\tmissing\n"
+              "1\t2\texample\tfake.jpg\tpicture\tunreadable\n");
+}
+
 TEST(ToolMedia, LinksOutOfTheFolderAreRefused) {
     TempDir dir;
     const std::string media = dir.File("Media") + "/";

@@ -1,0 +1,68 @@
+#include "decks/DeckSvg.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "decks/DeckPicture.h"
+
+namespace ovelle {
+namespace {
+
+cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool LooksLikeSvg(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 4096);
+    return head.find("<svg") != std::string_view::npos;
+}
+
+std::optional<std::string> RenderSvgToPng(std::string_view bytes, std::string& why) {
+    why = "it is not an SVG picture librsvg can read";
+    GError* error = nullptr;
+    GInputStream* stream = g_memory_input_stream_new_from_data(
+        bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+    // No base file: an image or style the SVG names by a path or address is not loaded.
+    RsvgHandle* raw =
+        rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+    g_object_unref(stream);
+    g_clear_error(&error);
+    if (raw == nullptr) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<RsvgHandle, void (*)(gpointer)> handle(raw, g_object_unref);
+    double width = 0, height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height) ||
+        !(width >= 1 && height >= 1 && width < 1e6 && height < 1e6)) {
+        width = height = 256;
+    }
+    const double scale =
+        std::min({1.0, kDeckPictureMaxWidth / width, kDeckPictureMaxHeight / height});
+    const int w = std::max(1, static_cast<int>(width * scale + 0.5));
+    const int h = std::max(1, static_cast<int>(height * scale + 0.5));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
+    const bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &error) != 0;
+    g_clear_error(&error);
+    cairo_destroy(cr);
+    std::string png;
+    const bool written = drawn && cairo_surface_write_to_png_stream(surface, AppendPng, &png) ==
+                                      CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!written) {
+        return std::nullopt;
+    }
+    why.clear();
+    return png;
+}
+
+}  // namespace ovelle
