@@ -242,12 +242,18 @@ void CFactEditDlg::OnAddMedia(const MediaField& field) {
     // By the extension alone: a chosen file named "dogbmp" has none.
     const MediaKind kind = MediaKindOfExtension(extension);
     if (field.soundOnly ? kind != MediaKind::Sound : kind == MediaKind::Text) {
-        std::vector<std::string_view> allowed(std::begin(kSoundExtensions),
-                                              std::end(kSoundExtensions));
+        std::vector<std::string_view> allowed;
+        const auto add = [&allowed](const auto& extensions) {
+            for (const std::string_view one : extensions) {
+                allowed.push_back(one);
+            }
+        };
         if (!field.soundOnly) {
-            allowed.assign(std::begin(kPictureExtensions), std::end(kPictureExtensions));
-            allowed.insert(allowed.end(), std::begin(kSoundExtensions), std::end(kSoundExtensions));
-            allowed.insert(allowed.end(), std::begin(kVideoExtensions), std::end(kVideoExtensions));
+            add(kPictureExtensions);
+        }
+        add(kSoundExtensions);
+        if (!field.soundOnly) {
+            add(kVideoExtensions);
         }
         Svc().dialogs->Tell(WrongExtension(allowed));
         return;
