@@ -455,15 +455,15 @@ void Review::MatchFacts(std::size_t& stored, std::size_t& matched) {
         rows.reserve(static_cast<std::size_t>(count.Int(0)));
         count.Reset();
     }
-    Statement stored(m_db->Handle(),
-                     "SELECT id, key, occurrence, chapter_id, stability, difficulty, last_day, "
-                     "due_day, last_rating, reviews, lapses FROM facts WHERE occurrence > 0");
+    Statement query(m_db->Handle(),
+                    "SELECT id, key, occurrence, chapter_id, stability, difficulty, last_day, "
+                    "due_day, last_rating, reviews, lapses FROM facts WHERE occurrence > 0");
     // Rows beyond the count taken a moment ago would move the keys the index views.
-    while (rows.size() < rows.capacity() && stored.Step()) {
+    while (rows.size() < rows.capacity() && query.Step()) {
         rows.push_back(
-            {stored.Blob(1), stored.Int(2), stored.Int(0), stored.Int(3), MemoryOf(stored, 4)});
+            {query.Blob(1), query.Int(2), query.Int(0), query.Int(3), MemoryOf(query, 4)});
     }
-    stored.Reset();
+    query.Reset();
     KeyIndex<const Row*> byKey(rows.size());
     for (const Row& row : rows) {
         byKey(row.key, row.occurrence) = &row;
