@@ -584,9 +584,12 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
                              "SELECT EXISTS(SELECT 1 FROM cards WHERE type != 0) OR "
                              "EXISTS(SELECT 1 FROM revlog)") != 0;
     // A note's chapter is its first card's deck; a card in a filtered deck is in its home deck
-    // (odid) there only for a while.
+    // (odid) there only for a while. Collections written by other tools may lack the column.
+    const bool homeDecks =
+        db.Count("SELECT count(*) FROM pragma_table_info('cards') WHERE name = 'odid'") != 0;
     std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> firstCard;
-    db.Each("SELECT nid, ord, CASE WHEN odid != 0 THEN odid ELSE did END FROM cards",
+    db.Each(homeDecks ? "SELECT nid, ord, CASE WHEN odid != 0 THEN odid ELSE did END FROM cards"
+                      : "SELECT nid, ord, did FROM cards",
             [&](sqlite3_stmt* s) {
                 const std::int64_t nid = sqlite3_column_int64(s, 0);
                 const std::int64_t ord = sqlite3_column_int64(s, 1);
