@@ -13,6 +13,7 @@
 #include "decks/DeckImport.h"
 #include "decks/DeckZip.h"
 #include "decks/PngBytes.h"
+#include "decks/UnsavedImport.h"
 #include "tests/decks/DeckFacts.h"
 #include "tests/support/core/TempDir.h"
 
@@ -101,10 +102,12 @@ TEST(DeckImport, MediaNamesThatClimbOutLandInsideTheMediaFolder) {
         }
     }
     std::sort(written.begin(), written.end());
+    // Beside them, until the book is saved, the journal naming them.
     EXPECT_EQ(written, (std::vector<std::string>{
-                           "collection.anki2", "shelf/deep/Book media/abs.bmp",
-                           "shelf/deep/Book media/b.bmp", "shelf/deep/Book media/w.bmp",
-                           "shelf/deep/Book media/x.bmp", "shelf/deep/hostile.apkg"}));
+                           "collection.anki2", std::string("shelf/deep/Book media/") + kJournalName,
+                           "shelf/deep/Book media/abs.bmp", "shelf/deep/Book media/b.bmp",
+                           "shelf/deep/Book media/w.bmp", "shelf/deep/Book media/x.bmp",
+                           "shelf/deep/hostile.apkg"}));
     if (!absBefore) {
         EXPECT_FALSE(std::filesystem::exists("/abs.png") || std::filesystem::exists("/abs.bmp"));
     }
