@@ -208,19 +208,6 @@ std::vector<std::string> SplitFields(const std::string& flds) {
     }
 }
 
-ReducedHtml JoinRest(const std::vector<ReducedHtml>& fields, std::size_t from) {
-    ReducedHtml joined;
-    for (std::size_t i = from; i < fields.size(); ++i) {
-        const ReducedHtml& f = fields[i];
-        if (!f.text.empty()) {
-            joined.text += (joined.text.empty() ? "" : "\n") + f.text;
-        }
-        joined.pictures.insert(joined.pictures.end(), f.pictures.begin(), f.pictures.end());
-        joined.sounds.insert(joined.sounds.end(), f.sounds.begin(), f.sounds.end());
-    }
-    return joined;
-}
-
 class PackageMedia : public DeckMediaSource {
 public:
     PackageMedia(DeckZip& zip, std::vector<AnkiMediaEntry> list) : m_zip(zip) {
@@ -584,9 +571,12 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
                              "SELECT EXISTS(SELECT 1 FROM cards WHERE type != 0) OR "
                              "EXISTS(SELECT 1 FROM revlog)") != 0;
     // A note's chapter is its first card's deck; a card in a filtered deck is in its home deck
-    // (odid) there only for a while.
+    // (odid) there only for a while. Collections written by other tools may lack the column.
+    const bool homeDecks =
+        db.Count("SELECT count(*) FROM pragma_table_info('cards') WHERE name = 'odid'") != 0;
     std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>> firstCard;
-    db.Each("SELECT nid, ord, CASE WHEN odid != 0 THEN odid ELSE did END FROM cards",
+    db.Each(homeDecks ? "SELECT nid, ord, CASE WHEN odid != 0 THEN odid ELSE did END FROM cards"
+                      : "SELECT nid, ord, did FROM cards",
             [&](sqlite3_stmt* s) {
                 const std::int64_t nid = sqlite3_column_int64(s, 0);
                 const std::int64_t ord = sqlite3_column_int64(s, 1);
@@ -635,7 +625,7 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
         };
         const auto type = cloze.find(sqlite3_column_int64(s, 1));
         if (type != cloze.end() && type->second) {
-            const ReducedHtml rest = JoinRest(fields, 1);
+            const ReducedHtml rest = JoinFields(fields, 1);
             const std::vector<ClozeFact> clozes = ClozeFacts(fields[0].text);
             if (clozes.empty()) {
                 made(maker.Make(fields[0], ReducedHtml{}, rest));
@@ -650,7 +640,7 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
             return;
         }
         const ReducedHtml none;
-        made(maker.Make(fields[0], fields.size() > 1 ? fields[1] : none, JoinRest(fields, 2)));
+        made(maker.Make(fields[0], fields.size() > 1 ? fields[1] : none, JoinFields(fields, 2)));
     });
     maker.Finish();
     // Chapters in the order Anki lists its decks: by name, each parent before its children.

@@ -235,6 +235,19 @@ struct DocFree {
 
 }  // namespace
 
+ReducedHtml JoinFields(const std::vector<ReducedHtml>& fields, std::size_t from) {
+    ReducedHtml joined;
+    for (std::size_t i = from; i < fields.size(); ++i) {
+        const ReducedHtml& f = fields[i];
+        if (!f.text.empty()) {
+            joined.text += (joined.text.empty() ? "" : "\n") + f.text;
+        }
+        joined.pictures.insert(joined.pictures.end(), f.pictures.begin(), f.pictures.end());
+        joined.sounds.insert(joined.sounds.end(), f.sounds.begin(), f.sounds.end());
+    }
+    return joined;
+}
+
 ReducedHtml ReduceHtml(std::string_view html) {
     const std::string text = CleanText(html);
     Reducer reducer;

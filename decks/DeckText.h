@@ -34,4 +34,7 @@ struct ReducedHtml {
 // entities are decoded, runs of spaces become one, and the text is trimmed.
 ReducedHtml ReduceHtml(std::string_view html);
 
+// The fields from `from` on as one: their texts on lines of their own, their media in order.
+ReducedHtml JoinFields(const std::vector<ReducedHtml>& fields, std::size_t from);
+
 }  // namespace ovelle

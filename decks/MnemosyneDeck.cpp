@@ -24,20 +24,6 @@ constexpr const char* kAddedFact = "16";
 constexpr const char* kAddedFactView = "19";
 constexpr const char* kAddedCardType = "22";
 
-// The fields from `from` on as one: their texts on lines of their own, their media in order.
-ReducedHtml JoinFields(const std::vector<ReducedHtml>& fields, std::size_t from) {
-    ReducedHtml joined;
-    for (std::size_t i = from; i < fields.size(); ++i) {
-        const ReducedHtml& f = fields[i];
-        if (!f.text.empty()) {
-            joined.text += (joined.text.empty() ? "" : "\n") + f.text;
-        }
-        joined.pictures.insert(joined.pictures.end(), f.pictures.begin(), f.pictures.end());
-        joined.sounds.insert(joined.sounds.end(), f.sounds.begin(), f.sounds.end());
-    }
-    return joined;
-}
-
 class CardsMedia : public DeckMediaSource {
 public:
     explicit CardsMedia(DeckZip& zip) : m_zip(zip) {}

@@ -19,27 +19,16 @@
 
 #include "bench/ProgressBenchBook.h"
 #include "platform/Clock.h"
-#include "platform/DialogService.h"
 #include "platform/Profile.h"
 #include "platform/Services.h"
 #include "platform/qt/QtWaiter.h"
 #include "screens/ProgressDlg.h"
+#include "tests/support/core/YesDialogs.h"
 
 namespace ovelle {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class OkDialogs : public DialogService {
-public:
-    MsgAnswer Message(const std::string&, MsgButtons buttons, MsgIcon) override {
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-    }
-    std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return {}; }
-    std::optional<std::uint32_t> ChooseColor(std::uint32_t) override { return {}; }
-    std::optional<LogFont> ChooseFont(const LogFont&) override { return {}; }
-    void SetWaitCursor(bool) override {}
-};
 
 // Notes the end of the next paint of any chart after Arm(), wherever it is.
 class FirstPaint : public QObject {
@@ -171,7 +160,7 @@ int main(int argc, char** argv) {
     if (scratch == nullptr) {
         return 1;
     }
-    ovelle::OkDialogs dialogs;
+    ovelle::test::YesDialogs dialogs;
     ovelle::SystemClock clock;
     ovelle::Profile profile(std::string(scratch) + "/Ovelle.ini");
     ovelle::QtWaiter waiter;

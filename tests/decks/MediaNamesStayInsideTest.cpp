@@ -102,9 +102,9 @@ TEST(DeckImport, MediaNamesThatClimbOutLandInsideTheMediaFolder) {
         }
     }
     std::sort(written.begin(), written.end());
-    // The journal of the unsaved import is the only other file there.
+    // Beside them, until the book is saved, the journal naming them.
     EXPECT_EQ(written, (std::vector<std::string>{
-                           "collection.anki2", "shelf/deep/Book media/" + std::string(kJournalName),
+                           "collection.anki2", std::string("shelf/deep/Book media/") + kJournalName,
                            "shelf/deep/Book media/abs.png", "shelf/deep/Book media/b.png",
                            "shelf/deep/Book media/w.png", "shelf/deep/Book media/x.png",
                            "shelf/deep/hostile.apkg"}));

@@ -15,17 +15,17 @@
 
 namespace ovelle::test {
 
-struct ChapterSpec {
+struct ChapterToMake {
     std::string description;
     std::vector<std::pair<std::string, std::string>> facts;  // question, answer
 };
 
-inline std::unique_ptr<MPT_Book> MakeBook(const std::vector<ChapterSpec>& chapters) {
+inline std::unique_ptr<MPT_Book> MakeBook(const std::vector<ChapterToMake>& chapters) {
     auto book = std::make_unique<MPT_Book>();
-    for (const ChapterSpec& spec : chapters) {
+    for (const ChapterToMake& wanted : chapters) {
         auto chapter = std::make_unique<MPT_Chapter>();
-        chapter->m_description = spec.description;
-        for (const auto& [question, answer] : spec.facts) {
+        chapter->m_description = wanted.description;
+        for (const auto& [question, answer] : wanted.facts) {
             MPT_Fact fact;
             fact.m_question = question;
             fact.m_answer = answer;
@@ -37,12 +37,12 @@ inline std::unique_ptr<MPT_Book> MakeBook(const std::vector<ChapterSpec>& chapte
 }
 
 // A chapter of `count` facts "q<first>".."q<first+count-1>".
-inline ChapterSpec NumberedChapter(const std::string& description, int first, int count) {
-    ChapterSpec spec{description, {}};
+inline ChapterToMake NumberedChapter(const std::string& description, int first, int count) {
+    ChapterToMake wanted{description, {}};
     for (int i = first; i < first + count; ++i) {
-        spec.facts.emplace_back("q" + std::to_string(i), "a" + std::to_string(i));
+        wanted.facts.emplace_back("q" + std::to_string(i), "a" + std::to_string(i));
     }
-    return spec;
+    return wanted;
 }
 
 // One value of a query straight from the file (-1 when it gives no row).
