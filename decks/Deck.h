@@ -26,6 +26,9 @@ struct DeckMedia {
     std::string name;
     std::string path;
     std::uint64_t size = 0;
+    // For an SVG drawing, its name in the deck: `path` holds the drawing until PrepareDeckMedia
+    // has it drawn into the picture `name` names. Empty otherwise.
+    std::string drawnFrom;
 };
 
 // A fact's three fields, UTF-8. A field that is a media file holds its index in Deck::media

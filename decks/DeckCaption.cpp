@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "decks/DeckPicture.h"
+#include "decks/DeckSvg.h"
 
 namespace ovelle {
 namespace {
@@ -23,7 +24,7 @@ cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int 
 
 std::optional<std::string> CaptionPicture(std::string_view bytes, const std::string& text,
                                           const CaptionFont& font, std::string& why) {
-    const std::optional<Picture> decoded = DecodePicture(bytes, why);
+    const std::optional<Picture> decoded = DrawOrDecodePicture(bytes, why);
     if (!decoded) {
         return std::nullopt;
     }

@@ -15,9 +15,10 @@ struct CaptionFont {
     bool italic = false;
 };
 
-// The PNG file: the picture (scaled down evenly to at most 1024 by 768) on white, and under it
-// the text in black, centred, wrapped to the picture's width (at least 320 pixels), its line
-// breaks kept. None, with `why` in the user's words, when the picture cannot be read.
+// The PNG file: the picture (an SVG drawing is drawn first; scaled down evenly to at most 1024 by
+// 768) on white, and under it the text in black, centred, wrapped to the picture's width (at least
+// 320 pixels), its line breaks kept. None, with `why` in the user's words, when the picture cannot
+// be read.
 std::optional<std::string> CaptionPicture(std::string_view picture, const std::string& text,
                                           const CaptionFont& font, std::string& why);
 

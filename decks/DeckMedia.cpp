@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "decks/DeckPicture.h"
-#include "decks/DeckSvg.h"
 #include "media/core/MediaPath.h"
 
 namespace ovelle {
@@ -140,14 +139,9 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
         }
         std::string why;
         std::string extension = ExtensionOf(media.name);
+        // A drawing is staged as it came; the converter draws it (PrepareDeckMedia).
         const bool svg = extension == "svg" || LooksLikeSvg(bytes);
         if (svg) {
-            std::optional<std::string> png = RenderSvgToPng(bytes, why);
-            if (!png) {
-                Leave("pictures that could not be read", media.name + " (" + why + ")");
-                return std::nullopt;
-            }
-            bytes = std::move(*png);
             extension = "png";
         } else {
             if (!DecodePicture(bytes, why)) {
@@ -164,7 +158,7 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
         file.path = out.Done();
         file.name = SafeMediaName(media.name, extension);
         if (svg) {
-            m_deck.converted.push_back(media.name + " to " + file.name);
+            file.drawnFrom = media.name;
         }
     } else {
         DeckStaging::File out(m_staging, m_budget, "the file " + media.name);

@@ -1,10 +1,10 @@
 #pragma once
 // How the fields of a note (Anki) or card (Mnemosyne), reduced from HTML, become a fact by the
 // book's rules: the question is text or one picture, sound or video; the answer text or one
-// sound; the example text or one picture, sound or video. Pictures become 24-bit bitmaps;
-// sounds and videos keep their bytes. Each media file is written to the import's staging
-// folder as it is made, under the import's budget. What does not fit is named in the summary,
-// and so is a note with a field longer than a book's text may be.
+// sound; the example text or one picture, sound or video. Media keep their bytes (a picture is
+// checked by decoding it; an SVG drawing is drawn later, by PrepareDeckMedia). Each media file is
+// written to the import's staging folder as it is made, under the import's budget. What does not
+// fit is named in the summary, and so is a note with a field longer than a book's text may be.
 
 #include <cstddef>
 #include <functional>

@@ -14,6 +14,10 @@ namespace ovelle {
 inline constexpr int kDeckPictureMaxWidth = 1024;
 inline constexpr int kDeckPictureMaxHeight = 768;
 
+// Whether the bytes look like an SVG drawing: "<svg" near the start, after an XML
+// declaration, comments or a doctype.
+bool LooksLikeSvg(std::string_view bytes);
+
 // The deck readers' name for DecodePicture.
 inline std::optional<Picture> DecodeDeckPicture(std::string_view bytes, std::string& why,
                                                 std::uint64_t maxPixels = kMaxBitmapPixels) {

@@ -1,23 +1,17 @@
 #include "decks/DeckPrepare.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <iterator>
-#include <map>
-#include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "decks/ConvertJob.h"
 #include "decks/DeckBudget.h"
-#include "decks/DeckMedia.h"
-#include "decks/DeckPicture.h"
 #include "decks/DeckStaging.h"
 #include "media/core/MediaPath.h"
-#include "media/sound/SoundToWav.h"
-#include "platform/OutsideFile.h"
 #include "platform/PathParts.h"
 
 namespace ovelle {
@@ -71,27 +65,49 @@ void Left(Deck& deck, const std::string& reason, const std::vector<std::string>&
     deck.leftOut.push_back(line);
 }
 
-// A staged media file, whole: what the converters read.
-std::string ReadStaged(const DeckMedia& media, const DeckBudget& budget) {
-    budget.HoldWhole(media.size, "The file " + media.name);
-    OutsideFile in;
-    std::string bytes;
-    if (in.Open(media.path) != 0 || !in.ReadAll(bytes)) {
-        throw DeckError("I cannot read the multimedia file " + media.name + " again.");
-    }
-    return bytes;
+// A staged file's name in the staging folder, which is what a job names.
+std::string Bare(const DeckStaging& staging, const std::string& path) {
+    return path.substr(staging.Folder().size());
 }
 
-// `bytes` as the media's new staged file, in place of the old one.
-void Stage(DeckMedia& media, const std::string& bytes, DeckStaging& staging, DeckBudget& budget) {
-    DeckStaging::File out(staging, budget, "the file " + media.name);
-    out.Append(bytes);
-    const std::string old = media.path;
-    media.size = out.Size();
-    media.path = out.Done();
-    if (!old.empty()) {
-        std::remove(old.c_str());
+// A file the converter made, counted as written; `media` names it from now on.
+void TakeMade(DeckMedia& media, const DeckStaging& staging, const std::string& made,
+              DeckBudget& budget) {
+    media.path = staging.Folder() + made;
+    struct stat s {};
+    media.size = stat(media.path.c_str(), &s) == 0 ? static_cast<std::uint64_t>(s.st_size) : 0;
+    budget.Write(media.size, "the file " + media.name);
+}
+
+// Only the files a fact names are kept, in the order the facts name them.
+void KeepUsedMedia(Deck& deck) {
+    std::vector<std::size_t> newIndex(deck.media.size(), DeckFact::kNoMedia);
+    std::vector<DeckMedia> used;
+    for (DeckChapter& chapter : deck.chapters) {
+        for (DeckFact& fact : chapter.facts) {
+            for (std::size_t& index : fact.media) {
+                if (index == DeckFact::kNoMedia) {
+                    continue;
+                }
+                if (newIndex[index] == DeckFact::kNoMedia) {
+                    newIndex[index] = used.size();
+                    used.push_back(std::move(deck.media[index]));
+                }
+                index = newIndex[index];
+            }
+        }
     }
+    deck.media = std::move(used);
+}
+
+// The progress of one step of the work, `from` to `to` of the whole, as jobs finish.
+std::function<bool(std::size_t)> Share(const DeckProgress& progress, double from, double to,
+                                       std::size_t jobs) {
+    return [=](std::size_t done) {
+        return !progress ||
+               progress(from + (to - from) * static_cast<double>(done) /
+                                   static_cast<double>(std::max<std::size_t>(jobs, 1)));
+    };
 }
 
 }  // namespace
@@ -116,131 +132,152 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
     if (deck.media.empty() || !deck.staging) {
         return;
     }
+    DeckStaging& staging = *deck.staging;
     // What is made is written beside what was read, under the same rules for the disk.
-    DeckBudget budget(DeckLimits{}, deck.staging->Folder());
+    DeckBudget budget(DeckLimits{}, staging.Folder());
     Names names(deck);
-    std::vector<std::string> uncaptioned;
+
+    // The work is shared out by the number of files each step makes.
+    std::size_t captions = 0;
+    for (const DeckChapter& chapter : deck.chapters) {
+        for (const DeckFact& fact : chapter.facts) {
+            captions += !fact.caption.empty() && fact.media[0] != DeckFact::kNoMedia;
+        }
+    }
+    const double captionShare =
+        static_cast<double>(captions) / static_cast<double>(captions + deck.media.size());
+
+    // Question pictures with their text beneath.
+    std::vector<ConvertJob> jobs;
+    std::vector<DeckFact*> captioned;
+    std::vector<std::string> texts;
     for (DeckChapter& chapter : deck.chapters) {
         for (DeckFact& fact : chapter.facts) {
             if (fact.caption.empty() || fact.media[0] == DeckFact::kNoMedia) {
                 continue;
             }
             const DeckMedia& picture = deck.media[fact.media[0]];
-            std::string why;
-            std::optional<std::string> png =
-                CaptionPicture(ReadStaged(picture, budget), fact.caption, options.font, why);
-            if (!png) {
-                // The text is the question then; the picture goes to an empty example.
-                uncaptioned.push_back(picture.name + " (" + why + ")");
-                if (fact.example.empty()) {
-                    fact.media[2] = fact.media[0];
-                    fact.example = picture.name;
-                }
-                fact.media[0] = DeckFact::kNoMedia;
-                fact.question = std::move(fact.caption);
-                fact.caption.clear();
-                continue;
-            }
-            DeckMedia made;
-            made.name = names.Unique(Stem(picture.name) + "-question.png");
-            Stage(made, *png, *deck.staging, budget);
-            fact.media[0] = deck.media.size();
-            fact.question = made.name;
-            fact.caption.clear();
-            deck.media.push_back(std::move(made));
+            DeckStaging::File text(staging, budget, "the text of " + picture.name);
+            text.Append(CaptionFileText(options.font, fact.caption));
+            texts.push_back(text.Done());
+            jobs.push_back({ConvertVerb::Caption, Bare(staging, picture.path), staging.NewName(),
+                            Bare(staging, texts.back())});
+            captioned.push_back(&fact);
         }
+    }
+    std::vector<ConvertOutcome> outcomes = RunConvertJobs(
+        jobs, staging.Folder(), options.converter, Share(progress, 0, captionShare, jobs.size()));
+    std::vector<std::string> uncaptioned;
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        std::remove(texts[j].c_str());
+        DeckFact& fact = *captioned[j];
+        const std::string pictureName = deck.media[fact.media[0]].name;
+        if (!outcomes[j].ok) {
+            std::remove((staging.Folder() + jobs[j].out).c_str());
+            // The text is the question then; the picture goes to an empty example.
+            uncaptioned.push_back(pictureName + " (" + outcomes[j].why + ")");
+            if (fact.example.empty()) {
+                fact.media[2] = fact.media[0];
+                fact.example = pictureName;
+            }
+            fact.media[0] = DeckFact::kNoMedia;
+            fact.question = std::move(fact.caption);
+            fact.caption.clear();
+            continue;
+        }
+        DeckMedia made;
+        made.name = names.Unique(Stem(pictureName) + "-question.png");
+        TakeMade(made, staging, jobs[j].out, budget);
+        fact.media[0] = deck.media.size();
+        fact.question = made.name;
+        fact.caption.clear();
+        deck.media.push_back(std::move(made));
     }
     Left(deck, "question pictures their text could not be set beneath", uncaptioned);
 
-    // Only the files a fact names are kept: a picture drawn with its text may be used no more.
-    std::vector<std::size_t> newIndex(deck.media.size(), DeckFact::kNoMedia);
-    std::vector<DeckMedia> used;
-    for (DeckChapter& chapter : deck.chapters) {
-        for (DeckFact& fact : chapter.facts) {
-            for (std::size_t& index : fact.media) {
-                if (index == DeckFact::kNoMedia) {
-                    continue;
-                }
-                if (newIndex[index] == DeckFact::kNoMedia) {
-                    newIndex[index] = used.size();
-                    used.push_back(std::move(deck.media[index]));
-                }
-                index = newIndex[index];
-            }
-        }
-    }
-    deck.media = std::move(used);
-    Tell(progress, options.oldFormats ? 0.05 : 1.0);
-    if (!options.oldFormats) {
-        return;
-    }
+    // A picture drawn with its text may be used no more.
+    KeepUsedMedia(deck);
+    Tell(progress, captionShare);
 
-    // Each file is converted by itself, so they are shared among the processors; the caller's
-    // thread takes its part too and alone tells the progress (the screen's thread).
-    struct Job {
-        std::size_t index;
-        MediaKind kind;
-        std::optional<std::string> bytes;
-        std::string why;
-    };
-    std::vector<Job> jobs;
+    // Drawings drawn, and, for the old Windows program, pictures and sounds converted. WAV files
+    // play there as they are, and are kept byte for byte.
+    jobs.clear();
+    std::vector<std::size_t> converting;
     for (std::size_t i = 0; i < deck.media.size(); ++i) {
-        const MediaKind kind = MediaKindOf(deck.media[i].name);
-        // WAV files play there as they are, and are kept byte for byte.
-        if (kind == MediaKind::Picture ||
-            (kind == MediaKind::Sound && AsciiLower(FileExtension(deck.media[i].name)) != "wav")) {
-            jobs.push_back({i, kind, std::nullopt, {}});
-        }
-    }
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> finished{0};
-    std::atomic<bool> stop{false};
-    const auto work = [&](bool tells) {
-        for (std::size_t j; !stop && (j = next++) < jobs.size();) {
-            Job& job = jobs[j];
-            const std::string bytes = ReadStaged(deck.media[job.index], budget);
-            job.bytes = job.kind == MediaKind::Picture ? ConvertDeckPicture(bytes, job.why)
-                                                       : ConvertSoundToWav(bytes, job.why);
-            ++finished;
-            if (tells && progress &&
-                !progress(0.05 + 0.95 * static_cast<double>(finished) /
-                                     static_cast<double>(jobs.size()))) {
-                stop = true;
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    const unsigned processors = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    for (unsigned t = 1; t < processors && t < jobs.size(); ++t) {
-        helpers.emplace_back(work, false);
-    }
-    work(true);
-    for (std::thread& t : helpers) {
-        t.join();
-    }
-    if (stop) {
-        throw DeckCancelled();
-    }
-    std::vector<std::string> unconverted;
-    for (Job& job : jobs) {
-        DeckMedia& media = deck.media[job.index];
-        if (!job.bytes) {
-            unconverted.push_back(media.name + " (" + job.why + ")");
+        const DeckMedia& media = deck.media[i];
+        const MediaKind kind = MediaKindOf(media.name);
+        ConvertVerb verb;
+        if (!media.drawnFrom.empty()) {
+            verb = options.oldFormats ? ConvertVerb::Bmp : ConvertVerb::Png;
+        } else if (options.oldFormats && kind == MediaKind::Picture) {
+            verb = ConvertVerb::Bmp;
+        } else if (options.oldFormats && kind == MediaKind::Sound &&
+                   AsciiLower(FileExtension(media.name)) != "wav") {
+            verb = ConvertVerb::Wav;
+        } else {
             continue;
         }
-        const std::string before = media.name;
-        names.Free(before);
-        media.name =
-            names.Unique(Stem(before) + (job.kind == MediaKind::Picture ? ".bmp" : ".wav"));
-        Stage(media, *job.bytes, *deck.staging, budget);
-        if (job.kind == MediaKind::Picture) {
+        jobs.push_back({verb, Bare(staging, media.path), staging.NewName(), {}});
+        converting.push_back(i);
+    }
+    outcomes = RunConvertJobs(jobs, staging.Folder(), options.converter,
+                              Share(progress, captionShare, 1, jobs.size()));
+    std::vector<std::string> unconverted;
+    std::vector<std::string> undrawn;
+    std::vector<bool> lost(deck.media.size(), false);
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        DeckMedia& media = deck.media[converting[j]];
+        const std::string before = media.drawnFrom.empty() ? media.name : media.drawnFrom;
+        if (!outcomes[j].ok) {
+            std::remove((staging.Folder() + jobs[j].out).c_str());
+            if (media.drawnFrom.empty()) {
+                unconverted.push_back(media.name + " (" + outcomes[j].why + ")");
+            } else {
+                undrawn.push_back(media.drawnFrom + " (" + outcomes[j].why + ")");
+                lost[converting[j]] = true;
+            }
+            continue;
+        }
+        if (jobs[j].verb != ConvertVerb::Png) {
+            names.Free(media.name);
+            media.name = names.Unique(Stem(media.name) +
+                                      (jobs[j].verb == ConvertVerb::Bmp ? ".bmp" : ".wav"));
+        }
+        TakeMade(media, staging, jobs[j].out, budget);
+        media.drawnFrom.clear();
+        if (jobs[j].verb == ConvertVerb::Bmp) {
             ++deck.picturesConverted;
         }
         deck.converted.push_back(before + " to " + media.name);
     }
+    Left(deck, "pictures that could not be read", undrawn);
     Left(deck, "files kept as they came, which the old Windows program cannot show or play",
          unconverted);
-    // The facts name the converted files.
+
+    // A drawing that could not be drawn leaves its field empty, and a note whose question it
+    // was is left out: no fact is made with an empty question.
+    std::vector<std::string> questionless;
+    for (DeckChapter& chapter : deck.chapters) {
+        std::erase_if(chapter.facts, [&](const DeckFact& fact) {
+            if (fact.media[0] != DeckFact::kNoMedia && lost[fact.media[0]]) {
+                questionless.push_back(deck.media[fact.media[0]].drawnFrom);
+                return true;
+            }
+            return false;
+        });
+        for (DeckFact& fact : chapter.facts) {
+            std::string* fields[] = {&fact.question, &fact.answer, &fact.example};
+            for (std::size_t f = 1; f < 3; ++f) {
+                if (fact.media[f] != DeckFact::kNoMedia && lost[fact.media[f]]) {
+                    fact.media[f] = DeckFact::kNoMedia;
+                    fields[f]->clear();
+                }
+            }
+        }
+    }
+    Left(deck, "notes left out because their question could not be carried over", questionless);
+    KeepUsedMedia(deck);
+    // The facts name the files as they are now.
     for (DeckChapter& chapter : deck.chapters) {
         for (DeckFact& fact : chapter.facts) {
             std::string* fields[] = {&fact.question, &fact.answer, &fact.example};

@@ -24,6 +24,9 @@ public:
     // The folder, ending in '/'.
     const std::string& Folder() const { return m_folder; }
 
+    // A name in the folder no file has yet, for a helper to make the file (ConvertJob.h).
+    std::string NewName() { return std::to_string(m_next++); }
+
     // A new file for `name`, written piece by piece; each piece is asked of `budget` first.
     class File {
     public:

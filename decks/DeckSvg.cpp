@@ -7,23 +7,11 @@
 #include <memory>
 
 #include "decks/DeckPicture.h"
+#include "decks/PngBytes.h"
 
 namespace ovelle {
-namespace {
 
-cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-}  // namespace
-
-bool LooksLikeSvg(std::string_view bytes) {
-    const std::string_view head = bytes.substr(0, 4096);
-    return head.find("<svg") != std::string_view::npos;
-}
-
-std::optional<std::string> RenderSvgToPng(std::string_view bytes, std::string& why) {
+std::optional<Picture> DrawSvg(std::string_view bytes, std::string& why) {
     why = "it is not an SVG picture librsvg can read";
     GError* error = nullptr;
     GInputStream* stream = g_memory_input_stream_new_from_data(
@@ -54,15 +42,41 @@ std::optional<std::string> RenderSvgToPng(std::string_view bytes, std::string& w
     const bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &error) != 0;
     g_clear_error(&error);
     cairo_destroy(cr);
-    std::string png;
-    const bool written = drawn && cairo_surface_write_to_png_stream(surface, AppendPng, &png) ==
-                                      CAIRO_STATUS_SUCCESS;
+    cairo_surface_flush(surface);
+    std::optional<Picture> picture;
+    if (drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        // Cairo's rows are 0x00RRGGBB words, as ours are but for the alpha byte.
+        Picture p;
+        p.width = w;
+        p.height = h;
+        p.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                         static_cast<std::size_t>(x)] = row[x] | 0xFF000000u;
+            }
+        }
+        picture = std::move(p);
+        why.clear();
+    }
     cairo_surface_destroy(surface);
-    if (!written) {
+    return picture;
+}
+
+std::optional<Picture> DrawOrDecodePicture(std::string_view bytes, std::string& why) {
+    return LooksLikeSvg(bytes) ? DrawSvg(bytes, why) : DecodePicture(bytes, why);
+}
+
+std::optional<std::string> RenderSvgToPng(std::string_view bytes, std::string& why) {
+    const std::optional<Picture> picture = DrawSvg(bytes, why);
+    if (!picture) {
         return std::nullopt;
     }
-    why.clear();
-    return png;
+    return EncodePng(*picture, why);
 }
 
 }  // namespace ovelle

@@ -7,15 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "media/core/Picture.h"
+
 namespace ovelle {
 
-// Whether the bytes look like an SVG document: "<svg" near the start, after an XML
-// declaration, comments or a doctype.
-bool LooksLikeSvg(std::string_view bytes);
+// The drawing at its own size (at most 1024 by 768, evenly scaled down; 256 by 256 when it
+// states none), on white. None, with `why` in the user's words, when librsvg cannot read it.
+std::optional<Picture> DrawSvg(std::string_view bytes, std::string& why);
 
-// The PNG file of the picture at its own size (at most 1024 by 768, evenly scaled down; 256 by
-// 256 when it states none), on white. None, with `why` in the user's words, when librsvg
-// cannot read it.
+// A deck's picture as the converter reads it: an SVG drawing (LooksLikeSvg) drawn, any other
+// picture decoded (DecodePicture).
+std::optional<Picture> DrawOrDecodePicture(std::string_view bytes, std::string& why);
+
+// DrawSvg's picture as a PNG file.
 std::optional<std::string> RenderSvgToPng(std::string_view bytes, std::string& why);
 
 }  // namespace ovelle

@@ -75,7 +75,7 @@ TEST(AnkiDeck, ReadsWhatAnIndependentWriterMade) {
     EXPECT_EQ(png->width, 2048);
     const std::string wav = Slurp(deck.media[1].path);
     // For the old Windows program: a bitmap within 1024x768, the WAV file byte for byte.
-    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
+    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true, .converter = {}});
     EXPECT_EQ(deck.chapters[0].facts[2].question, "flag.bmp");
     EXPECT_EQ(deck.chapters[0].facts[3].answer, "hola.wav");
     EXPECT_EQ(Slurp(deck.media[1].path), wav);
@@ -119,7 +119,7 @@ TEST(AnkiDeck, ReadsTheCurrentLayoutMadeFromItsSchema) {
                                    {"la mesa", "the table", ""}});
     EXPECT_TRUE(deck.hadScheduling);
     EXPECT_EQ(deck.picturesConverted, 0u);
-    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
+    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true, .converter = {}});
     EXPECT_EQ(deck.chapters[1].facts[2].question, "pic.bmp");
     // Transparency over white: half-transparent blue, opaque green, nothing.
     const Picture pic = DecodedMedia(deck, "pic.bmp");
@@ -175,17 +175,34 @@ TEST(AnkiDeck, MediaAsLanguageDecksCarryThem) {
     EXPECT_EQ(bytesOf("uno.mp3"), Slurp(mp3));
     EXPECT_EQ(bytesOf("dos.ogg"), Slurp(ogg));
     EXPECT_EQ(bytesOf("sun.png"), Slurp(png));
+    // The drawing waits as it came until the converter draws it.
+    EXPECT_EQ(bytesOf("star.png"), Slurp(svg));
+    EXPECT_TRUE(deck.converted.empty());
+
+    Deck kept = deck;
+    PrepareDeckMedia(kept, {});
     std::string why;
-    const std::optional<Picture> star = DecodeDeckPicture(bytesOf("star.png"), why);
+    const auto keptBytesOf = [&](const std::string& name) {
+        for (const DeckMedia& m : kept.media) {
+            if (m.name == name) {
+                EXPECT_EQ(Slurp(m.path).size(), m.size);
+                return Slurp(m.path);
+            }
+        }
+        ADD_FAILURE() << "no media " << name;
+        return std::string();
+    };
+    const std::optional<Picture> star = DecodeDeckPicture(keptBytesOf("star.png"), why);
     ASSERT_TRUE(star) << why;
+    EXPECT_EQ(keptBytesOf("star.png").substr(0, 4), "\x89PNG");
     EXPECT_EQ(star->width, 40);
     EXPECT_EQ(star->height, 30);
     EXPECT_EQ(star->At(5, 5), 0xFFFF0000u);
     EXPECT_EQ(star->At(35, 5), 0xFFFFFFFFu);  // on white
-    EXPECT_EQ(deck.converted, std::vector<std::string>{"star.svg to star.png"});
-
-    Deck kept = deck;
-    PrepareDeckMedia(kept, {});
+    EXPECT_EQ(kept.converted, std::vector<std::string>{"star.svg to star.png"});
+    // Kept as they came.
+    EXPECT_EQ(keptBytesOf("uno.mp3"), Slurp(mp3));
+    EXPECT_EQ(keptBytesOf("dos.ogg"), Slurp(ogg));
     ExpectFacts(kept.chapters[1], {{"uno", "uno.mp3", ""},
                                    {"dos.ogg", "two", ""},
                                    {"sun-question.png", "the sun", ""},
@@ -214,7 +231,7 @@ TEST(AnkiDeck, MediaAsLanguageDecksCarryThem) {
     }
 
     Deck old = deck;
-    PrepareDeckMedia(old, {.font = {}, .oldFormats = true});
+    PrepareDeckMedia(old, {.font = {}, .oldFormats = true, .converter = {}});
     ExpectFacts(old.chapters[1], {{"uno", "uno.wav", ""},
                                   {"dos.wav", "two", ""},
                                   {"sun-question.bmp", "the sun", ""},
@@ -242,6 +259,10 @@ TEST(AnkiDeck, MediaAsLanguageDecksCarryThem) {
                 old.converted.end());
     EXPECT_TRUE(std::find(old.converted.begin(), old.converted.end(), "dos.ogg to dos.wav") !=
                 old.converted.end());
+    // The drawing drawn straight into a bitmap.
+    EXPECT_TRUE(std::find(old.converted.begin(), old.converted.end(), "star.svg to star.bmp") !=
+                old.converted.end());
+    EXPECT_EQ(DecodedMedia(old, "star.bmp").At(5, 5), 0xFFFF0000u);
 }
 
 TEST(AnkiDeck, ClozeNumbersGiveOneFactEach) {

@@ -66,7 +66,7 @@ TEST(MnemosyneDeck, ReadsWhatMnemosyneExported) {
     EXPECT_EQ(deck.picturesConverted, 0u);
     ASSERT_EQ(deck.media.size(), 4u);
     EXPECT_EQ(Slurp(deck.media[0].path).substr(0, 4), "\x89PNG");  // as it came
-    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true});
+    PrepareDeckMedia(deck, {.font = {}, .oldFormats = true, .converter = {}});
     EXPECT_EQ(deck.chapters[1].facts[1].question, "pic.bmp");
     EXPECT_EQ(deck.picturesConverted, 3u);
     std::string why;

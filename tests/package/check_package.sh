@@ -3,7 +3,8 @@
 # listed and checked (programs, desktop entry, learning file type, icon sizes, manual pages,
 # completion, sample and its media, licence), its dependencies worked out from the binaries
 # plus the GStreamer plugins the media need, unpacked into a scratch root, and ovelle-tool from
-# there checking the sample book and its media installed beside it; the installed media decode;
+# there checking the sample book and its media installed beside it; the deck import's helper
+# ovelle-convert installed beside them and drawing a picture; the installed media decode;
 # the installed program, run as a normal user, opens the sample from the user's own copy.
 #
 # usage: check_package.sh BINARY_DIR
@@ -42,6 +43,7 @@ sizes=(16 22 24 32 48 64 128 256)
 expected=(
   /usr/bin/ovelle
   /usr/bin/ovelle-tool
+  /usr/bin/ovelle-convert
   /usr/share/applications/ovelle.desktop
   /usr/share/mime/packages/ovelle.xml
   /usr/share/icons/hicolor/scalable/apps/ovelle.svg
@@ -116,7 +118,7 @@ done
 bash -n "$root/usr/share/bash-completion/completions/ovelle-tool" || fail "the completion script"
 
 # The programs as installed: every library found, and the tool reads the installed sample.
-for program in ovelle ovelle-tool; do
+for program in ovelle ovelle-tool ovelle-convert; do
   if ldd "$root/usr/bin/$program" | grep -q "not found"; then
     ldd "$root/usr/bin/$program" >&2
     fail "$program needs a library that is missing"
@@ -130,6 +132,16 @@ done
 if grep -v $'\tok$' "$work/media.txt"; then
   fail "the installed sample names media the package does not hold"
 fi
+
+# The installed helper a deck import runs, beside the program: it draws an SVG drawing into a
+# PNG picture in its working folder and answers "ok".
+mkdir "$work/staging"
+printf '<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="20" height="10" fill="red"/></svg>' >"$work/staging/1"
+answer=$(cd "$work/staging" && printf 'png 1 2\n' | "$root/usr/bin/ovelle-convert" 256 16) ||
+  fail "the installed ovelle-convert did not run"
+[ "$answer" = "ok" ] || fail "the installed ovelle-convert answered '$answer'"
+[ "$(identify -format '%m %wx%h' "$work/staging/2")" = "PNG 20x10" ] ||
+  fail "the installed ovelle-convert did not draw the SVG drawing"
 
 # Every GStreamer element the old Windows clips need, from the packages Depends names: the
 # player, the WAV and AVI readers, the decoders of each coding, and the sound output.
