@@ -116,7 +116,7 @@ std::vector<ConvertOutcome> RunConvertJobs(const std::vector<ConvertJob>& jobs,
                 h.child.Wait();
                 finish(h, false,
                        "it took longer than " + std::to_string(limits.secondsPerFile) +
-                           " seconds to convert");
+                           (limits.secondsPerFile == 1 ? " second" : " seconds") + " to convert");
             }
         }
         if (finished && !finished(done)) {

@@ -27,7 +27,7 @@ echo "== sanitizer build: the Qt-free layers' tests and the activity screens"
 cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVELLE_GUI=ON \
   -DOVELLE_TESTS=ON -DOVELLE_BENCH=OFF -DOVELLE_SANITIZE=ON >/dev/null
 qtfree=(test_platform test_model test_textfiles test_media test_activities_core test_decks
-  test_memory test_tools test_layers test_media_sound)
+  test_memory test_tools test_layers test_media_sound test_convert)
 cmake --build "$top/build-asan" -j "$jobs" --target "${qtfree[@]}" test_activities
 for program in "${qtfree[@]}"; do
   (cd "$top/build-asan/tests" && TZ=UTC LC_ALL=C.UTF-8 \
