@@ -1,9 +1,11 @@
 // Any bytes as a deck's media where an import makes new files of them, chosen by the first
 // byte: an SVG picture drawn into a PNG one (librsvg), a picture with a question's text set
 // beneath it (Pango and cairo), a sound made into a WAV file for the old Windows program
-// (GStreamer). What comes out is a picture the program reads, within 1024 by 768 (the caption
-// adds its text below), or a WAV file whose header counts its samples; a refusal gives a
-// reason.
+// (GStreamer), or the lines between an import and the helper program that does this
+// (ovelle-convert). What comes out is a picture the program reads, within 1024 by 768 (the
+// caption adds its text below), or a WAV file whose header counts its samples; a refusal gives
+// a reason; a job line read back is written as it was read, naming only digit names, and a
+// caption's file read back reads again the same.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "decks/ConvertJob.h"
 #include "decks/DeckCaption.h"
 #include "decks/DeckSvg.h"
 #include "media/core/DecodePicture.h"
@@ -39,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string why;
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
         case 0: {
             const std::optional<std::string> png = ovelle::RenderSvgToPng(bytes, why);
             if (png) {
@@ -62,6 +65,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 CheckPicture(*png, 768 + 4 * 768 + 64);
             } else if (why.empty()) {
                 Fail("a picture refused without a reason");
+            }
+            break;
+        }
+        case 3: {
+            if (const std::optional<ovelle::ConvertJob> job = ovelle::ParseConvertJobLine(bytes)) {
+                if (ovelle::ConvertJobLine(*job) != bytes || !ovelle::IsStagedName(job->in) ||
+                    !ovelle::IsStagedName(job->out) || job->out == job->in) {
+                    Fail("a job line read back is not the line, or names more than a digit name");
+                }
+            }
+            if (const auto caption = ovelle::ParseCaptionFile(bytes)) {
+                const auto again = ovelle::ParseCaptionFile(
+                    ovelle::CaptionFileText(caption->first, caption->second));
+                if (!again || again->second != caption->second ||
+                    again->first.face != caption->first.face ||
+                    again->first.pixels != caption->first.pixels) {
+                    Fail("a caption's file read back does not read again the same");
+                }
+            }
+            if (const auto answer = ovelle::ParseConvertAnswerLine(bytes)) {
+                if (answer->why.find('\n') != std::string::npos) {
+                    Fail("an answer's reason is more than one line");
+                }
             }
             break;
         }

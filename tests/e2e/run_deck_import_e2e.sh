@@ -2,28 +2,31 @@
 # End to end, a deck from another program brought in and learned, on a desktop with a window
 # manager (openbox under Xvfb): the real program opens a book, the chapter list's Decks...
 # button opens the import screen, the file dialog takes an Anki package made here (a note whose
-# question is a 120 x 80 PNG picture, in the nested deck "Animals::Wild"), Import adds its
-# chapter after the selected one, and Learn on that chapter shows the picture. The checks are on
-# what the program did: the picture converted to a 24-bit bitmap in the multimedia folder made
-# beside the book, the saved book's chapters and fact fields (ovelle-tool dump), and, read from
-# the X server during Learn, a picture window of Learn's that is shown with the picture drawn
-# at its own size in it. Screenshots (BINARY_DIR/deck_*.png) are for people.
+# question is a 120 x 80 PNG picture, and one whose question is a word and a picture, in the
+# nested deck "Animals::Wild"), Import adds its chapter after the selected one, and Learn on
+# that chapter shows the picture. The checks are on what the program did: the picture kept as
+# it came in the multimedia folder made beside the book, the word set beneath its picture in
+# one question picture (drawn by ovelle-convert, found beside the program), the saved book's
+# chapters and fact fields (ovelle-tool dump), and, read from the X server during Learn, a
+# picture window of Learn's that is shown with the picture drawn at its own size in it.
+# Screenshots (BINARY_DIR/deck_*.png) are for people.
 #
 # usage: run_deck_import_e2e.sh PROGRAM TOOL BINARY_DIR
 set -euo pipefail
 
-e2e_needs="xprop xwininfo convert python3"
+e2e_needs="xprop xwininfo convert identify cmp python3"
 . "$(dirname "$0")/e2e_prelude.sh" "$@"
 book="$work/books/deck.sdz"
 deck="$work/books/animals.apkg"
 
 # The picture: orange, so it is found again on the screen.
 convert -size 120x80 xc:'#ff8000' "$work/fox.png"
+convert -size 40x40 xc:'#ffd000' "$work/sun.png"
 # An Anki package in the layout older programs still write: collection.anki2 with the note
 # types and decks as JSON in `col`, the media list as JSON, media file "0" the picture.
-python3 - "$deck" "$work/fox.png" <<'PY'
+python3 - "$deck" "$work/fox.png" "$work/sun.png" <<'PY'
 import json, sqlite3, sys, tempfile, os, zipfile
-out, png = sys.argv[1], sys.argv[2]
+out, png, sun = sys.argv[1], sys.argv[2], sys.argv[3]
 with tempfile.TemporaryDirectory() as tmp:
     path = os.path.join(tmp, "collection.anki2")
     db = sqlite3.connect(path)
@@ -36,15 +39,17 @@ with tempfile.TemporaryDirectory() as tmp:
     models = {"7": {"name": "Basic", "type": 0}}
     decks = {"1": {"name": "Default"}, "5": {"name": "Animals::Wild"}}
     db.execute("INSERT INTO col VALUES (1, ?, ?)", (json.dumps(models), json.dumps(decks)))
-    for nid, flds in ((1, '<img src="fox.png">\x1fthe fox'), (2, "el lobo\x1fthe wolf")):
+    for nid, flds in ((1, '<img src="fox.png">\x1fthe fox'), (2, "el lobo\x1fthe wolf"),
+                      (3, 'el sol<br><img src="sun.png">\x1fthe sun')):
         db.execute("INSERT INTO notes VALUES (?, 7, ?)", (nid, flds))
         db.execute("INSERT INTO cards VALUES (?, ?, 5, 0, 0)", (100 + nid, nid))
     db.commit()
     db.close()
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
         z.write(path, "collection.anki2")
-        z.writestr("media", json.dumps({"0": "fox.png"}))
+        z.writestr("media", json.dumps({"0": "fox.png", "1": "sun.png"}))
         z.write(png, "0")
+        z.write(sun, "1")
 PY
 
 # A book of one chapter, with no multimedia folder yet.
@@ -116,18 +121,20 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/insi
 [ -f "$work/why" ] && fail "$(cat "$work/why")"
 [ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || fail "exit code $(cat "$work/rc" 2>/dev/null)"
 
-# The bitmap beside the book: 24 bits a pixel, 120 x 80, orange (stored blue, green, red).
-bmp="$work/books/deck media/fox.bmp"
-[ -f "$bmp" ] || fail "no fox.bmp in the multimedia folder: $(ls -R "$work/books")"
-read -r magic < <(head -c 2 "$bmp"; echo)
-[ "$magic" = "BM" ] || fail "fox.bmp is not a bitmap"
-read -r width height < <(od -An -j18 -N8 -td4 "$bmp")
-bits=$(od -An -j28 -N2 -tu2 "$bmp" | tr -d ' ')
-[ "$width x $height x $bits" = "120 x 80 x 24" ] ||
-  fail "fox.bmp is $width x $height at $bits bits, expected 120 x 80 at 24"
-offset=$(od -An -j10 -N4 -tu4 "$bmp" | tr -d ' ')
-pixel=$(od -An -j"$offset" -N3 -tx1 "$bmp" | tr -d ' ')
-[ "$pixel" = "0080ff" ] || fail "fox.bmp's first pixel is $pixel, expected 0080ff"
+# The picture beside the book as it came, byte for byte.
+kept="$work/books/deck media/fox.png"
+[ -f "$kept" ] || fail "no fox.png in the multimedia folder: $(ls -R "$work/books")"
+cmp -s "$work/fox.png" "$kept" || fail "fox.png in the multimedia folder is not the deck's picture"
+# The word beneath its picture: the picture's yellow on top, dark ink below it, one PNG.
+made="$work/books/deck media/sun-question.png"
+[ -f "$made" ] || fail "no sun-question.png in the multimedia folder: $(ls -R "$work/books")"
+read -r kind width height < <(identify -format '%m %w %h\n' "$made")
+[ "$kind" = PNG ] && [ "$width" -ge 320 ] && [ "$height" -gt 40 ] ||
+  fail "sun-question.png is $kind $width x $height, expected a PNG at least 320 wide, over 40 high"
+top=$(convert "$made" -crop "1x1+$((width / 2))+20" txt:- | grep -o '#[0-9A-F]\{6\}')
+[ "$top" = "#FFD000" ] || fail "sun-question.png holds $top where the picture is"
+ink=$(convert "$made" -crop "${width}x$((height - 50))+0+50" -threshold 50% -format '%[fx:mean]' info:)
+awk -v m="$ink" 'BEGIN { exit !(m < 0.999) }' || fail "no text beneath the picture in sun-question.png"
 
 # The saved book: the chapter after the selected one, the picture as the question.
 "$tool" dump "$book" >"$work/saved.json" || fail "the saved book is not readable"
@@ -136,10 +143,12 @@ grep -q '"m_mediaDir":"deckmedia/"' "$work/flat.json" || fail "the book's multim
 descriptions=$(grep -o '"m_description":"[^"]*"' "$work/flat.json" | tr '\n' ' ')
 [ "$descriptions" = '"m_description":"Existing" "m_description":"Animals-Wild" ' ] ||
   fail "chapters in the saved book: $descriptions"
-grep -q '"m_question":"fox.bmp","m_answer":"thefox","m_example":""' "$work/flat.json" ||
+grep -q '"m_question":"fox.png","m_answer":"thefox","m_example":""' "$work/flat.json" ||
   fail "the picture fact is not in the saved book"
 grep -q '"m_question":"ellobo","m_answer":"thewolf"' "$work/flat.json" ||
   fail "the text fact is not in the saved book"
+grep -q '"m_question":"sun-question.png","m_answer":"thesun","m_example":""' "$work/flat.json" ||
+  fail "the word-and-picture fact is not in the saved book as one question picture"
 
 # The picture window during Learn held the picture at its own size: the orange pixels span
 # exactly 120 x 80, inside a window larger than that.
