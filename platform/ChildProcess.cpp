@@ -156,15 +156,16 @@ bool ChildProcess::Receive() {
 
 std::optional<std::string> ChildProcess::TakeLine() {
     const std::size_t end = m_received.find('\n');
-    if (end == std::string::npos) {
-        if (m_received.size() < kLongestLine) {
-            return std::nullopt;
-        }
-        std::string line = m_received.substr(0, kLongestLine);
+    // A longer line comes in pieces, however its bytes arrived.
+    if (end == std::string::npos ? m_received.size() >= kLongestLine : end > kLongestLine) {
+        std::string piece = m_received.substr(0, kLongestLine);
         m_received.erase(0, kLongestLine);
-        return line;
+        return piece;
     }
-    std::string line = m_received.substr(0, std::min(end, kLongestLine));
+    if (end == std::string::npos) {
+        return std::nullopt;
+    }
+    std::string line = m_received.substr(0, end);
     m_received.erase(0, end + 1);
     return line;
 }

@@ -35,7 +35,8 @@ public:
     // Takes in what the child has written so far, without waiting; false once its output has
     // ended (it exited, or closed it).
     bool Receive();
-    // The next whole line taken in, without its '\n'. A line longer than 4,096 bytes is cut.
+    // The next whole line taken in, without its '\n'. A line longer than 4,096 bytes comes in
+    // pieces of 4,096 bytes, however its bytes arrived.
     std::optional<std::string> TakeLine();
 
     // Ends the child at once: SIGKILL to its process group.

@@ -179,11 +179,37 @@ TEST(ChildProcess, OneThatDoesNotEndIsEndedWithItsWholeGroup) {
     EXPECT_TRUE(Gone(*pid));
 }
 
-TEST(ChildProcess, ALineLongerThanALineMayBeIsCut) {
-    const Ran ran = RunScript("head -c 5000 /dev/zero | tr '\\0' x; echo", {});
-    ASSERT_EQ(ran.lines.size(), 2u);
-    EXPECT_EQ(ran.lines[0], std::string(4096, 'x'));
-    EXPECT_EQ(ran.lines[1], std::string(5000 - 4096, 'x'));
+TEST(ChildProcess, ALineLongerThanALineMayBeComesInPiecesHoweverItArrives) {
+    const std::vector<std::string> expected = {std::string(4096, 'x'),
+                                               std::string(5000 - 4096, 'x')};
+    // All at once.
+    EXPECT_EQ(RunScript("head -c 5000 /dev/zero | tr '\\0' x; echo", {}).lines, expected);
+    // Its first 3,000 bytes taken in before the rest is written.
+    ChildProcess child;
+    std::string why;
+    ASSERT_TRUE(child.Start({"/bin/sh", "-c",
+                             "head -c 3000 /dev/zero | tr '\\0' x; read go; "
+                             "head -c 2000 /dev/zero | tr '\\0' x; echo"},
+                            "/", why))
+        << why;
+    ChildProcess* const children[] = {&child};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::string> lines;
+    bool asked = false;
+    for (bool open = true; open && std::chrono::steady_clock::now() < deadline;) {
+        ChildProcess::WaitForAny(children, 100);
+        open = child.Receive();
+        while (std::optional<std::string> line = child.TakeLine()) {
+            lines.push_back(*line);
+        }
+        if (!asked) {
+            // Nothing whole yet: the 3,000 bytes wait for the rest of their line.
+            EXPECT_TRUE(lines.empty());
+            asked = child.WriteLine("go");
+        }
+    }
+    EXPECT_EQ(child.Wait(), "");
+    EXPECT_EQ(lines, expected);
 }
 
 }  // namespace
