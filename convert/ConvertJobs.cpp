@@ -10,6 +10,7 @@
 
 #include "decks/ConvertJob.h"
 #include "decks/DeckCaption.h"
+#include "decks/DeckOcclusion.h"
 #include "decks/DeckPicture.h"
 #include "decks/DeckSvg.h"
 #include "media/core/DecodePicture.h"
@@ -94,6 +95,18 @@ std::optional<std::string> Convert(const ConvertJob& job, std::uint64_t largest,
                 return std::nullopt;
             }
             return CaptionPicture(bytes, caption->second, caption->first, why);
+        }
+        case ConvertVerb::Occlusion: {
+            std::string file;
+            if (!ReadWhole(job.extra, largest, file, why)) {
+                return std::nullopt;
+            }
+            const auto card = ParseOcclusionFile(file);
+            if (!card) {
+                why = "its masks could not be read";
+                return std::nullopt;
+            }
+            return DrawOcclusion(bytes, card->first, card->second, why);
         }
     }
     why = "the job is not known";

@@ -12,6 +12,7 @@
 #include "decks/DeckStaging.h"
 #include "decks/DeckText.h"
 #include "decks/DeckZip.h"
+#include "decks/Occlusion.h"
 
 namespace ovelle {
 namespace {
@@ -431,6 +432,57 @@ std::vector<bool> AnkiFieldsShown(const std::vector<std::string>& names,
     return shown;
 }
 
+namespace {
+
+// An image occlusion note (its Occlusion field holds shapes) as one fact per occlusion number:
+// the picture, whose masks PrepareDeckMedia draws, as the question; the label of that number,
+// else the Header and Back Extra fields, as the answer; the picture unmasked as the example.
+// False for a note that is no such note.
+template <typename Made>
+bool OcclusionCards(const std::vector<std::string>& raw, const std::vector<std::string>& names,
+                    DeckFactMaker& maker, const Made& made) {
+    // By the fields' names where the note type gives them, else in the order Anki makes them.
+    const auto field = [&](const char* name, std::size_t fallback) -> std::string {
+        std::size_t at = fallback;
+        if (!names.empty()) {
+            const auto it = std::find(names.begin(), names.end(), name);
+            at = it == names.end() ? raw.size() : static_cast<std::size_t>(it - names.begin());
+        }
+        return at < raw.size() ? raw[at] : std::string();
+    };
+    const std::string occlusion = field("Occlusion", 0);
+    const std::vector<OcclusionShape> shapes = ReadOcclusions(occlusion);
+    const std::vector<int> numbers = OcclusionNumbers(shapes);
+    if (numbers.empty()) {
+        return false;
+    }
+    const ReducedHtml image = ReduceHtml(field("Image", 1));
+    ReducedHtml picture;
+    if (!image.pictures.empty()) {
+        picture.pictures.push_back(image.pictures[0]);
+    }
+    std::string back;
+    for (const char* name : {"Header", "Back Extra"}) {
+        const std::string text = ReduceHtml(field(name, name[0] == 'H' ? 2 : 3)).text;
+        back += (back.empty() || text.empty() ? "" : "\n") + text;
+    }
+    for (const int number : numbers) {
+        ReducedHtml answer;
+        answer.text = OcclusionLabel(shapes, number);
+        if (answer.text.empty()) {
+            answer.text = back;
+        }
+        std::optional<DeckFact> fact = maker.Make(picture, answer, picture);
+        if (fact) {
+            fact->occlusion = OcclusionFileText(number, occlusion);
+        }
+        made(std::move(fact));
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<ClozeFact> ClozeFacts(const std::string& text) {
     std::size_t at = 0;
     std::size_t steps = 8 * text.size() + 4096;
@@ -624,6 +676,10 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
             chapter.push_back(std::move(*fact));
         };
         const auto type = cloze.find(sqlite3_column_int64(s, 1));
+        if (type != cloze.end() && type->second &&
+            OcclusionCards(raw, fieldNames[sqlite3_column_int64(s, 1)], maker, made)) {
+            return;
+        }
         if (type != cloze.end() && type->second) {
             const ReducedHtml rest = JoinFields(fields, 1);
             const std::vector<ClozeFact> clozes = ClozeFacts(fields[0].text);

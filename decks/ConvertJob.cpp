@@ -17,6 +17,7 @@ constexpr VerbName kVerbs[] = {
     {ConvertVerb::Bmp, "bmp", false},
     {ConvertVerb::Wav, "wav", false},
     {ConvertVerb::Caption, "caption", true},
+    {ConvertVerb::Occlusion, "occlusion", true},
 };
 
 std::vector<std::string_view> Words(std::string_view line) {

@@ -14,11 +14,13 @@
 namespace ovelle {
 
 enum class ConvertVerb {
-    Png,      // an SVG drawing drawn into a PNG picture
-    Bmp,      // a picture (or SVG drawing) made a 24-bit bitmap within 1024 by 768
-    Wav,      // a sound made a 16-bit PCM WAV file, mono, 22,050 Hz
-    Caption,  // a picture (or SVG drawing) with text set beneath it, as PNG; `extra` holds the
-              // text and font (CaptionFileText)
+    Png,        // an SVG drawing drawn into a PNG picture
+    Bmp,        // a picture (or SVG drawing) made a 24-bit bitmap within 1024 by 768
+    Wav,        // a sound made a 16-bit PCM WAV file, mono, 22,050 Hz
+    Caption,    // a picture (or SVG drawing) with text set beneath it, as PNG; `extra` holds
+                // the text and font (CaptionFileText)
+    Occlusion,  // an image occlusion card's question picture, as PNG; `extra` holds the card
+                // (OcclusionFileText)
 };
 
 struct ConvertJob {

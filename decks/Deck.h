@@ -41,6 +41,9 @@ struct DeckFact {
     std::array<std::size_t, 3> media{kNoMedia, kNoMedia, kNoMedia};
     // A question picture's text, to be set beneath it (PrepareDeckMedia); empty for none.
     std::string caption;
+    // For an image occlusion card, its masks (OcclusionFileText), drawn over the question
+    // picture by PrepareDeckMedia; empty for none.
+    std::string occlusion;
 };
 
 struct DeckChapter {

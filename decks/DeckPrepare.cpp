@@ -141,26 +141,30 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
     std::size_t captions = 0;
     for (const DeckChapter& chapter : deck.chapters) {
         for (const DeckFact& fact : chapter.facts) {
-            captions += !fact.caption.empty() && fact.media[0] != DeckFact::kNoMedia;
+            captions += (!fact.caption.empty() || !fact.occlusion.empty()) &&
+                        fact.media[0] != DeckFact::kNoMedia;
         }
     }
     const double captionShare =
         static_cast<double>(captions) / static_cast<double>(captions + deck.media.size());
 
-    // Question pictures with their text beneath.
+    // Question pictures with their text beneath, and image occlusion cards with their masks.
     std::vector<ConvertJob> jobs;
     std::vector<DeckFact*> captioned;
     std::vector<std::string> texts;
     for (DeckChapter& chapter : deck.chapters) {
         for (DeckFact& fact : chapter.facts) {
-            if (fact.caption.empty() || fact.media[0] == DeckFact::kNoMedia) {
+            if ((fact.caption.empty() && fact.occlusion.empty()) ||
+                fact.media[0] == DeckFact::kNoMedia) {
                 continue;
             }
             const DeckMedia& picture = deck.media[fact.media[0]];
+            const bool masks = !fact.occlusion.empty();
             DeckStaging::File text(staging, budget, "the text of " + picture.name);
-            text.Append(CaptionFileText(options.font, fact.caption));
+            text.Append(masks ? fact.occlusion : CaptionFileText(options.font, fact.caption));
             texts.push_back(text.Done());
-            jobs.push_back({ConvertVerb::Caption, Bare(staging, picture.path), staging.NewName(),
+            jobs.push_back({masks ? ConvertVerb::Occlusion : ConvertVerb::Caption,
+                            Bare(staging, picture.path), staging.NewName(),
                             Bare(staging, texts.back())});
             captioned.push_back(&fact);
         }
@@ -168,10 +172,30 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
     std::vector<ConvertOutcome> outcomes = RunConvertJobs(
         jobs, staging.Folder(), options.converter, Share(progress, 0, captionShare, jobs.size()));
     std::vector<std::string> uncaptioned;
+    std::vector<std::string> unmasked;
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         std::remove(texts[j].c_str());
         DeckFact& fact = *captioned[j];
         const std::string pictureName = deck.media[fact.media[0]].name;
+        if (jobs[j].verb == ConvertVerb::Occlusion) {
+            // The card's number, the first line of its masks.
+            const std::string card = fact.occlusion.substr(0, fact.occlusion.find('\n'));
+            if (!outcomes[j].ok) {
+                // Unmasked, the question would show its answer: the card is left out.
+                std::remove((staging.Folder() + jobs[j].out).c_str());
+                unmasked.push_back(pictureName + " card " + card + " (" + outcomes[j].why + ")");
+                fact.media = {DeckFact::kNoMedia, DeckFact::kNoMedia, DeckFact::kNoMedia};
+                continue;
+            }
+            DeckMedia made;
+            made.name = names.Unique(Stem(pictureName) + "-" + card + ".png");
+            TakeMade(made, staging, jobs[j].out, budget);
+            fact.media[0] = deck.media.size();
+            fact.question = made.name;
+            fact.occlusion.clear();
+            deck.media.push_back(std::move(made));
+            continue;
+        }
         if (!outcomes[j].ok) {
             std::remove((staging.Folder() + jobs[j].out).c_str());
             // The text is the question then; the picture goes to an empty example.
@@ -194,6 +218,10 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
         deck.media.push_back(std::move(made));
     }
     Left(deck, "question pictures their text could not be set beneath", uncaptioned);
+    Left(deck, "image occlusion cards whose masks could not be drawn", unmasked);
+    for (DeckChapter& chapter : deck.chapters) {
+        std::erase_if(chapter.facts, [](const DeckFact& fact) { return !fact.occlusion.empty(); });
+    }
 
     // A picture drawn with its text may be used no more.
     KeepUsedMedia(deck);

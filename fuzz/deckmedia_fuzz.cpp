@@ -15,7 +15,10 @@
 
 #include "decks/ConvertJob.h"
 #include "decks/DeckCaption.h"
+#include "decks/DeckOcclusion.h"
 #include "decks/DeckSvg.h"
+#include "decks/Occlusion.h"
+#include "decks/PngBytes.h"
 #include "media/core/DecodePicture.h"
 #include "media/sound/SoundToWav.h"
 
@@ -83,6 +86,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     again->first.pixels != caption->first.pixels) {
                     Fail("a caption's file read back does not read again the same");
                 }
+            }
+            // As an Occlusion field: shapes within the picture, drawn over a small one.
+            const std::vector<ovelle::OcclusionShape> shapes = ovelle::ReadOcclusions(bytes);
+            for (const ovelle::OcclusionShape& s : shapes) {
+                if (!(s.left >= 0 && s.top >= 0 && s.width >= 0 && s.height >= 0 && s.left <= 1 &&
+                      s.top <= 1 && s.width <= 1 && s.height <= 1)) {
+                    Fail("an occlusion shape lies outside its picture");
+                }
+            }
+            for (const int number : ovelle::OcclusionNumbers(shapes)) {
+                static const std::string picture = [] {
+                    ovelle::Picture p;
+                    p.width = 16;
+                    p.height = 8;
+                    p.pixels.assign(16 * 8, 0xFF204080u);
+                    std::string ignored;
+                    return ovelle::EncodePng(p, ignored).value_or(std::string());
+                }();
+                const std::optional<std::string> png =
+                    ovelle::DrawOcclusion(picture, number, shapes, why);
+                if (!png) {
+                    Fail("an occlusion card of a readable picture was not drawn");
+                }
+                CheckPicture(*png, 768);
+                break;
             }
             if (const auto answer = ovelle::ParseConvertAnswerLine(bytes)) {
                 if (answer->why.find('\n') != std::string::npos) {

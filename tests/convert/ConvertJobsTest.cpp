@@ -54,6 +54,8 @@ TEST(ConvertJobs, EachJobMakesItsFileOrSaysWhyNot) {
     Put(dir.File("4"), CaptionFileText(CaptionFont{}, "the sky"));
     Put(dir.File("5"), "neither a picture nor a sound");
     Put(dir.File("6"), "20 x 0\nArial\ntext");
+    Put(dir.File("7"), "1\n{{c1::image-occlusion:rect:left=0:top=0:width=.5:height=1:oi=1}}");
+    Put(dir.File("8"), "3\n{{c1::image-occlusion:rect:left=0:top=0:width=.5:height=1}}");
     InFolder in(dir.Path());
 
     struct Case {
@@ -69,6 +71,9 @@ TEST(ConvertJobs, EachJobMakesItsFileOrSaysWhyNot) {
         {"wav 3 13", "ok", "RIFF", 0},
         {"caption 2 14 4", "ok", "\x89PNG", 320},
         {"caption 1 15 4", "ok", "\x89PNG", 320},
+        {"occlusion 1 27 7", "ok", "\x89PNG", 40},
+        {"occlusion 1 28 8", "no the card has no shape to hide", "", 0},
+        {"occlusion 1 29 5", "no its masks could not be read", "", 0},
         {"png 5 16", "no it is not an SVG picture librsvg can read", "", 0},
         {"bmp 5 17", "no it is no PNG", "", 0},
         {"wav 5 18", "no GStreamer cannot decode it", "", 0},
@@ -117,6 +122,11 @@ TEST(ConvertJobs, EachJobMakesItsFileOrSaysWhyNot) {
     std::string why;
     EXPECT_EQ(DecodePicture(Slurp(dir.File("10")), why)->At(5, 5), 0xFF00FF00u);
     EXPECT_EQ(DecodePicture(Slurp(dir.File("11")), why)->At(35, 5), 0xFFFFFFFFu);
+    // The drawing's left half masked as the asked card, its right half as it was.
+    const std::optional<Picture> card = DecodePicture(Slurp(dir.File("27")), why);
+    ASSERT_TRUE(card) << why;
+    EXPECT_EQ(card->At(10, 15), 0xFFFF8E8Eu);
+    EXPECT_EQ(card->At(35, 5), 0xFFFFFFFFu);
 }
 
 TEST(ConvertJobs, AFileLargerThanTheCeilingIsNotRead) {

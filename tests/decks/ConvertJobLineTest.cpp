@@ -14,6 +14,7 @@ TEST(ConvertJobLine, JobsGoAndComeBackAndNoOtherLineIsAJob) {
         {ConvertVerb::Bmp, "10", "11", ""},
         {ConvertVerb::Wav, "0", "12345678901234567890", ""},
         {ConvertVerb::Caption, "3", "5", "4"},
+        {ConvertVerb::Occlusion, "3", "6", "7"},
     };
     for (const ConvertJob& job : jobs) {
         const std::string line = ConvertJobLine(job);

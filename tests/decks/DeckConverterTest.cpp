@@ -182,9 +182,9 @@ Deck StagedDeck(const TempDir& dir, const std::string& drawing, const std::strin
     stage("sun.png", "GOOD picture");
     DeckChapter chapter;
     chapter.name = "Words";
-    DeckFact star{"star.png", "a star", "", {0, DeckFact::kNoMedia, DeckFact::kNoMedia}, ""};
-    DeckFact uno{"uno", "uno.mp3", "", {DeckFact::kNoMedia, 1, DeckFact::kNoMedia}, ""};
-    DeckFact sun{"sun.png", "the sun", "", {2, DeckFact::kNoMedia, DeckFact::kNoMedia}, "sun"};
+    DeckFact star{"star.png", "a star", "", {0, DeckFact::kNoMedia, DeckFact::kNoMedia}, "", ""};
+    DeckFact uno{"uno", "uno.mp3", "", {DeckFact::kNoMedia, 1, DeckFact::kNoMedia}, "", ""};
+    DeckFact sun{"sun.png", "the sun", "", {2, DeckFact::kNoMedia, DeckFact::kNoMedia}, "sun", ""};
     chapter.facts = {star, uno, sun};
     deck.chapters.push_back(chapter);
     return deck;

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Makes an Anki package in the current layout (collection.anki21b) from its published schema,
-with the sqlite3 and zstd command-line tools, for the Anki reader tests. Usage: OUT.apkg [NAME=FILE ...]
+with the sqlite3 and zstd command-line tools, for the Anki reader tests.
+Usage: OUT.apkg [NAME=FILE ...] [note:OCCLUSION|IMAGE|HEADER|BACK EXTRA|COMMENTS ...]
 
 With media files named, a third deck "Media" holds notes as language decks have them: sounds
 on the back and on the front, alone and beside text, a picture beside text and an SVG one,
-each file stored under NAME.
+each file stored under NAME. Each "note:" argument adds a note of the note type Anki ships as
+"Image Occlusion" (a cloze kind; fields Occlusion, Image, Header, Back Extra, Comments) to a
+deck "Anatomy", its fields given in order between "|".
 
 The collection (schema 18): note types in `notetypes` (config protobuf field 1 = kind, 1 for
 cloze), decks in `decks` (nested names joined by 0x1f), notes with fields joined by 0x1f,
@@ -165,7 +168,17 @@ def main():
             # Moved to a filtered deck for a while; its home deck is odid.
             (8, 100, (12, 10), fields("la mesa", "the table", "", "")),
         ]
-        extra = dict(arg.split("=", 1) for arg in sys.argv[2:])
+        occlusions = [arg[5:].split("|") for arg in sys.argv[2:] if arg.startswith("note:")]
+        extra = dict(arg.split("=", 1) for arg in sys.argv[2:] if not arg.startswith("note:"))
+        if occlusions:
+            sql += "INSERT INTO notetypes VALUES (104, 'Image Occlusion', 0, 0, X'0801');\n"
+            sql += field_names(104, "Occlusion", "Image", "Header", "Back Extra", "Comments")
+            sql += templates(104, ("{{#Header}}<div>{{Header}}</div>{{/Header}}"
+                                   "{{cloze:Occlusion}}<div>{{Image}}</div>",
+                                   "{{#Header}}<div>{{Header}}</div>{{/Header}}"
+                                   "{{cloze:Occlusion}}<div>{{Image}}</div>"
+                                   "{{#Back Extra}}<div>{{Back Extra}}</div>{{/Back Extra}}"))
+            sql += "INSERT INTO decks VALUES (14, 'Anatomy', 0, 0, X'', X'');\n"
         if extra:
             sql += "INSERT INTO decks VALUES (13, 'Media', 0, 0, X'', X'');\n"
             notes += [
@@ -175,12 +188,14 @@ def main():
                 (12, 100, 13, fields("tres [sound:tres.mp3]", "three")),
                 (13, 100, 13, fields('<img src="star.svg">', "a star")),
             ]
+        for i, values in enumerate(occlusions):
+            notes.append((100 + i, 104, 14, fields(*(values + [""] * 5)[:5])))
         card = 1000
         for nid, mid, did, flds in notes:
             did, odid = did if isinstance(did, tuple) else (did, 0)
             sql += "INSERT INTO notes VALUES (%d, 'g%d', %d, 0, 0, '', %s, 0, 0, 0, '');\n" % (
                 nid, nid, mid, flds)
-            ords = [0, 1] if mid in (101, 102, 103) else [0]
+            ords = [0, 1] if mid in (101, 102, 103, 104) else [0]
             for ord_ in ords:
                 card += 1
                 # The reversed note's second card was reviewed: scheduling data to drop.
