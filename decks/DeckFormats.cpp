@@ -26,6 +26,7 @@ Deck ReadCsv(DeckInput& in, char delimiter) {
     const std::string text = TextFileToUtf8(in.bytes);
     std::string().swap(in.bytes);  // the UTF-8 copy is the one read
     DeckBudget budget(in.limits);
+    const DeckBudget::Holding held = budget.Hold(text.size(), "Its text");
     in.csvUsed = ReadCsvText(text, options, in.title, budget, in.progress);
     Deck deck = std::move(in.csvUsed->deck);
     in.csvUsed->deck = Deck{};

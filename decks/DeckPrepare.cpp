@@ -118,6 +118,15 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
     }
     // What is made is written beside what was read, under the same rules for the disk.
     DeckBudget budget(DeckLimits{}, deck.staging->Folder());
+    // The facts are held meanwhile: what is read to be converted is held beside them.
+    std::uint64_t factBytes = 0;
+    for (const DeckChapter& chapter : deck.chapters) {
+        for (const DeckFact& fact : chapter.facts) {
+            factBytes += sizeof(DeckFact) + fact.question.size() + fact.answer.size() +
+                         fact.example.size() + fact.caption.size();
+        }
+    }
+    const DeckBudget::Holding facts = budget.Hold(factBytes, "Its facts");
     Names names(deck);
     std::vector<std::string> uncaptioned;
     for (DeckChapter& chapter : deck.chapters) {
