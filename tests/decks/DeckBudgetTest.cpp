@@ -215,6 +215,9 @@ struct Probe {
     bool imported;
     const char* message;  // in the error or the summary
     std::uint64_t maxPeak;
+    // A row whose point is its peak, which the sanitizer build does not measure, and which
+    // it would make slow.
+    bool underSanitizers = true;
 };
 
 TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
@@ -275,7 +278,7 @@ TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
          ".apkg", true,
          "pictures that could not be read: flag.png (it is too large to decode within the 384 "
          "MiB of memory one import may hold)",
-         384 * kMiB},
+         384 * kMiB, false},
         {"a note too long for the memory left is left out, the rest imported",
          [](const TempDir& dir, const std::string& path, DeckLimits& limits) {
              test::AnkiCollection(dir, {"one\x1f"
@@ -309,6 +312,11 @@ TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.name);
+#if defined(__SANITIZE_ADDRESS__)
+        if (!p.underSanitizers) {
+            continue;
+        }
+#endif
         TempDir dir;
         const std::string deck = dir.File(std::string("probe") + p.extension);
         DeckLimits limits;
