@@ -21,6 +21,7 @@
 
 #include "decks/DeckImport.h"
 #include "decks/DeckMedia.h"
+#include "decks/UnsavedImport.h"
 #include "model/Book.h"
 #include "tests/decks/ProbeDecks.h"
 #include "tests/support/core/PeakMemory.h"
@@ -487,6 +488,56 @@ TEST(DeckBudget, MediaAreStagedOnTheBooksDisk) {
     const DeckStaging staging(disk.File(""));
     EXPECT_NE(staging.Folder().rfind(disk.File(""), 0), 0u) << staging.Folder();
     EXPECT_TRUE(test::FileExists(staging.Folder()));
+}
+
+// Media staged on another disk than the book's (a book never saved stages in the temporary
+// folder) are copied into the multimedia folder through the atomic writer: whole, or, on a
+// disk without room, not at all, with nothing left under the name.
+TEST(DeckBudget, MediaFromAnotherDiskAreCopiedWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        const char* diskSize;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"room enough", "16m", true},
+        {"a disk too small for the media", "16k", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TinyTmpfs disk(c.diskSize);
+        if (!disk.Active()) {
+            GTEST_SKIP() << "no right to mount a small file system here";
+        }
+        DeckRead read = ReadDeckFile(test::DataPath("npm-basic.apkg"));  // staged in /tmp
+        ASSERT_TRUE(read.Ok()) << read.error;
+        ASSERT_FALSE(read.deck.media.empty());
+        std::vector<std::pair<std::string, std::string>> staged;  // name, bytes
+        for (const DeckMedia& media : read.deck.media) {
+            staged.emplace_back(media.name, test::Slurp(media.path));
+        }
+        MPT_Book book;
+        book.m_fileName = disk.File("book.sdz");
+        const DeckApplied applied = ApplyDeck(book, read.deck, std::nullopt);
+        EXPECT_EQ(applied.Ok(), c.applied) << applied.error;
+        const std::string folder = disk.File("book media");
+        if (!c.applied) {
+            EXPECT_NE(applied.error.find("I cannot write the multimedia file"), std::string::npos)
+                << applied.error;
+            EXPECT_TRUE(book.m_chapters.empty());
+            // Nothing under any name, no temporary file, no folder made for it.
+            EXPECT_FALSE(test::FileExists(folder));
+            continue;
+        }
+        EXPECT_EQ(applied.mediaFiles, staged.size());
+        for (const auto& [name, bytes] : staged) {
+            EXPECT_EQ(test::Slurp(folder + "/" + name), bytes) << name;
+        }
+        for (const std::string& entry : test::DirectoryEntries(folder)) {
+            EXPECT_TRUE(entry[0] != '.' || entry == kJournalName)
+                << "a temporary file was left: " << entry;
+        }
+    }
 }
 
 }  // namespace
