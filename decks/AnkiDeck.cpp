@@ -120,9 +120,7 @@ public:
         // A note of two fields at the ceiling is read, and its note left out by the field rule.
         m_longestValue = std::min<std::uint64_t>(
             {m_bytes.size(), 2 * budget.Limits().maxFieldBytes, std::uint64_t{INT32_MAX}});
-        m_held = budget.Hold(m_bytes.size() + (std::uint64_t{kSqliteCacheKiB} << 10) +
-                                 kSqliteWorkingBytes + m_longestValue,
-                             "Its collection, with what SQLite needs to read it,");
+        m_held = budget.Hold(Reserved(), "Its collection, with what SQLite needs to read it,");
         if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK) {
             throw std::bad_alloc();
@@ -166,6 +164,18 @@ public:
         }
     }
 
+    // Once the longest value left to read is known (the longest note), only room for it is
+    // kept, and nothing longer may be read.
+    void ReadAtMost(std::uint64_t longest, DeckBudget& budget) {
+        if (longest >= m_longestValue) {
+            return;
+        }
+        m_longestValue = std::max<std::uint64_t>(longest, 1);
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, static_cast<int>(m_longestValue));
+        m_held = DeckBudget::Holding();
+        m_held = budget.Hold(Reserved(), "Its collection, with what SQLite needs to read it,");
+    }
+
     bool HasTable(const char* name) {
         bool found = false;
         sqlite3_stmt* stmt = nullptr;
@@ -204,6 +214,11 @@ private:
         }
         throw DeckError(std::string("Its collection database is damaged or not Anki's (") +
                         sqlite3_errmsg(m_db) + ").");
+    }
+
+    std::uint64_t Reserved() const {
+        return m_bytes.size() + (std::uint64_t{kSqliteCacheKiB} << 10) + kSqliteWorkingBytes +
+               m_longestValue;
     }
 
     std::string m_bytes;
@@ -624,6 +639,11 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
     PackageMedia source(zip, std::move(mediaList));
     DeckFactMaker maker(deck, source, budget, *staging);
 
+    // SQLite keeps room for the longest note only, not for the longest the collection might
+    // hold, so that the facts have the rest.
+    db.ReadAtMost(static_cast<std::uint64_t>(
+                      db.Count("SELECT coalesce(max(length(CAST(flds AS BLOB))), 0) FROM notes")),
+                  budget);
     std::map<std::int64_t, std::vector<DeckFact>> byDeck;
     const std::int64_t total = std::max<std::int64_t>(db.Count("SELECT count(*) FROM notes"), 1);
     std::int64_t done = 0;
