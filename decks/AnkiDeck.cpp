@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <unordered_map>
 
 #include "decks/DeckMedia.h"
@@ -101,18 +103,30 @@ int CompareUnicase(void*, int n1, const void* a, int n2, const void* b) {
     return n1 - n2;
 }
 
+// What SQLite may keep of the collection's pages, besides the row it reads.
+constexpr int kSqliteCacheKiB = 4096;
+// Its statements, lookaside and parser, at most.
+constexpr std::uint64_t kSqliteWorkingBytes = std::uint64_t{4} << 20;
+
 // The collection, opened from memory, read-only and defensive: never a file, never written,
-// its triggers and views never run.
+// its triggers and views never run. Held in the import's memory budget with what SQLite may
+// use beside it: its page cache, and one value of a row, which is at most twice the longest
+// text a book may hold (a longer one is refused as too big, never read).
 class AnkiDb {
 public:
-    explicit AnkiDb(std::string bytes) : m_bytes(std::move(bytes)) {
+    AnkiDb(std::string bytes, DeckBudget& budget) : m_bytes(std::move(bytes)) {
         if (!m_bytes.starts_with(std::string_view("SQLite format 3\0", 16))) {
             throw DeckError("Its collection is not an SQLite database.");
         }
+        // A note of two fields at the ceiling is read, and its note left out by the field rule.
+        m_longestValue = std::min<std::uint64_t>(
+            {m_bytes.size(), 2 * budget.Limits().maxFieldBytes, std::uint64_t{INT32_MAX}});
+        m_held = budget.Hold(Reserved(), "Its collection, with what SQLite needs to read it,");
         if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK) {
             throw std::bad_alloc();
         }
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, static_cast<int>(m_longestValue));
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
@@ -126,6 +140,7 @@ public:
             throw DeckError("Its collection database cannot be opened.");
         }
         Exec("PRAGMA query_only = 1");
+        Exec(("PRAGMA cache_size = -" + std::to_string(kSqliteCacheKiB)).c_str());
     }
     ~AnkiDb() { sqlite3_close(m_db); }
     AnkiDb(const AnkiDb&) = delete;
@@ -148,6 +163,18 @@ public:
             }
             row(stmt);
         }
+    }
+
+    // Once the longest value left to read is known (the longest note), only room for it is
+    // kept, and nothing longer may be read.
+    void ReadAtMost(std::uint64_t longest, DeckBudget& budget) {
+        if (longest >= m_longestValue) {
+            return;
+        }
+        m_longestValue = std::max<std::uint64_t>(longest, 1);
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, static_cast<int>(m_longestValue));
+        m_held = DeckBudget::Holding();
+        m_held = budget.Hold(Reserved(), "Its collection, with what SQLite needs to read it,");
     }
 
     bool HasTable(const char* name) {
@@ -180,13 +207,30 @@ private:
         }
     }
     [[noreturn]] void Fail() {
+        if (sqlite3_errcode(m_db) == SQLITE_TOOBIG) {
+            throw DeckError("A note or setting in its collection is longer than the " +
+                            SizeInWords(m_longestValue) +
+                            " one import reads at once. Split the deck into smaller ones, or "
+                            "shorten that note in Anki.");
+        }
         throw DeckError(std::string("Its collection database is damaged or not Anki's (") +
                         sqlite3_errmsg(m_db) + ").");
     }
 
+    std::uint64_t Reserved() const {
+        return m_bytes.size() + (std::uint64_t{kSqliteCacheKiB} << 10) + kSqliteWorkingBytes +
+               m_longestValue;
+    }
+
     std::string m_bytes;
+    std::uint64_t m_longestValue = 0;
+    DeckBudget::Holding m_held;
     sqlite3* m_db = nullptr;
 };
+
+// Copies of a note's text made while it is read: the text, its fields, their HTML parsed and
+// reduced.
+constexpr std::uint64_t kNoteCopies = 4;
 
 std::string Column(sqlite3_stmt* s, int i) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
@@ -518,6 +562,8 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
     const DeckLimits& limits = budget.Limits();
     std::optional<std::string> collection = zip.Read("collection.anki21b");
     if (collection) {
+        // The packed and the unpacked collection are both held until it is unpacked.
+        const DeckBudget::Holding packed = budget.Hold(collection->size(), "Its collection");
         collection = ZstdUnpack(*collection, budget, "collection");
     } else if (!(collection = zip.Read("collection.anki21"))) {
         collection = zip.Read("collection.anki2");
@@ -525,7 +571,7 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
     if (!collection) {
         throw DeckError("It is no Anki package: it holds no collection.");
     }
-    AnkiDb db(std::move(*collection));
+    AnkiDb db(std::move(*collection), budget);
     collection.reset();
 
     std::unordered_map<std::int64_t, bool> cloze;  // note type -> is a cloze type
@@ -645,13 +691,29 @@ Deck ReadAnkiPackage(DeckZip& zip, const std::shared_ptr<DeckStaging>& staging,
     PackageMedia source(zip, std::move(mediaList));
     DeckFactMaker maker(deck, source, budget, *staging);
 
+    // SQLite keeps room for the longest note only, not for the longest the collection might
+    // hold, so that the facts have the rest.
+    db.ReadAtMost(static_cast<std::uint64_t>(
+                      db.Count("SELECT coalesce(max(length(CAST(flds AS BLOB))), 0) FROM notes")),
+                  budget);
     std::map<std::int64_t, std::vector<DeckFact>> byDeck;
     const std::int64_t total = std::max<std::int64_t>(db.Count("SELECT count(*) FROM notes"), 1);
     std::int64_t done = 0;
+    std::int64_t notes = 0;
     db.Each("SELECT id, mid, flds FROM notes ORDER BY id", [&](sqlite3_stmt* s) {
         if (progress && ++done % 512 == 0 &&
             !progress(0.1 + 0.9 * static_cast<double>(done) / static_cast<double>(total))) {
             throw DeckCancelled();
+        }
+        // The note in hand: its text, its fields, and their HTML as it is reduced.
+        const std::uint64_t noteBytes = static_cast<std::uint64_t>(sqlite3_column_bytes(s, 2));
+        ++notes;
+        const std::optional<DeckBudget::Holding> note = budget.TryHold(kNoteCopies * noteBytes);
+        if (!note) {
+            maker.Leave("notes too long to read within the " + SizeInWords(limits.maxMemoryBytes) +
+                            " of memory one import may hold",
+                        "note " + std::to_string(notes));
+            return;
         }
         const std::vector<std::string> raw = SplitFields(Column(s, 2));
         const auto mask = shown.find(sqlite3_column_int64(s, 1));

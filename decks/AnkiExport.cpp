@@ -530,15 +530,17 @@ AnkiExported ExportAnkiPackage(const MPT_Book& book, std::span<const MPT_Chapter
     try {
         bytes = MakeAnkiPackage(book, chapters, nowMs, result);
     } catch (const std::bad_alloc&) {
-        return AnkiExported{{}, {}, {}, {}, "There is not enough memory to export the book."};
+        return AnkiExported{{}, {}, {}, {}, "There is not enough memory to export the book.", {}};
     } catch (const std::exception& e) {
-        return AnkiExported{{}, {}, {}, {}, std::string("The package cannot be made: ") + e.what()};
+        return AnkiExported{{}, {}, {}, {}, std::string("The package cannot be made: ") + e.what(),
+                            {}};
     }
     std::string why;
     if (!WriteFileAtomically(
             path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
             why)) {
-        return AnkiExported{{}, {}, {}, {}, "I cannot write the file:\n\n" + path + "\n\n" + why};
+        return AnkiExported{{}, {}, {}, {}, "I cannot write the file:\n\n" + path + "\n\n" + why,
+                            why};
     }
     return result;
 }

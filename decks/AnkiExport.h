@@ -24,7 +24,8 @@ struct AnkiExported {
     std::size_t picturesConverted = 0;  // bitmaps written as PNG
     // Files the facts name that could not be taken along (their name is kept as text).
     std::vector<std::string> leftOut;
-    std::string error;  // empty on success; the file is then written whole, or not at all
+    std::string error;        // empty on success; the file is then written whole, or not at all
+    std::string cannotWrite;  // when the file could not be written: why
     bool Ok() const { return error.empty(); }
 };
 

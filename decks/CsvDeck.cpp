@@ -7,6 +7,8 @@
 
 #include "decks/DeckText.h"
 #include "media/core/MediaPath.h"
+#include "model/Book.h"
+#include "platform/AtomicFile.h"
 
 namespace ovelle {
 
@@ -462,6 +464,52 @@ void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, char
         out += '"';
     }
     out += "\r\n";
+}
+
+std::size_t WriteFactsForOtherPrograms(std::span<const ExportPart> parts, const std::string& path,
+                                       char delimiter, std::string& why) {
+    std::size_t facts = 0;
+    const auto produce = [&](ByteSink& sink, std::string&) {
+        constexpr std::size_t kPiece = std::size_t{1} << 20;
+        std::string out;
+        const auto flush = [&] {
+            const bool ok = sink.Write(
+                std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+            out.clear();
+            return ok;
+        };
+        for (const ExportPart& part : parts) {
+            if (part.chapter == nullptr) {
+                continue;
+            }
+            const std::string chapter = CleanText(part.chapter->m_description);
+            const auto row = [&](const MPT_Fact& f) {
+                AppendCsvRow(out,
+                             {CleanText(f.m_question), CleanText(f.m_answer),
+                              CleanText(f.m_example), chapter},
+                             delimiter);
+                ++facts;
+                return out.size() < kPiece || flush();
+            };
+            if (part.facts.empty()) {
+                for (const MPT_Fact& f : part.chapter->m_facts) {
+                    if (!row(f)) {
+                        return false;
+                    }
+                }
+            }
+            for (const std::size_t i : part.facts) {
+                if (i < part.chapter->m_facts.size() && !row(part.chapter->m_facts[i])) {
+                    return false;
+                }
+            }
+        }
+        return flush();
+    };
+    if (!WriteFileAtomicallyWith(path, produce, why)) {
+        return 0;
+    }
+    return facts;
 }
 
 }  // namespace ovelle

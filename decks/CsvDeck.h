@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,13 @@ CsvDeck ReadCsvDeck(std::string_view bytes, const CsvOptions& options,
 CsvDeck ReadCsvText(std::string_view text, const CsvOptions& options,
                     const std::string& chapterName, DeckBudget& budget,
                     const DeckProgress& progress = {});
+
+// Facts for other programs: one row per fact, question, answer, example and the chapter's
+// description, UTF-8, with `delimiter` (comma or tab), RFC 4180 quoting, no header row, written
+// through the atomic writer as the rows are made. The number of facts written; `why` is
+// filled when the file could not be written (it is then as it was).
+std::size_t WriteFactsForOtherPrograms(std::span<const ExportPart> parts, const std::string& path,
+                                       char delimiter, std::string& why);
 
 // One row as written: a field that holds the delimiter, a quote, a line break or leading or
 // trailing spaces goes in quotes; lines end in CR LF as RFC 4180 has them.

@@ -17,6 +17,7 @@
 namespace ovelle {
 
 class DeckStaging;
+class MPT_Chapter;
 
 // One media file a fact names. It is written to the import's staging folder as it is read
 // (DeckStaging.h), so a deck's media are never all held in memory; `path` is that file and
@@ -93,10 +94,21 @@ struct DeckLimits {
     std::uint64_t bombRatio = 100;                             // unpacked / stored, per entry
     std::uint64_t bombFloor = std::uint64_t{16} << 20;         // ... once beyond this
     std::uint64_t maxHeldBytes = std::uint64_t{256} << 20;     // the facts' text and records
+    // Everything the import holds at once, in all: what is read whole (a collection, a text
+    // file, a picture), SQLite's cache and the row it reads, the note in hand, a picture
+    // decoded, and the facts. What is left of 512 MiB is the program's own and the slack of
+    // the libraries' working copies of the item in hand.
+    std::uint64_t maxMemoryBytes = std::uint64_t{384} << 20;
     std::size_t maxFacts = 2'000'000;
     // A field longer than a book's text may be would leave the book unsaveable: its note is
     // left out.
     std::uint64_t maxFieldBytes = kMaxStoredTextBytes;
+};
+
+// Facts going to another program's file: a chapter, whole or some of its facts.
+struct ExportPart {
+    const MPT_Chapter* chapter = nullptr;
+    std::vector<std::size_t> facts;  // indices into the chapter; empty for all its facts
 };
 
 }  // namespace ovelle

@@ -11,6 +11,14 @@ namespace {
 
 constexpr const char* kSplit = " Split the deck into smaller ones and import them one by one.";
 
+// "The picture x" as the middle of a sentence: "the picture x".
+std::string AsciiLowerFirst(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string SizeInWords(std::uint64_t bytes) {
@@ -84,6 +92,9 @@ void DeckBudget::AddFact(std::uint64_t bytes) {
                         " of text, more than one import may take (reached at fact " +
                         std::to_string(m_facts + 1) + ")." + kSplit);
     }
+    if (record > MemoryLeft()) {
+        OutOfMemory("fact " + std::to_string(m_facts + 1));
+    }
     m_held += record;
     ++m_facts;
 }
@@ -93,6 +104,53 @@ void DeckBudget::HoldWhole(std::uint64_t bytes, const std::string& what) const {
         throw DeckError(what + " is " + SizeInWords(bytes) + ", more than the " +
                         SizeInWords(m_limits.maxEntryBytes) +
                         " one import may read whole into memory." + kSplit);
+    }
+    if (bytes > MemoryLeft()) {
+        OutOfMemory(AsciiLowerFirst(what));
+    }
+}
+
+std::uint64_t DeckBudget::MemoryLeft() const {
+    const std::uint64_t used = m_held + m_holding;
+    return used < m_limits.maxMemoryBytes ? m_limits.maxMemoryBytes - used : 0;
+}
+
+void DeckBudget::OutOfMemory(const std::string& what) const {
+    throw DeckError("It needs more than the " + SizeInWords(m_limits.maxMemoryBytes) +
+                    " of memory one import may hold at once (reached at " + what + ")." + kSplit);
+}
+
+DeckBudget::Holding DeckBudget::Hold(std::uint64_t bytes, const std::string& what) {
+    if (bytes > MemoryLeft()) {
+        OutOfMemory(AsciiLowerFirst(what));
+    }
+    m_holding += bytes;
+    return Holding(this, bytes);
+}
+
+std::optional<DeckBudget::Holding> DeckBudget::TryHold(std::uint64_t bytes) {
+    if (bytes > MemoryLeft()) {
+        return std::nullopt;
+    }
+    m_holding += bytes;
+    return Holding(this, bytes);
+}
+
+DeckBudget::Holding& DeckBudget::Holding::operator=(Holding&& other) noexcept {
+    if (this != &other) {
+        if (m_budget != nullptr) {
+            m_budget->m_holding -= m_bytes;
+        }
+        m_budget = other.m_budget;
+        m_bytes = other.m_bytes;
+        other.m_budget = nullptr;
+    }
+    return *this;
+}
+
+DeckBudget::Holding::~Holding() {
+    if (m_budget != nullptr) {
+        m_budget->m_holding -= m_bytes;
     }
 }
 

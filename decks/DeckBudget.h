@@ -8,10 +8,14 @@
 //   `maxUnpackedBytes` in all;
 // - bytes written never more than the free space of the disk they go to less `diskReserve`;
 // - the facts' text and records held at most `maxHeldBytes`, and at most `maxFacts` facts,
-//   counted as they are made.
+//   counted as they are made;
+// - all that is held in memory at once, the facts with what is read whole and what is held
+//   while it is worked on (Hold), at most `maxMemoryBytes`, so that no combination of a large
+//   collection, many facts and a large picture passes it.
 // A refusal throws DeckError naming the limit, what went beyond it and what to do.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "decks/Deck.h"
@@ -34,8 +38,34 @@ public:
     void Write(std::uint64_t bytes, const std::string& what);
     // Before one more fact, holding `bytes` of text, is kept.
     void AddFact(std::uint64_t bytes);
-    // Before an item of `bytes` is held whole in memory to be read (an entry, a file).
+    // Before an item of `bytes` is held whole in memory to be read (an entry, a file): within
+    // `maxEntryBytes` and within what the memory budget has left.
     void HoldWhole(std::uint64_t bytes, const std::string& what) const;
+
+    // Memory drawn from the budget until the Holding goes.
+    class Holding {
+    public:
+        Holding() = default;
+        Holding(Holding&& other) noexcept : m_budget(other.m_budget), m_bytes(other.m_bytes) {
+            other.m_budget = nullptr;
+        }
+        Holding& operator=(Holding&& other) noexcept;
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+        ~Holding();
+
+    private:
+        friend class DeckBudget;
+        Holding(DeckBudget* budget, std::uint64_t bytes) : m_budget(budget), m_bytes(bytes) {}
+        DeckBudget* m_budget = nullptr;
+        std::uint64_t m_bytes = 0;
+    };
+    // Before `bytes` are held in memory for `what` while other things are read or made.
+    [[nodiscard]] Holding Hold(std::uint64_t bytes, const std::string& what);
+    // Hold, or none when the memory budget has not that much left.
+    std::optional<Holding> TryHold(std::uint64_t bytes);
+    // What the memory budget has left.
+    std::uint64_t MemoryLeft() const;
 
     std::uint64_t Unpacked() const { return m_unpacked; }
     std::uint64_t Written() const { return m_written; }
@@ -43,11 +73,14 @@ public:
     std::size_t Facts() const { return m_facts; }
 
 private:
+    [[noreturn]] void OutOfMemory(const std::string& what) const;
+
     DeckLimits m_limits;
     std::string m_diskFolder;
     std::uint64_t m_unpacked = 0;
     std::uint64_t m_written = 0;
-    std::uint64_t m_held = 0;
+    std::uint64_t m_held = 0;     // by the facts
+    std::uint64_t m_holding = 0;  // by what is held (Hold)
     std::size_t m_facts = 0;
 };
 

@@ -10,16 +10,11 @@
 #include <cstring>
 #include <set>
 
-#include "decks/AnkiDeck.h"
 #include "decks/DeckBudget.h"
 #include "decks/DeckStaging.h"
-#include "decks/DeckText.h"
-#include "decks/DeckZip.h"
-#include "decks/KvtmlDeck.h"
-#include "decks/MnemosyneDeck.h"
 #include "decks/UnsavedImport.h"
-#include "decks/XmlDoc.h"
 #include "media/core/BookMediaDir.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileFaults.h"
 #include "platform/OutsideFile.h"
 #include "platform/PathParts.h"
@@ -105,7 +100,8 @@ std::set<std::string> LowerNamesIn(const std::string& dir) {
 }
 
 // A staged media file moved to `path`, never over a file nor through a link someone left
-// there: renamed when both are on one disk, else copied piece by piece (never held whole).
+// there: renamed when both are on one disk, else copied piece by piece (never held whole)
+// through the atomic writer, so a failed copy leaves nothing under the name.
 bool MoveNewFile(const std::string& staged, const std::string& path, std::string& why) {
     if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
@@ -119,47 +115,25 @@ bool MoveNewFile(const std::string& staged, const std::string& path, std::string
         why = std::strerror(err);
         return false;
     }
-    Fd out{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
-    if (out.fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    // What this copy made, and only that, goes when it fails.
-    struct Made {
-        const std::string& path;
-        bool keep = false;
-        ~Made() {
-            if (!keep) {
-                unlink(path.c_str());
-            }
-        }
-    } made{path};
-    std::string chunk(std::size_t{1} << 20, '\0');
-    for (;;) {
-        const long n = in.Read(chunk.data(), chunk.size());
-        if (n < 0) {
-            why = std::strerror(errno);
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        std::size_t done = 0;
-        while (done < static_cast<std::size_t>(n)) {
-            const ssize_t w =
-                write(out.fd, chunk.data() + done, static_cast<std::size_t>(n) - done);
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            if (w <= 0) {
-                why = std::strerror(w < 0 ? errno : ENOSPC);
+    const auto copy = [&in](ByteSink& sink, std::string& cannot) {
+        std::vector<std::uint8_t> chunk(std::size_t{1} << 20);
+        for (;;) {
+            const long n = in.Read(chunk.data(), chunk.size());
+            if (n < 0) {
+                cannot = std::strerror(errno);
                 return false;
             }
-            done += static_cast<std::size_t>(w);
+            if (n == 0) {
+                return true;
+            }
+            if (!sink.Write(std::span(chunk.data(), static_cast<std::size_t>(n)))) {
+                return false;
+            }
         }
+    };
+    if (!WriteNewFileAtomicallyWith(path, copy, why)) {
+        return false;
     }
-    // Synced with the whole folder once all are in place (SyncFolder).
-    made.keep = true;
     unlink(staged.c_str());
     return true;
 }
@@ -178,63 +152,27 @@ bool SyncFolder(const std::string& dir, std::string& why) {
 
 }  // namespace
 
-std::optional<DeckKind> DeckKindOf(const std::string& path) {
-    const std::string ext = AsciiLower(FileExtension(path));
-    if (ext == "csv" || ext == "txt") {
-        return DeckKind::Csv;
-    }
-    if (ext == "tsv") {
-        return DeckKind::Tsv;
-    }
-    if (ext == "kvtml") {
-        return DeckKind::Kvtml;
-    }
-    if (ext == "apkg" || ext == "colpkg") {
-        return DeckKind::Anki;
-    }
-    if (ext == "cards") {
-        return DeckKind::Mnemosyne;
-    }
-    return std::nullopt;
-}
-
 DeckRead ReadDeckFile(const std::string& path, const CsvOptions& csv, const DeckProgress& progress,
                       const DeckLimits& limits, const std::string& stagingParent) {
     DeckRead read;
     try {
-        const std::optional<DeckKind> kind = DeckKindOf(path);
-        if (!kind) {
-            throw DeckError(
-                "Its kind is not known by its name: CSV (.csv, .txt), TSV (.tsv), Anki (.apkg, "
-                ".colpkg), Mnemosyne (.cards) and KDE vocabulary files (.kvtml) can be "
-                "imported.");
+        const DeckFormat* format = DeckFormatOf(path);
+        if (format == nullptr) {
+            throw DeckError("Its kind is not known by its name: " + DeckFormatsInWords() +
+                            " can be imported.");
         }
-        const bool zipped = *kind == DeckKind::Anki || *kind == DeckKind::Mnemosyne;
-        DeckFile file(path, zipped ? limits.maxFileBytes : limits.maxTextFileBytes);
-        if (zipped) {
-            auto staging = std::make_shared<DeckStaging>(stagingParent);
-            DeckBudget budget(limits, staging->Folder());
-            // The package is read from the disk entry by entry, never held whole.
-            DeckZip zip(file.f.Descriptor(), budget);
-            read.deck = *kind == DeckKind::Anki
-                            ? ReadAnkiPackage(zip, staging, progress)
-                            : ReadMnemosyneCards(zip, TitleOf(path), staging, progress);
+        DeckFile file(path, format->package ? limits.maxFileBytes : limits.maxTextFileBytes);
+        DeckInput input{TitleOf(path), csv, progress, limits, stagingParent, {}, -1, {}};
+        if (format->package) {
+            // A package is read from the disk entry by entry, never held whole.
+            input.fd = file.f.Descriptor();
+            read.deck = format->read(input);
             file.CheckUnchanged(file.f.Size());
-        } else if (*kind == DeckKind::Kvtml) {
-            const std::string bytes = file.ReadAll();
-            DeckBudget(limits).HoldWhole(XmlMemoryBound(bytes), "Its vocabulary, once parsed,");
-            read.deck = ReadKvtmlDeck(bytes, TitleOf(path));
         } else {
-            CsvOptions options = csv;
-            if (*kind == DeckKind::Tsv && options.delimiter == 0) {
-                options.delimiter = '\t';
-            }
-            std::string text = TextFileToUtf8(file.ReadAll());
-            DeckBudget budget(limits);
-            read.csv = ReadCsvText(text, options, TitleOf(path), budget, progress);
-            read.deck = std::move(read.csv->deck);
-            read.csv->deck = Deck{};
+            input.bytes = file.ReadAll();
+            read.deck = format->read(input);
         }
+        read.csv = std::move(input.csvUsed);
         if (read.deck.FactCount() == 0) {
             throw DeckError("There is nothing to import in it.");
         }
@@ -461,34 +399,6 @@ std::vector<std::string> DeckSummary(const Deck& deck, const DeckApplied& applie
         }
     }
     return lines;
-}
-
-std::string FormatFactsForOtherPrograms(std::span<const ExportPart> parts, bool tsv) {
-    std::string out;
-    const char delimiter = tsv ? '\t' : ',';
-    for (const ExportPart& part : parts) {
-        if (part.chapter == nullptr) {
-            continue;
-        }
-        const std::string chapter = CleanText(part.chapter->m_description);
-        const auto row = [&](const MPT_Fact& f) {
-            AppendCsvRow(
-                out,
-                {CleanText(f.m_question), CleanText(f.m_answer), CleanText(f.m_example), chapter},
-                delimiter);
-        };
-        if (part.facts.empty()) {
-            for (const MPT_Fact& f : part.chapter->m_facts) {
-                row(f);
-            }
-        }
-        for (std::size_t i : part.facts) {
-            if (i < part.chapter->m_facts.size()) {
-                row(part.chapter->m_facts[i]);
-            }
-        }
-    }
-    return out;
 }
 
 }  // namespace ovelle

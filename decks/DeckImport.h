@@ -1,29 +1,20 @@
 #pragma once
-// Importing a deck file into a book and exporting facts for other programs, for the import
-// screen and ovelle-tool alike. An import is all or nothing: the deck is read whole first, its
-// media files are written into the book's multimedia folder under names not yet taken there
-// (never elsewhere, never over a file), and only then do its chapters join the book.
+// Importing a deck file into a book, for the import screen and ovelle-tool alike. An import is all
+// or nothing: the deck is read whole first, its media files are written into the book's multimedia
+// folder under names not yet taken there (never elsewhere, never over a file), and only then do its
+// chapters join the book.
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "decks/CsvDeck.h"
 #include "decks/Deck.h"
+#include "decks/DeckFormats.h"
 #include "model/Book.h"
 
 namespace ovelle {
-
-enum class DeckKind { Csv, Tsv, Kvtml, Anki, Mnemosyne };
-
-// By the file's extension (.csv, .txt, .tsv, .kvtml, .apkg, .colpkg, .cards), or none.
-std::optional<DeckKind> DeckKindOf(const std::string& path);
-
-// The file dialog's filter and the tool's usage name these.
-inline constexpr const char* kDeckFileExtensions =
-    "*.csv *.tsv *.txt *.apkg *.colpkg *.cards *.kvtml";
 
 struct DeckRead {
     Deck deck;
@@ -33,7 +24,8 @@ struct DeckRead {
     bool Ok() const { return error.empty() && !cancelled; }
 };
 
-// Reads the whole deck file at `path` under one DeckBudget (DeckBudget.h). Failures give "I
+// Reads the whole deck file at `path`, by its format's reader (DeckFormats.h), under one
+// DeckBudget (DeckBudget.h). Failures give "I
 // cannot import the file:\n\n" + path + "\n\n" + what is wrong. `csv` applies to CSV/TSV files
 // (a .tsv file defaults to tabs). Media are written as they are made to a staging folder in
 // `stagingParent` (the book's folder, so its disk; the system's temporary folder when empty),
@@ -76,13 +68,5 @@ void RemoveDeckMedia(const DeckApplied& applied);
 
 // The summary lines the screen and the tool show after an import.
 std::vector<std::string> DeckSummary(const Deck& deck, const DeckApplied& applied);
-
-// Facts for other programs: one row per fact, question, answer, example and the chapter's
-// description, UTF-8, CSV (comma) or TSV (tab), RFC 4180 quoting, no header row.
-struct ExportPart {
-    const MPT_Chapter* chapter = nullptr;
-    std::vector<std::size_t> facts;  // indices into the chapter; empty for all its facts
-};
-std::string FormatFactsForOtherPrograms(std::span<const ExportPart> parts, bool tsv);
 
 }  // namespace ovelle

@@ -139,12 +139,21 @@ std::optional<std::size_t> DeckFactMaker::Take(const Wanted& media) {
         }
         std::string why;
         std::string extension = ExtensionOf(media.name);
+        const DeckBudget::Holding held = m_budget.Hold(bytes.size(), "the picture " + media.name);
         // A drawing is staged as it came; the converter draws it (PrepareDeckMedia).
         const bool svg = extension == "svg" || LooksLikeSvg(bytes);
         if (svg) {
             extension = "png";
         } else {
-            if (!DecodePicture(bytes, why)) {
+            // Decoded within what the import's memory has left, at most the usual ceiling.
+            const std::uint64_t pixels =
+                std::min(kMaxBitmapPixels, m_budget.MemoryLeft() / sizeof(std::uint32_t));
+            if (!DecodePicture(bytes, why, pixels)) {
+                if (why == kPictureTooLarge && pixels < kMaxBitmapPixels) {
+                    why = "it is too large to decode within the " +
+                          SizeInWords(m_budget.Limits().maxMemoryBytes) +
+                          " of memory one import may hold";
+                }
                 Leave("pictures that could not be read", media.name + " (" + why + ")");
                 return std::nullopt;
             }

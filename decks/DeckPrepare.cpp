@@ -135,6 +135,15 @@ void PrepareDeckMedia(Deck& deck, const DeckMediaOptions& options, const DeckPro
     DeckStaging& staging = *deck.staging;
     // What is made is written beside what was read, under the same rules for the disk.
     DeckBudget budget(DeckLimits{}, staging.Folder());
+    // The facts are held meanwhile: what is read to be converted is held beside them.
+    std::uint64_t factBytes = 0;
+    for (const DeckChapter& chapter : deck.chapters) {
+        for (const DeckFact& fact : chapter.facts) {
+            factBytes += sizeof(DeckFact) + fact.question.size() + fact.answer.size() +
+                         fact.example.size() + fact.caption.size();
+        }
+    }
+    const DeckBudget::Holding facts = budget.Hold(factBytes, "Its facts");
     Names names(deck);
 
     // The work is shared out by the number of files each step makes.

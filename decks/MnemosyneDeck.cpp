@@ -177,7 +177,11 @@ Deck ReadMnemosyneCards(DeckZip& zip, const std::string& fallbackTitle,
     if (!xml) {
         throw DeckError("It is no Mnemosyne cards file: it holds no cards.xml.");
     }
-    zip.Budget().HoldWhole(XmlMemoryBound(*xml), "Its card list (cards.xml), once parsed,");
+    const std::uint64_t parsed = XmlMemoryBound(*xml);
+    zip.Budget().HoldWhole(parsed, "Its card list (cards.xml), once parsed,");
+    // The parsed list stays while its cards are made: their facts and pictures come beside it.
+    const DeckBudget::Holding list =
+        zip.Budget().Hold(parsed, "Its card list (cards.xml), once parsed,");
     XmlDocPtr doc = ParseXml(*xml);
     xml.reset();
     const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;

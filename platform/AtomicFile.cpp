@@ -261,21 +261,47 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
 
 namespace {
 
-// WriteFileAtomicallyWith; `tempRefused` tells whether it failed because the temporary file
-// could not be made for want of rights.
+// Gives the complete temporary file the name `target`, which nothing may have; errno set when
+// it cannot.
+bool PlaceNew(TempFile& temp, const std::string& target) {
+    if (temp.Path().empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(temp.Fd());
+        return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    if (renameat2(AT_FDCWD, temp.Path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the no-replace rename: a second name, which fails as well when the
+    // name is taken, and the temporary one dropped.
+    if (link(temp.Path().c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    unlink(temp.Path().c_str());
+    return true;
+}
+
+// WriteFileAtomicallyWith, or with `replace` false WriteNewFileAtomicallyWith; `tempRefused`
+// tells whether it failed because the temporary file could not be made for want of rights.
 bool WriteAtomically(const std::string& path, const FileProducer& produce, std::string& why,
-                     bool& tempRefused) {
+                     bool& tempRefused, bool replace = true) {
     tempRefused = false;
     if (path.empty()) {
         why = std::strerror(ENOENT);
         return false;
     }
-    const std::string target = ResolveLink(path);
+    const std::string target = replace ? ResolveLink(path) : path;
 
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
+    const bool exists = (replace ? stat(target.c_str(), &old) : lstat(target.c_str(), &old)) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
         why = std::strerror(EISDIR);
+        return false;
+    }
+    if (exists && !replace) {
+        why = std::strerror(EEXIST);
         return false;
     }
 
@@ -348,11 +374,17 @@ bool WriteAtomically(const std::string& path, const FileProducer& produce, std::
     if (const int injected = Injected(FileStep::Rename, target)) {
         return fail(injected);
     }
-    if (temp.Path().empty() && !temp.LinkAs(prefix)) {
-        return fail(errno);
-    }
-    if (rename(temp.Path().c_str(), target.c_str()) != 0) {
-        return fail(errno);
+    if (!replace) {
+        if (!PlaceNew(temp, target)) {
+            return fail(errno);
+        }
+    } else {
+        if (temp.Path().empty() && !temp.LinkAs(prefix)) {
+            return fail(errno);
+        }
+        if (rename(temp.Path().c_str(), target.c_str()) != 0) {
+            return fail(errno);
+        }
     }
     temp.Keep();
     // The rename has put the file in place; a failed close cannot take that back.
@@ -541,6 +573,12 @@ bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produc
                              std::string& why) {
     bool tempRefused = false;
     return WriteAtomically(path, produce, why, tempRefused);
+}
+
+bool WriteNewFileAtomicallyWith(const std::string& path, const FileProducer& produce,
+                                std::string& why) {
+    bool tempRefused = false;
+    return WriteAtomically(path, produce, why, tempRefused, false);
 }
 
 SaveOutcome WriteFileAtomicallyOrInPlaceWith(const std::string& path, const FileProducer& produce,

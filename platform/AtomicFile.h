@@ -42,6 +42,12 @@ using FileProducer = std::function<bool(ByteSink& sink, std::string& why)>;
 bool WriteFileAtomicallyWith(const std::string& path, const FileProducer& produce,
                              std::string& why);
 
+// WriteFileAtomicallyWith for a file that must not be there yet: the complete file takes the
+// name only where nothing has it, not even a symbolic link (EEXIST otherwise), so it never
+// replaces a file nor writes through a link someone left.
+bool WriteNewFileAtomicallyWith(const std::string& path, const FileProducer& produce,
+                                std::string& why);
+
 // How a save that may write the file in place ended.
 enum class SaveOutcome {
     Replaced,           // atomically, as WriteFileAtomicallyWith

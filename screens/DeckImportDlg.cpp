@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "decks/AnkiExport.h"
+#include "decks/DeckFormats.h"
 #include "decks/DeckPrepare.h"
 #include "model/Book.h"
 #include "platform/Clock.h"
@@ -70,14 +70,8 @@ constexpr ControlSpec kControls[] = {
 
 constexpr DialogTemplate kTemplate{353, 242 + kBelow, kControls};
 
-constexpr const char* kFilter =
-    "Decks (*.csv, *.tsv, *.txt, *.apkg, *.colpkg, *.cards, *.kvtml)|"
-    "*.csv;*.tsv;*.txt;*.apkg;*.colpkg;*.cards;*.kvtml|All Files (*.*)|*.*||";
-
-constexpr const char* kHelpText =
-    "Here you bring in the cards you made in other programs: CSV and TSV files from "
-    "spreadsheets and web sites, Anki packages (.apkg, .colpkg), Mnemosyne cards files "
-    "(.cards) and KDE vocabulary files (.kvtml).\n\nChoose the file and look at the preview: "
+constexpr const char* kHelpAfterFormats =
+    ".\n\nChoose the file and look at the preview: "
     "it shows the first facts exactly as they will be stored. For a CSV or TSV file you can "
     "change the delimiter (tab, comma or semicolon), whether the first line names the columns, "
     "and which column is the question and which the answer. Every column is listed with its "
@@ -95,6 +89,12 @@ constexpr const char* kHelpText =
     "when the name ends in .tsv) that other flash card programs import. Export for Anki writes "
     "them as an Anki package (.apkg) that Anki, AnkiDroid and Mnemosyne import: the book a "
     "deck, each chapter a subdeck, pictures as PNG files.";
+
+// The formats come from the deck format table, so a new one is named here too.
+std::string HelpText() {
+    return "Here you bring in the cards you made in other programs, spreadsheets and web sites: " +
+           DeckFormatsInWords() + kHelpAfterFormats;
+}
 
 std::string DelimiterText(char d) {
     return d == '\t' ? "tab" : std::string(1, d);
@@ -381,7 +381,7 @@ void CDeckImportDlg::ShowPreview() {
 
 void CDeckImportDlg::OnChoose() {
     FileDialogRequest request;
-    request.filter = kFilter;
+    request.filter = DeckImportFilter();
     request.mustExist = true;
     const std::optional<std::string> path = Svc().dialogs->ChooseFile(request);
     if (!path) {
@@ -475,48 +475,49 @@ void CDeckImportDlg::OnExport() {
 }
 
 void CDeckImportDlg::OnExportAnki() {
-    std::vector<const MPT_Chapter*> chapters;
+    std::vector<ExportPart> parts;
+    std::size_t facts = 0;
     if (m_selected && *m_selected < theBook.m_chapters.size()) {
-        chapters.push_back(theBook.m_chapters[*m_selected].get());
+        parts.push_back({theBook.m_chapters[*m_selected].get(), {}});
     } else {
         for (const auto& chapter : theBook.m_chapters) {
-            chapters.push_back(chapter.get());
+            parts.push_back({chapter.get(), {}});
         }
     }
-    std::size_t facts = 0;
-    for (const MPT_Chapter* c : chapters) {
-        facts += c->m_facts.size();
+    for (const ExportPart& part : parts) {
+        facts += part.chapter->m_facts.size();
     }
     if (facts == 0) {
         Svc().dialogs->Tell("There are no facts to export!");
         return;
     }
+    const DeckFormat& anki = DeckFormatFor(DeckKind::Anki);
+    const DeckKind kinds[] = {DeckKind::Anki};
     FileDialogRequest request;
     request.save = true;
-    request.filter = "Anki packages (*.apkg)|*.apkg||";
-    request.defaultExt = "apkg";
+    request.filter = DeckExportFilter(kinds);
+    request.defaultExt = anki.extensions.front();
     request.askBeforeReplace = true;
     const std::optional<std::string> path = Svc().dialogs->ChooseFile(request);
     if (!path) {
         return;
     }
     WaitCursor wait;
-    const AnkiExported exported =
-        ExportAnkiPackage(theBook, chapters, *path, Svc().clock->Now() * 1000);
+    const DeckWritten written = anki.write(theBook, parts, *path, Svc().clock->Now() * 1000);
     wait.End();
-    if (!exported.Ok()) {
-        Svc().dialogs->Tell(exported.error);
+    if (!written.Ok()) {
+        Svc().dialogs->Tell(written.error);
         return;
     }
     std::string summary = "I wrote the Anki package:\n\n" + *path + "\n";
-    for (const std::string& line : AnkiExportSummary(exported)) {
+    for (const std::string& line : written.summary) {
         summary += "\n" + line;
     }
     Svc().dialogs->Tell(summary, MsgIcon::Information);
 }
 
 void CDeckImportDlg::OnHelp() {
-    Svc().dialogs->Tell(kHelpText);
+    Svc().dialogs->Tell(HelpText());
 }
 
 }  // namespace ovelle

@@ -1,10 +1,10 @@
 #include "screens/ExportFacts.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "platform/AtomicFile.h"
+#include "decks/DeckFormats.h"
+#include "model/Book.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"
 #include "platform/Services.h"
@@ -46,24 +46,24 @@ void ExportForOtherPrograms(std::span<const ExportPart> parts) {
         dialogs.Tell("There are no facts to export!");
         return;
     }
+    const DeckKind kinds[] = {DeckKind::Csv, DeckKind::Tsv};
     FileDialogRequest request;
     request.save = true;
-    request.filter = "CSV (*.csv)|*.csv|TSV (*.tsv)|*.tsv||";
-    request.defaultExt = "csv";
+    request.filter = DeckExportFilter(kinds);
+    request.defaultExt = DeckFormatFor(DeckKind::Csv).extensions.front();
     request.askBeforeReplace = true;
     const std::optional<std::string> path = dialogs.ChooseFile(request);
     if (!path) {
         return;
     }
-    const bool tsv = AsciiLower(FileExtension(*path)) == "tsv";
+    // A TSV file by its name; anything else is written as CSV.
+    const std::optional<DeckKind> named = DeckKindOf(*path);
+    const DeckKind kind = named == DeckKind::Tsv ? DeckKind::Tsv : DeckKind::Csv;
     WaitCursor wait;
-    const std::string text = FormatFactsForOtherPrograms(parts, tsv);
-    std::string why;
-    const bool written = WriteFileAtomically(
-        *path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
+    const DeckWritten written = DeckFormatFor(kind).write(theBook, parts, *path, 0);
     wait.End();
-    if (!written) {
-        dialogs.Tell("I cannot write the file:\n\n" + *path + "\n\n" + why);
+    if (!written.Ok()) {
+        dialogs.Tell(written.error);
         return;
     }
     dialogs.Tell("I wrote " + std::to_string(facts) + (facts == 1 ? " fact" : " facts") +

@@ -122,30 +122,6 @@ int Answer(const ToolArgs& args, std::ostream& out, std::ostream& err) {
     return RunAnswer(args.operands[0], args.operands[1], *options, out, err);
 }
 
-// The deck commands parse their own command line (the table has checked its shape).
-int DeckCommand(const char* name, const ToolArgs& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> line{name};
-    line.insert(line.end(), args.operands.begin(), args.operands.end());
-    for (const auto& [option, values] : args.values) {
-        line.push_back(option);
-        line.insert(line.end(), values.begin(), values.end());
-    }
-    line.insert(line.end(), args.flags.begin(), args.flags.end());
-    return RunDeckCommand(line, out, err).value_or(kToolUsage);
-}
-
-int ImportDeck(const ToolArgs& args, std::ostream& out, std::ostream& err) {
-    return DeckCommand("import-deck", args, out, err);
-}
-
-int ExportCsv(const ToolArgs& args, std::ostream& out, std::ostream& err) {
-    return DeckCommand("export-csv", args, out, err);
-}
-
-int ExportApkg(const ToolArgs& args, std::ostream& out, std::ostream& err) {
-    return DeckCommand("export-apkg", args, out, err);
-}
-
 const std::vector<ToolCommand>& Table() {
     static const std::vector<ToolCommand> table = {
         {"new", {"FILE.sdz"}, {}, "write an empty book", New},
@@ -217,12 +193,7 @@ const std::vector<ToolCommand>& Table() {
           {"--delimiter", {"C"}},
           {"--no-header", {}},
           {"--old-formats", {}}},
-         "add the chapters of a deck other programs wrote (CSV, TSV, Anki .apkg/.colpkg, "
-         "Mnemosyne .cards, KDE .kvtml) with its pictures and sounds, save the book and print "
-         "the summary; CSV columns counted from 1 (E 0 for none; without --columns the "
-         "example is the first column naming media files), --append N adds column N (or N,M) "
-         "to the answer on a new line, C tab , or ;; --old-formats: pictures as bitmaps and "
-         "sounds as WAV files, for the old Windows program",
+         ImportDeckSummary(),
          ImportDeck},
         {"export-csv",
          {"BOOK.sdz", "OUT.csv"},

@@ -55,28 +55,6 @@ int RefuseName(std::ostream& err, const TextFileFormat& format, const std::strin
     return Refuse(err, path + ": " + refusal);
 }
 
-// A chapter number counted from 1; nullopt after a message when it is not one of the book's.
-std::optional<std::size_t> ChapterIndex(const std::string& text, const MPT_Book& book,
-                                        std::ostream& err) {
-    const std::size_t count = book.m_chapters.size();
-    std::size_t number = 0;
-    bool digits = !text.empty() && text.size() <= 9;
-    for (const char c : text) {
-        digits = digits && c >= '0' && c <= '9';
-        number = digits ? number * 10 + static_cast<std::size_t>(c - '0') : 0;
-    }
-    if (!digits) {
-        // Wrong in itself, whatever the book: the command line's fault.
-        throw ToolUsageError("the chapter must be a number counted from 1, not '" + text + "'");
-    }
-    if (number < 1 || number > count) {
-        Refuse(err, "chapter " + text + " is out of range: the book has " + std::to_string(count) +
-                        " chapter" + (count == 1 ? "" : "s"));
-        return std::nullopt;
-    }
-    return number - 1;
-}
-
 std::string DateText(const ToolArgs& args) {
     return args.Value("--date").value_or(SheetDateText(SystemClock().Now()));
 }

@@ -2,6 +2,7 @@
 
 #include "model/BookFile.h"
 #include "platform/AtomicFile.h"
+#include "tools/CommandTable.h"
 #include "tools/Commands.h"
 
 namespace ovelle {
@@ -40,6 +41,27 @@ bool Save(const std::string& path, const MPT_Book& book, std::ostream& err) {
         return false;
     }
     return true;
+}
+
+std::optional<std::size_t> ChapterIndex(const std::string& text, const MPT_Book& book,
+                                        std::ostream& err) {
+    const std::size_t count = book.m_chapters.size();
+    std::size_t number = 0;
+    bool digits = !text.empty() && text.size() <= 9;
+    for (const char c : text) {
+        digits = digits && c >= '0' && c <= '9';
+        number = digits ? number * 10 + static_cast<std::size_t>(c - '0') : 0;
+    }
+    if (!digits) {
+        // Wrong in itself, whatever the book: the command line's fault.
+        throw ToolUsageError("the chapter must be a number counted from 1, not '" + text + "'");
+    }
+    if (number < 1 || number > count) {
+        err << kToolPrefix << "chapter " << text << " is out of range: the book has " << count
+            << " chapter" << (count == 1 ? "" : "s") << "\n";
+        return std::nullopt;
+    }
+    return number - 1;
 }
 
 int Finish(std::ostream& out, std::ostream& err) {

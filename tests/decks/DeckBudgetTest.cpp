@@ -10,14 +10,18 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "decks/DeckImport.h"
 #include "decks/DeckMedia.h"
+#include "decks/UnsavedImport.h"
 #include "model/Book.h"
 #include "tests/decks/ProbeDecks.h"
 #include "tests/support/core/PeakMemory.h"
@@ -141,6 +145,70 @@ void AnkiWithMedia(const TempDir& dir, const std::string& path, const std::strin
     test::WriteZip(path, entries);
 }
 
+// A PNG of one colour made a row at a time, so a picture of any size costs the test one row
+// of memory.
+std::string LargeFlatPng(int width, int height) {
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            static_cast<std::string*>(png_get_io_ptr(p))
+                ->append(reinterpret_cast<char*>(data), size);
+        },
+        nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3, 0x80);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// The worst of what one import holds at once: an Anki package whose collection (stored,
+// `notes` notes of about 1 MiB each, made by SQLite so the test never holds them) sits beside
+// its facts when the last note's picture, one at the pixel ceiling, is decoded.
+void BigCollectionAndPictureAtTheCeiling(const TempDir& dir, const std::string& path, int notes) {
+    std::vector<std::string> fields(static_cast<std::size_t>(notes),
+                                    "q\x1f"
+                                    "a");
+    fields.back() = "the flag\x1f<img src=\"flag.png\">";
+    test::AnkiCollection(dir, fields);
+    const std::string collection = dir.File("collection.anki2");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(collection.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE notes SET flds = 'question ' || id || char(31) || "
+                           "replace(hex(zeroblob(524288)), '0', 'x') WHERE flds = 'q' || "
+                           "char(31) || 'a'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    {
+        const std::string picture = LargeFlatPng(8192, 8192);  // 2^26 pixels: the ceiling
+        test::WriteZip(path, {{"0", picture, true}, {"media", "{\"0\": \"flag.png\"}"}});
+    }
+    // The collection is added from its file: stored, as a package of text that barely
+    // compresses would have it.
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), 0, &error);
+    ASSERT_NE(z, nullptr);
+    zip_source_t* source = zip_source_file(z, collection.c_str(), 0, -1);
+    const zip_int64_t at = zip_file_add(z, "collection.anki2", source, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(at, 0);
+    zip_set_file_compression(z, static_cast<zip_uint64_t>(at), ZIP_CM_STORE, 0);
+    ASSERT_EQ(zip_close(z), 0);
+    std::remove(collection.c_str());
+}
+
 struct Probe {
     const char* name;
     std::function<void(const TempDir&, const std::string&, DeckLimits&)> make;
@@ -148,6 +216,9 @@ struct Probe {
     bool imported;
     const char* message;  // in the error or the summary
     std::uint64_t maxPeak;
+    // A row whose point is its peak, which the sanitizer build does not measure, and which
+    // it would make slow.
+    bool underSanitizers = true;
 };
 
 TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
@@ -200,6 +271,39 @@ TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
              limits.maxFacts = 1000;
          },
          ".csv", false, "It holds more than 1000 facts", 24 * kMiB},
+        {"a 120 MiB collection of 1 MiB notes, and a picture at the pixel ceiling: the "
+         "facts are imported, the picture is left out within the memory one import holds",
+         [](const TempDir& dir, const std::string& path, DeckLimits&) {
+             BigCollectionAndPictureAtTheCeiling(dir, path, 120);
+         },
+         ".apkg", true,
+         "pictures that could not be read: flag.png (it is too large to decode within the 384 "
+         "MiB of memory one import may hold)",
+         384 * kMiB, false},
+        {"a note too long for the memory left is left out, the rest imported",
+         [](const TempDir& dir, const std::string& path, DeckLimits& limits) {
+             test::AnkiCollection(dir, {"one\x1f"
+                                        "1",
+                                        "two\x1f"
+                                        "2",
+                                        "three\x1f"
+                                        "3"});
+             const std::string collection = dir.File("collection.anki2");
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(collection.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db,
+                                    "UPDATE notes SET flds = 'two' || char(31) || "
+                                    "replace(hex(zeroblob(5242880)), '0', 'x') WHERE id = 2",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+             test::WriteZip(path,
+                            {{"collection.anki2", test::Slurp(collection), true}, {"media", "{}"}});
+             limits.maxMemoryBytes = 48 * kMiB;
+         },
+         ".apkg", true,
+         "notes too long to read within the 48 MiB of memory one import may hold: note 2",
+         48 * kMiB},
         {"a text deck larger than one import reads whole",
          [](const TempDir&, const std::string& path, DeckLimits& limits) {
              std::ofstream(path) << std::string(5000, 'x');
@@ -209,6 +313,11 @@ TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.name);
+#if defined(__SANITIZE_ADDRESS__)
+        if (!p.underSanitizers) {
+            continue;
+        }
+#endif
         TempDir dir;
         const std::string deck = dir.File(std::string("probe") + p.extension);
         DeckLimits limits;
@@ -233,6 +342,77 @@ TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
         } else {
             EXPECT_EQ(o.chapters, 2u);
         }
+    }
+}
+
+// What is held at once (the facts, what is read whole, what is held while worked on) never
+// passes the memory budget, and what is let go is there to be held again.
+TEST(DeckBudget, MemoryHeldAtOnceNeverPassesTheBudget) {
+    DeckLimits limits;
+    limits.maxMemoryBytes = 10000;
+    limits.maxEntryBytes = 100000;
+    DeckBudget budget(limits);
+    enum class Op { Hold, TryHold, Whole, Fact, Release };
+    struct Step {
+        Op op;
+        std::uint64_t bytes;
+        bool fits;
+        std::uint64_t leftAfter;  // what the budget has left afterwards
+    };
+    const std::uint64_t fact = 3000 + sizeof(DeckFact);  // a fact's text and its record
+    const Step steps[] = {
+        {Op::Hold, 6000, true, 4000},
+        {Op::Whole, 4000, true, 4000},   // read whole, not kept: nothing is drawn
+        {Op::Whole, 4001, false, 4000},  // beyond what is left, though within maxEntryBytes
+        {Op::TryHold, 4001, false, 4000},
+        {Op::Fact, 3000, true, 4000 - fact},
+        {Op::Hold, 4000 - fact + 1, false, 4000 - fact},
+        {Op::TryHold, 4000 - fact, true, 0},
+        {Op::Fact, 0, false, 0},
+        {Op::Release, 0, true, 4000 - fact},  // the last held goes
+        {Op::Release, 0, true, 10000 - fact},
+        {Op::Whole, 10000 - fact, true, 10000 - fact},
+        {Op::Hold, 10000 - fact + 1, false, 10000 - fact},
+    };
+    std::vector<DeckBudget::Holding> held;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        bool fitted = true;
+        try {
+            switch (step.op) {
+                case Op::Hold:
+                    held.push_back(budget.Hold(step.bytes, "The picture p.png"));
+                    break;
+                case Op::TryHold: {
+                    std::optional<DeckBudget::Holding> got = budget.TryHold(step.bytes);
+                    fitted = got.has_value();
+                    if (got) {
+                        held.push_back(std::move(*got));
+                    }
+                    break;
+                }
+                case Op::Whole:
+                    budget.HoldWhole(step.bytes, "The picture p.png");
+                    break;
+                case Op::Fact:
+                    budget.AddFact(step.bytes);
+                    break;
+                case Op::Release:
+                    held.pop_back();
+                    break;
+            }
+        } catch (const DeckError& e) {
+            fitted = false;
+            if (step.op != Op::Fact) {
+                EXPECT_EQ(std::string(e.what()),
+                          "It needs more than the 9.7 KiB of memory one import may hold at once "
+                          "(reached at the picture p.png). Split the deck into smaller ones and "
+                          "import them one by one.");
+            }
+        }
+        EXPECT_EQ(fitted, step.fits);
+        EXPECT_EQ(budget.MemoryLeft(), step.leftAfter);
     }
 }
 
@@ -308,6 +488,56 @@ TEST(DeckBudget, MediaAreStagedOnTheBooksDisk) {
     const DeckStaging staging(disk.File(""));
     EXPECT_NE(staging.Folder().rfind(disk.File(""), 0), 0u) << staging.Folder();
     EXPECT_TRUE(test::FileExists(staging.Folder()));
+}
+
+// Media staged on another disk than the book's (a book never saved stages in the temporary
+// folder) are copied into the multimedia folder through the atomic writer: whole, or, on a
+// disk without room, not at all, with nothing left under the name.
+TEST(DeckBudget, MediaFromAnotherDiskAreCopiedWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        const char* diskSize;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"room enough", "16m", true},
+        {"a disk too small for the media", "16k", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TinyTmpfs disk(c.diskSize);
+        if (!disk.Active()) {
+            GTEST_SKIP() << "no right to mount a small file system here";
+        }
+        DeckRead read = ReadDeckFile(test::DataPath("npm-basic.apkg"));  // staged in /tmp
+        ASSERT_TRUE(read.Ok()) << read.error;
+        ASSERT_FALSE(read.deck.media.empty());
+        std::vector<std::pair<std::string, std::string>> staged;  // name, bytes
+        for (const DeckMedia& media : read.deck.media) {
+            staged.emplace_back(media.name, test::Slurp(media.path));
+        }
+        MPT_Book book;
+        book.m_fileName = disk.File("book.sdz");
+        const DeckApplied applied = ApplyDeck(book, read.deck, std::nullopt);
+        EXPECT_EQ(applied.Ok(), c.applied) << applied.error;
+        const std::string folder = disk.File("book media");
+        if (!c.applied) {
+            EXPECT_NE(applied.error.find("I cannot write the multimedia file"), std::string::npos)
+                << applied.error;
+            EXPECT_TRUE(book.m_chapters.empty());
+            // Nothing under any name, no temporary file, no folder made for it.
+            EXPECT_FALSE(test::FileExists(folder));
+            continue;
+        }
+        EXPECT_EQ(applied.mediaFiles, staged.size());
+        for (const auto& [name, bytes] : staged) {
+            EXPECT_EQ(test::Slurp(folder + "/" + name), bytes) << name;
+        }
+        for (const std::string& entry : test::DirectoryEntries(folder)) {
+            EXPECT_TRUE(entry[0] != '.' || entry == kJournalName)
+                << "a temporary file was left: " << entry;
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -171,6 +173,76 @@ TEST(AtomicFileStream, ExceptionFromTheProducerRemovesTheTemporaryFile) {
                  std::runtime_error);
     EXPECT_EQ(ReadAllBytes(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"book.sdz"});
+}
+
+// A file that must be new takes only a free name: whatever has the name (a file, a link to
+// one, a link to nothing) is left as it was, and a failed write leaves nothing under it.
+TEST(AtomicFileStream, NewFileTakesOnlyAFreeName) {
+    enum class There { Nothing, File, LinkToFile, DanglingLink, Folder };
+    struct Case {
+        const char* name;
+        There there;
+        std::uint64_t sizeLimit;  // 0: none
+        bool written;
+        int err;
+    };
+    const Case cases[] = {
+        {"a free name", There::Nothing, 0, true, 0},
+        {"a file", There::File, 0, false, EEXIST},
+        {"a link to a file", There::LinkToFile, 0, false, EEXIST},
+        {"a link to nothing", There::DanglingLink, 0, false, EEXIST},
+        {"a folder", There::Folder, 0, false, EISDIR},
+        {"a write that fails", There::Nothing, 1000, false, EFBIG},
+    };
+    const Bytes fresh = PatternBytes(5000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File("flag.png");
+        const std::string other = dir.File("other.png");
+        switch (c.there) {
+            case There::Nothing:
+                break;
+            case There::File:
+                WriteAllBytes(path, {1, 2, 3});
+                break;
+            case There::LinkToFile:
+                WriteAllBytes(other, {1, 2, 3});
+                ASSERT_EQ(symlink(other.c_str(), path.c_str()), 0);
+                break;
+            case There::DanglingLink:
+                ASSERT_EQ(symlink(other.c_str(), path.c_str()), 0);
+                break;
+            case There::Folder:
+                ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+                break;
+        }
+        const std::vector<std::string> before = DirectoryEntries(dir.Path());
+        std::string why;
+        bool ok = false;
+        {
+            std::unique_ptr<test::FileSizeLimit> limit;
+            if (c.sizeLimit != 0) {
+                limit = std::make_unique<test::FileSizeLimit>(c.sizeLimit);
+                ASSERT_TRUE(limit->Active());
+            }
+            ok = WriteNewFileAtomicallyWith(
+                path,
+                [&](ByteSink& sink, std::string&) { return WriteInPieces(sink, fresh, {700}); },
+                why);
+        }
+        EXPECT_EQ(ok, c.written) << why;
+        if (c.written) {
+            EXPECT_EQ(ReadAllBytes(path), fresh);
+            EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"flag.png"});
+            continue;
+        }
+        EXPECT_EQ(why, std::strerror(c.err));
+        EXPECT_EQ(DirectoryEntries(dir.Path()), before);
+        if (c.there == There::File || c.there == There::LinkToFile) {
+            EXPECT_EQ(ReadAllBytes(c.there == There::File ? path : other), (Bytes{1, 2, 3}));
+        }
+    }
 }
 
 }  // namespace

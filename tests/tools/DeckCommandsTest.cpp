@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include "decks/DeckFormats.h"
 #include "model/BookFile.h"
 #include "tests/decks/DeckFacts.h"
 #include "tests/support/core/FileSizeLimit.h"
@@ -111,13 +113,21 @@ TEST(ToolImportDeck, CsvOptionsAndExitCodes) {
         {{"import-deck", s.book},
          kToolUsage,
          "ovelle-tool: import-deck: wrong number of arguments"},
-        // The book lacks chapter 99: 1, as for every command; "x" is no chapter at all: 2.
-        {{"import-deck", s.book, csv, "--after", "99"}, kToolFailed, "ovelle-tool: --after takes"},
-        {{"import-deck", s.book, csv, "--after", "x"}, kToolUsage, "ovelle-tool: --after takes"},
-        {{"import-deck", s.book, csv, "--columns", "1"}, kToolUsage, "ovelle-tool: --columns"},
+        // The book lacks chapter 99: 1, as for every command; "x" is no chapter at all: 2,
+        // with the same words as every other command's chapter.
+        {{"import-deck", s.book, csv, "--after", "99"},
+         kToolFailed,
+         "ovelle-tool: chapter 99 is out of range: the book has 4 chapters\n"},
+        {{"import-deck", s.book, csv, "--after", "x"},
+         kToolUsage,
+         "ovelle-tool: import-deck: the chapter must be a number counted from 1, not 'x'\n"
+         "usage: ovelle-tool import-deck BOOK.sdz FILE [--after N]"},
+        {{"import-deck", s.book, csv, "--columns", "1"},
+         kToolUsage,
+         "ovelle-tool: import-deck: --columns takes Q,A or Q,A,E"},
         {{"import-deck", s.book, csv, "--delimiter", "x"},
          kToolUsage,
-         "ovelle-tool: the delimiter"},
+         "ovelle-tool: import-deck: the delimiter must be tab, ',' or ';', not 'x'\nusage:"},
         {{"import-deck", s.book, csv, "--bogus"},
          kToolUsage,
          "ovelle-tool: import-deck: unknown or repeated option --bogus"},
@@ -130,13 +140,14 @@ TEST(ToolImportDeck, CsvOptionsAndExitCodes) {
         {{"import-deck", s.book, s.book}, kToolFailed, "ovelle-tool: I cannot import the file"},
         {{"export-csv", s.book, s.dir.File("x.csv"), "--chapter", "0"},
          kToolFailed,
-         "ovelle-tool: --chapter takes"},
+         "ovelle-tool: chapter 0 is out of range: the book has 4 chapters\n"},
         {{"export-csv", s.book, s.dir.File("x.csv"), "--chapter", "9"},
          kToolFailed,
-         "ovelle-tool: --chapter takes"},
+         "ovelle-tool: chapter 9 is out of range: the book has 4 chapters\n"},
         {{"export-csv", s.book, s.dir.File("x.csv"), "--chapter", "one"},
          kToolUsage,
-         "ovelle-tool: --chapter takes"},
+         "ovelle-tool: export-csv: the chapter must be a number counted from 1, not 'one'\n"
+         "usage: ovelle-tool export-csv "},
     };
     const std::vector<std::string> chapters = s.Chapters();
     for (const Case& c : cases) {
@@ -230,6 +241,57 @@ TEST(ToolExportCsv, PythonsCsvModuleReadsItBack) {
         EXPECT_EQ(json.substr(0, firstRow.size() + 1), "[" + firstRow) << json;
         EXPECT_EQ(std::count(json.begin(), json.end(), '['),
                   static_cast<std::ptrdiff_t>(c.m_facts.size()) + 1);
+    }
+}
+
+// The deck commands are rows of the tool's one table: the usage lists each once, with
+// import-deck naming every format of the deck format table; a wrong command line gets that
+// one usage line; every format Ovelle writes has its export command.
+TEST(ToolDeckCommands, TheUsageListsEachOnceWithEveryFormat) {
+    const auto help = RunInProcess({"help"});
+    ASSERT_EQ(help.code, kToolOk);
+    const std::vector<std::string> deckCommands = {"import-deck", "export-csv", "export-apkg"};
+    for (const std::string& name : deckCommands) {
+        std::size_t lines = 0;
+        for (std::size_t at = 0; (at = help.out.find("\n  " + name + " ", at)) != std::string::npos;
+             ++at) {
+            ++lines;
+        }
+        EXPECT_EQ(lines, 1u) << name << " in\n" << help.out;
+    }
+    const auto importHelp = RunInProcess({"import-deck", "--help"});
+    std::string oneLine;  // the summary is wrapped and indented
+    for (const char c : importHelp.out) {
+        const char put = c == '\n' ? ' ' : c;
+        if (put != ' ' || oneLine.empty() || oneLine.back() != ' ') {
+            oneLine += put;
+        }
+    }
+    for (const DeckFormat& format : DeckFormats()) {
+        EXPECT_NE(oneLine.find(DeckFormatInWords(format)), std::string::npos)
+            << format.name << " in\n"
+            << importHelp.out;
+    }
+    for (const std::string& name : deckCommands) {
+        const auto wrong = RunInProcess({name, "--bogus"});
+        EXPECT_EQ(wrong.code, kToolUsage);
+        EXPECT_EQ(wrong.err.find("usage:"), wrong.err.rfind("usage:")) << wrong.err;
+        EXPECT_NE(wrong.err.find("\nusage: ovelle-tool " + name + " BOOK.sdz "), std::string::npos)
+            << wrong.err;
+    }
+    for (const DeckFormat& format : DeckFormats()) {
+        if (format.write == nullptr) {
+            continue;
+        }
+        const std::string ext = format.extensions.front();
+        const bool exported = std::any_of(
+            ToolCommands().begin(), ToolCommands().end(), [&](const ToolCommand& command) {
+                const std::string usage = UsageLine(command);
+                return std::string(command.name).starts_with("export-") &&
+                       (usage.find("." + ext + " ") != std::string::npos ||
+                        usage.find("[--" + ext + "]") != std::string::npos);
+            });
+        EXPECT_TRUE(exported) << format.name;
     }
 }
 

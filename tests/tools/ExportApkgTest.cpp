@@ -131,7 +131,9 @@ TEST(ToolExportApkg, BadArgumentsAndUnwritableFiles) {
     };
     const std::vector<Case> cases = {
         {{"export-apkg", s.book}, kToolUsage},
-        {{"export-apkg", s.book, s.apkg, "--chapter", "3"}, kToolUsage},
+        // The book lacks chapter 3: the book's fault, as for every command.
+        {{"export-apkg", s.book, s.apkg, "--chapter", "3"}, kToolFailed},
+        {{"export-apkg", s.book, s.apkg, "--chapter", "three"}, kToolUsage},
         {{"export-apkg", s.dir.File("none.sdz"), s.apkg}, kToolFailed},
         {{"export-apkg", s.book, s.dir.File("no/such/dir/x.apkg")}, kToolFailed},
     };
