@@ -17,9 +17,6 @@ namespace ovelle::memory {
 
 namespace {
 
-// Pages read straight from the file's mapping rather than copied: the log is read whole.
-constexpr const char* kMapTheFile = "PRAGMA mmap_size = 1073741824";
-
 // Every day up to `to` with an answer, one index seek a day rather than a pass over the log.
 void ReadAnsweredDays(ReviewDb& db, Day to, ReviewHistory& history) {
     Statement next(db.Handle(),
@@ -36,13 +33,38 @@ void ReadAnsweredDays(ReviewDb& db, Day to, ReviewHistory& history) {
     }
 }
 
-// The answers of the days `from` to `to`. Answers are logged as they are given, so the rows of
-// those days all come after the first of them: the table is read on from there, in its own
-// order, which costs a fraction of looking each row up from the day index.
-void ReadDays(ReviewDb& db, Day from, Day to, ReviewHistory& history) {
-    if (to < from) {
-        return;
+void AddDay(std::vector<AnswerDay>& days, Day day, std::int64_t rating, std::int64_t count,
+            std::int64_t seconds) {
+    AnswerDay& entry = days[static_cast<std::size_t>(day)];
+    (rating == static_cast<int>(Rating::Again) ? entry.wrong : entry.right) +=
+        static_cast<int>(count);
+    entry.seconds += seconds;
+}
+
+// The answers of the days `from` to `to`, summed per day and rating from the index that
+// holds them, without a visit to the log's rows.
+void SumDaysFromIndex(ReviewDb& db, Day from, Day to, std::vector<AnswerDay>& days) {
+    Statement sums(db.Handle(),
+                   "SELECT day, rating, count(*), total(max(seconds, 0)) FROM log "
+                   "INDEXED BY log_day_sums WHERE day BETWEEN ? AND ? GROUP BY day, rating");
+    sums.Bind(1, from).Bind(2, to);
+    while (sums.Step()) {
+        const std::int64_t day = sums.Int(0);
+        if (day < from || day > to) {
+            continue;
+        }
+        // A total beyond any real one (only a made-up file holds it) is held, not wrapped.
+        const double seconds = std::min(sums.Real(3), 1e15);
+        AddDay(days, static_cast<Day>(day - from), sums.Int(1), sums.Int(2),
+               static_cast<std::int64_t>(seconds));
     }
+}
+
+// The same from the rows, for a file made before the index that is open read-only. Answers
+// are logged as they are given, so the rows of those days all come after the first of them:
+// the table is read on from there, in its own order, which costs a fraction of looking each
+// row up from the day index.
+void SumDaysFromRows(ReviewDb& db, Day from, Day to, std::vector<AnswerDay>& days) {
     std::int64_t firstRow = 0;
     {
         Statement first(db.Handle(), "SELECT min(id) FROM log WHERE day BETWEEN ? AND ?");
@@ -53,7 +75,6 @@ void ReadDays(ReviewDb& db, Day from, Day to, ReviewHistory& history) {
         firstRow = first.Int(0);
         first.Reset();
     }
-    std::vector<AnswerDay> days(static_cast<std::size_t>(to - from) + 1);
     Statement rows(db.Handle(), "SELECT day, rating, seconds FROM log WHERE id >= ?");
     rows.Bind(1, firstRow);
     while (rows.Step()) {
@@ -61,9 +82,21 @@ void ReadDays(ReviewDb& db, Day from, Day to, ReviewHistory& history) {
         if (day < from || day > to) {
             continue;
         }
-        AnswerDay& entry = days[static_cast<std::size_t>(day - from)];
-        ++(rows.Int(1) == static_cast<int>(Rating::Again) ? entry.wrong : entry.right);
-        entry.seconds += std::max<std::int64_t>(0, rows.Int(2));
+        AddDay(days, static_cast<Day>(day - from), rows.Int(1), 1,
+               std::max<std::int64_t>(0, rows.Int(2)));
+    }
+}
+
+// The answers of the days `from` to `to`.
+void ReadDays(ReviewDb& db, Day from, Day to, ReviewHistory& history) {
+    if (to < from) {
+        return;
+    }
+    std::vector<AnswerDay> days(static_cast<std::size_t>(to - from) + 1);
+    if (HasDaySumsIndex(db)) {
+        SumDaysFromIndex(db, from, to, days);
+    } else {
+        SumDaysFromRows(db, from, to, days);
     }
     for (std::size_t i = 0; i < days.size(); ++i) {
         if (days[i].right + days[i].wrong > 0) {
@@ -287,7 +320,6 @@ ReviewHistory ReadReviewHistory(const std::string& bookPath, const MPT_Book& boo
             case FileKind::Ours:
                 break;
         }
-        db.Exec(kMapTheFile);
         // One snapshot for every read, should spaced review write meanwhile.
         db.Exec("BEGIN");
         std::vector<std::vector<std::int64_t>> chapterIds;

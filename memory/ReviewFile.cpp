@@ -53,6 +53,10 @@ CREATE TABLE log (
 CREATE INDEX log_by_day ON log (day, first);
 )";
 
+// Made apart from the tables so that a file written before it gains it when next opened.
+constexpr const char* kDaySumsIndex =
+    "CREATE INDEX IF NOT EXISTS log_day_sums ON log (day, rating, seconds)";
+
 bool Exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::symlink_status(path, ec).type() !=
@@ -95,9 +99,24 @@ FileKind InspectReviewFile(ReviewDb& db) {
 void CreateReviewSchema(ReviewDb& db) {
     ReviewDb::Transaction transaction(db);
     db.Exec(kSchema);
+    db.Exec(kDaySumsIndex);
     db.Exec(("PRAGMA application_id = " + std::to_string(kReviewApplicationId)).c_str());
     db.Exec(("PRAGMA user_version = " + std::to_string(kReviewSchemaVersion)).c_str());
     transaction.Commit();
+}
+
+bool HasDaySumsIndex(ReviewDb& db) {
+    Statement index(db.Handle(),
+                    "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND "
+                    "name = 'log_day_sums' AND tbl_name = 'log'");
+    index.Step();
+    const bool found = index.Int(0) == 1;
+    index.Reset();
+    return found;
+}
+
+void AddDaySumsIndex(ReviewDb& db) {
+    db.Exec(kDaySumsIndex);
 }
 
 void UseWriteAheadLog(ReviewDb& db) {

@@ -61,6 +61,16 @@ TEST_P(ProgressCaseTest, GivesItsDaysAndStreaks) {
                   static_cast<int>(book->m_chapters[i]->m_facts.size()));
         EXPECT_EQ(chapter.mastered, i == 0);
     }
+
+    // A file written before the log's index of day sums, read as it is (read-only): the same.
+    if (!c.answers.empty()) {
+        ASSERT_EQ(ExecOnFile(dir.File("spanish.review"), "DROP INDEX log_day_sums"), "");
+        const ProgressFigures withoutIndex =
+            memory::ReadProgress(bookPath, *book, dataDir, *memory::ParseDay(c.today), c.days);
+        EXPECT_EQ(DayLines(withoutIndex), c.expected);
+        EXPECT_EQ(withoutIndex.currentStreak, c.currentStreak);
+        EXPECT_EQ(withoutIndex.longestStreak, c.longestStreak);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProgressCaseTest, ::testing::ValuesIn(ProgressCases()),

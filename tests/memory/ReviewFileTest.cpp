@@ -26,14 +26,7 @@ std::unique_ptr<MPT_Book> Spanish() {
 }
 
 void RunSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string why = error != nullptr ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(code, SQLITE_OK) << why;
+    ASSERT_EQ(ExecOnFile(path, sql), "");
 }
 
 // A review file with answers for `book`, closed (so its log is folded into it).
@@ -241,6 +234,37 @@ TEST(ReviewFile, SchemaNamesTheProgramAndUsesTheWriteAheadLog) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
     sqlite3_finalize(mode);
     sqlite3_close(db);
+}
+
+// A file written before the log had its index of day sums: it opens as it was, keeps its
+// layout version (so it stays readable by the program that wrote it), and gains the index,
+// which a new answer then keeps up to date.
+TEST(ReviewFile, AFileWithoutTheDaySumsIndexGainsItWhenOpened) {
+    TempDir dir;
+    const std::string bookPath = dir.File("Spanish.sdz");
+    const std::string path = dir.File("Spanish.review");
+    auto book = Spanish();
+    AnsweredFile(bookPath, *book);
+    const std::string hasIndex =
+        "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = 'log_day_sums'";
+    EXPECT_EQ(QueryFile(path, hasIndex), 1);
+    RunSql(path, "DROP INDEX log_day_sums");
+    ASSERT_EQ(QueryFile(path, hasIndex), 0);
+
+    OpenReport report;
+    auto review = SpacedReview::Open(bookPath, *book, report);
+    EXPECT_FALSE(report.setAside);
+    EXPECT_EQ(report.message, "");
+    EXPECT_EQ(QueryFile(path, hasIndex), 1);
+    EXPECT_EQ(QueryFile(path, "PRAGMA user_version"), 1);
+    ASSERT_TRUE(review->Memory({0, 1}));
+    EXPECT_EQ(review->Memory({0, 1})->lastRating, Rating::Again);
+    review->Answer({0, 2}, Rating::Easy, Verdict::Right, 7, memory::NoonOf(kDay0 + 1));
+    review.reset();
+    EXPECT_EQ(QueryFile(path, "SELECT sum(seconds) FROM log INDEXED BY log_day_sums WHERE day = " +
+                                  std::to_string(kDay0 + 1)),
+              7);
+    EXPECT_EQ(QueryFileText(path, "PRAGMA integrity_check"), "ok");
 }
 
 TEST(ReviewFile, SettingsAndAnswersAreThereNextTime) {
