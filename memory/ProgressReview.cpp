@@ -121,7 +121,7 @@ class StoredFacts {
 public:
     explicit StoredFacts(std::size_t expected) { m_rows.reserve(expected); }
 
-    void Add(const std::string& key, const StoredFact& fact) {
+    void Add(std::string_view key, const StoredFact& fact) {
         m_rows.push_back({std::hash<std::string_view>{}(key), m_keys.size(), key.size(), 0, fact});
         m_keys += key;
     }
@@ -195,7 +195,7 @@ bool ReadFacts(ReviewDb& db, const MPT_Book& book, ReviewHistory& history,
         fact.chapterId = facts.IsNull(2) ? 0 : facts.Int(2);
         fact.answered = !facts.IsNull(3) && !facts.IsNull(4);
         fact.state = {facts.Real(3), static_cast<Day>(facts.Int(4))};
-        stored.Add(facts.Blob(0), fact);
+        stored.Add(facts.BlobView(0), fact);
     }
     stored.Index();
     std::size_t matched = 0;
