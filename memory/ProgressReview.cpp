@@ -114,9 +114,10 @@ struct StoredFact {
 };
 
 // The file's facts by key: the keys end to end in one string and an open-addressing table of
-// row numbers, so that looking up each of a large book's facts costs few memory reads (a map
-// of strings costs several, each a likely cache miss). Each row counts the book's facts with
-// its key met so far, which makes the book's occurrence of the key.
+// row numbers, each beside a tag of its key's hash, so that looking up each of a large book's
+// facts reads a row only when its tag agrees (a map of strings, or a row read a probe, costs
+// several memory reads a lookup, each a likely cache miss). Each row counts the book's facts
+// with its key met so far, which makes the book's occurrence of the key.
 class StoredFacts {
 public:
     explicit StoredFacts(std::size_t expected) { m_rows.reserve(expected); }
@@ -131,14 +132,14 @@ public:
         while (size < 2 * m_rows.size()) {
             size *= 2;
         }
-        m_slots.assign(size, kEmpty);
+        m_slots.assign(size, Slot{});
         m_mask = size - 1;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
             std::size_t slot = m_rows[i].hash & m_mask;
-            while (m_slots[slot] != kEmpty) {
+            while (m_slots[slot].row != 0) {
                 slot = (slot + 1) & m_mask;
             }
-            m_slots[slot] = i;
+            m_slots[slot] = {TagOf(m_rows[i].hash), static_cast<std::uint32_t>(i + 1)};
         }
     }
 
@@ -147,10 +148,13 @@ public:
     // The row of the next book fact with `key`: the one whose occurrence that fact is.
     const StoredFact* Next(std::string_view key) {
         const std::size_t hash = std::hash<std::string_view>{}(key);
+        const std::uint32_t tag = TagOf(hash);
         const StoredFact* found = nullptr;
-        for (std::size_t slot = hash & m_mask; m_slots[slot] != kEmpty;
-             slot = (slot + 1) & m_mask) {
-            Row& row = m_rows[m_slots[slot]];
+        for (std::size_t slot = hash & m_mask; m_slots[slot].row != 0; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot].tag != tag) {
+                continue;
+            }
+            Row& row = m_rows[m_slots[slot].row - 1];
             if (row.hash == hash && row.length == key.size() &&
                 std::string_view(m_keys).substr(row.offset, row.length) == key &&
                 ++row.seen == row.fact.occurrence) {
@@ -161,7 +165,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
     struct Row {
         std::size_t hash;
         std::size_t offset;
@@ -169,9 +172,17 @@ private:
         std::int64_t seen;
         StoredFact fact;
     };
+    // The low bits of a hash choose the slot, the high ones make the tag.
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t row = 0;  // counted from 1; 0 for an empty slot
+    };
+    static std::uint32_t TagOf(std::size_t hash) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    }
     std::vector<Row> m_rows;
     std::string m_keys;
-    std::vector<std::size_t> m_slots;
+    std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
 };
 
