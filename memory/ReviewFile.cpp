@@ -97,6 +97,10 @@ FileKind InspectReviewFile(ReviewDb& db) {
 }
 
 void CreateReviewSchema(ReviewDb& db) {
+    // Pages of 16 KiB, not 4: the progress figures read the log's index and the facts whole,
+    // a page a read, and a quarter of the reads take a quarter less time. Set before the first
+    // table, or it does nothing (files made before keep theirs).
+    db.Exec("PRAGMA page_size = 16384");
     ReviewDb::Transaction transaction(db);
     db.Exec(kSchema);
     db.Exec(kDaySumsIndex);

@@ -225,6 +225,7 @@ TEST(ReviewFile, SchemaNamesTheProgramAndUsesTheWriteAheadLog) {
     const std::string path = dir.File("Spanish.review");
     EXPECT_EQ(QueryFile(path, "PRAGMA application_id"), 0x4F565256);
     EXPECT_EQ(QueryFile(path, "PRAGMA user_version"), 1);
+    EXPECT_EQ(QueryFile(path, "PRAGMA page_size"), 16384);
     EXPECT_EQ(QueryFile(path, "SELECT count(*) FROM log"), 2);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
