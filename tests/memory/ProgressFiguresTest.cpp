@@ -1,6 +1,7 @@
 // The progress figures from small histories: days cut at local midnight, days of 23 and 25
 // hours, a clock set back, activity log lines of other books and owners, logging off, no review
-// file; and each chapter's state and what is due, held against spaced review's own view of
+// file, each also from a review file made before the log's index of day sums; and each
+// chapter's state and what is due, held against spaced review's own view of
 // the same file after the book's chapters were moved and renamed.
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The review file as a file: what is put aside and how it is said, what survives a killed
-// program, and that settings and answers are there when the book opens again.
+// program, that settings and answers are there when the book opens again, and that a file
+// made before the log's index of day sums gains it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
