@@ -256,6 +256,14 @@ void GstPlaybackWindow::Play() {
     m_poll.start(kPollMs);
 }
 
+void GstPlaybackWindow::MakeReady() {
+    // READY and not PAUSED: a stream prerolled into a paused sink was held back by the sound
+    // server, uncorked, for one to three seconds. A failure waits for Play to be told.
+    if (m_player->playbin) {
+        gst_element_set_state(m_player->playbin.get(), GST_STATE_READY);
+    }
+}
+
 bool GstPlaybackWindow::AtEnd() const {
     return Failed() || m_ended;
 }
@@ -435,6 +443,13 @@ void GstPlaybackWindow::SetMode(Mode mode) {
 PlaybackWindow* GstPlayerFactory::Create(const std::string& file, const std::string& name,
                                          QWidget* parent) {
     return new GstPlaybackWindow(file, name, MediaKindOf(file) == MediaKind::Video, parent);
+}
+
+PlaybackWindow* GstPlayerFactory::Prepare(const std::string& file, const std::string& name,
+                                          QWidget* parent) {
+    auto* window = new GstPlaybackWindow(file, name, MediaKindOf(file) == MediaKind::Video, parent);
+    window->MakeReady();
+    return window;
 }
 
 }  // namespace ovelle

@@ -27,6 +27,8 @@ public:
 
     void Play() override;
     bool AtEnd() const override;
+    // The pipeline built on its file and brought to READY, so Play only starts it.
+    void MakeReady();
 
 private:
     enum class Mode { Opening, Playing, Paused, Stopped, NotReady };
@@ -60,6 +62,8 @@ class GstPlayerFactory : public PlayerFactory {
 public:
     PlaybackWindow* Create(const std::string& file, const std::string& name,
                            QWidget* parent) override;
+    PlaybackWindow* Prepare(const std::string& file, const std::string& name,
+                            QWidget* parent) override;
 };
 
 }  // namespace ovelle

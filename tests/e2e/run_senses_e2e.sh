@@ -51,7 +51,7 @@ trap 'kill "$NULL_SOUND_PID" 2>/dev/null; wait "$NULL_SOUND_PID" 2>/dev/null || 
 export OVELLE_INI="$work/config/Ovelle.ini"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 unset QT_QPA_PLATFORM
-export PROGRAM="$program" WORK="$work" BOOK="$book" PROBE="$probe"
+export PROGRAM="$program" WORK="$work" BOOK="$book" PROBE="$probe" SHOTS="$bin"
 export COLOURS="${colours[*]}"
 E2E_DIR=$(cd "$(dirname "$0")" && pwd)
 export E2E_DIR
@@ -61,6 +61,8 @@ set -u
 exec 2>>"$WORK/walk.log"
 fail() {
   echo "$*" >"$WORK/why"
+  import -window root "$SHOTS/senses_stuck.png"
+  xdotool search --onlyvisible --pid "$pid" 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done >>"$WORK/walk.log"
   [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
   [ -z "${rec:-}" ] || kill "$rec" 2>/dev/null
   exit 0
@@ -90,7 +92,7 @@ for i in 1 2 3; do
   rec=$!
   wait_for "the recorder's first data" 10 recording_started "$wav"
   "$PROBE" Return "${colours[i - 1]}" 30 "$WORK/media/s$i.wav" >"$WORK/probe$i" ||
-    fail "press $i: the picture did not show ($(cat "$WORK/probe$i"))"
+    fail "press $i: the picture did not show ($(cat "$WORK/probe$i"); $(xdotool search --name 'Ovelle' getwindowname %@ 2>/dev/null | tr '\n' ' '))"
   wait_for "s$i.wav played to its end" 30 clip_stopped "s$i.wav"
   wait_for "the recording past s$i.wav" 30 recording_past "$wav" $(($(size_of "$wav") + 44100 * 2 * 3 / 2))
   kill -TERM "$rec"; wait "$rec" 2>/dev/null; rec=""
