@@ -62,6 +62,9 @@ public:
 
     ~CActivityDlg() override;
 
+    // What is made ready now for the fact likely to come next (PrepareFact).
+    const PreparedMedia& Prepared() const { return m_prepared; }
+
 protected:
     // `helpText` is what Help shows.
     CActivityDlg(QWidget* parent, const DialogTemplate& tmpl, const ScreenRules& rules,
@@ -118,8 +121,6 @@ protected:
     void PrepareFact(int index, bool picture, std::initializer_list<FactPart> plays);
     // Drops what PrepareFact made: the learner went elsewhere, or the fact may have changed.
     void DropPrepared();
-    // What is prepared now, for tests of the screens.
-    const PreparedMedia& Prepared() const { return m_prepared; }
     // Done: the picture and playback windows closed, every wait ended, the screen closed.
     void CloseScreen();
     // The box the user types into: focused, all selected, the caret in view.

@@ -281,12 +281,18 @@ constexpr const char* kKinds[] = {"pcm8.wav",     "pcm16.wav", "ms_adpcm.wav",  
                                   "ulaw.wav",     "alaw.wav",  "gsm.wav",          "cinepak.avi",
                                   "msvideo1.avi", "mjpeg.avi", "uncompressed.avi", "mpeg4_mp3.avi"};
 
+// Prepared: one of each container and of the codings whose decoders differ most, so the test
+// stays within its time.
+constexpr const char* kPreparedKinds[] = {"pcm8.wav", "ms_adpcm.wav", "gsm.wav", "cinepak.avi",
+                                          "mpeg4_mp3.avi"};
+
 std::vector<RealPlaybackCase> Cases() {
     std::vector<RealPlaybackCase> cases;
-    for (const bool prepared : {false, true}) {
-        for (const char* file : kKinds) {
-            cases.push_back({file, prepared});
-        }
+    for (const char* file : kKinds) {
+        cases.push_back({file, false});
+    }
+    for (const char* file : kPreparedKinds) {
+        cases.push_back({file, true});
     }
     return cases;
 }
