@@ -52,6 +52,7 @@ private:
     QSlider* m_bar = nullptr;
     Mode m_mode = Mode::Opening;
     bool m_ended = false;
+    bool m_madeReady = false;  // by MakeReady, and not played yet
     // A pipeline that opens or plays but whose position stands still is stuck (a decoder that
     // swallows the stream): after some seconds without progress playing is over.
     std::int64_t m_lastPositionNs = -1;

@@ -5,6 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <string>
+
 namespace ovelle {
 
 namespace {
@@ -23,6 +26,61 @@ constexpr const char* kElements[] = {
 
 // Below the screens: the welcome screen and the first fact come first on a busy machine.
 constexpr int kNiceness = 5;
+// How long the dry run may take to preroll before it is given up.
+constexpr GstClockTime kDryRunLimit = 5 * GST_SECOND;
+
+// A tenth of a second of silence as a WAV file: 8 kHz, mono, 8 bits.
+std::string SilentWav() {
+    constexpr std::uint32_t kSamples = 800;
+    std::string wav = "RIFF";
+    const auto put = [&wav](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            wav.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        }
+    };
+    put(36 + kSamples, 4);
+    wav += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);     // PCM
+    put(1, 2);     // mono
+    put(8000, 4);  // samples a second
+    put(8000, 4);  // bytes a second
+    put(1, 2);     // block
+    put(8, 2);     // bits
+    wav += "data";
+    put(kSamples, 4);
+    wav.append(kSamples, static_cast<char>(0x80));
+    return wav;
+}
+
+// The path of a clip run once through playbin into a sink that plays nothing: the type
+// finders, the WAV reader and the converters are loaded and their first-use costs paid here
+// rather than when the learner presses a key.
+void DryRun() {
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement* silent = gst_element_factory_make("fakesink", nullptr);
+    if (!playbin || !silent) {
+        if (playbin) {
+            gst_object_unref(gst_object_ref_sink(playbin));
+        }
+        if (silent) {
+            gst_object_unref(gst_object_ref_sink(silent));
+        }
+        return;
+    }
+    gst_object_ref_sink(playbin);
+    const std::string wav = SilentWav();
+    gchar* data = g_base64_encode(reinterpret_cast<const guchar*>(wav.data()), wav.size());
+    const std::string uri = std::string("data:audio/x-wav;base64,") + data;
+    g_free(data);
+    g_object_set(playbin, "uri", uri.c_str(), "audio-sink", silent, "flags", 0x2 /* audio */,
+                 nullptr);
+    if (gst_element_set_state(playbin, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE) {
+        gst_element_get_state(playbin, nullptr, nullptr, kDryRunLimit);
+    }
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+}
 
 }  // namespace
 
@@ -49,6 +107,7 @@ PlaybackWarmUp::PlaybackWarmUp() : m_sink(new KeptSink) {
                 gst_object_unref(gst_object_ref_sink(element));
             }
         }
+        DryRun();
         GstElement* pulse = gst_element_factory_make("pulsesink", nullptr);
         if (!pulse) {
             return;
