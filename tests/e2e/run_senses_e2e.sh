@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end, how fast a fact reaches the senses: the real program under Xvfb with openbox and
-# a sound server with a null output, in Learn on a chapter of three facts, each a picture
+# a sound server with a null output, in Learn on a chapter of five facts, each a picture
 # question of its own colour and a spoken answer. For each Enter (the first from the opening
-# texts, when nothing has played yet, then two more) senses_probe presses the key and times
+# texts, when nothing has played yet, then four more) senses_probe presses the key and times
 # the picture's colour appearing on the screen; the sound server's output is recorded meanwhile,
 # with paplay playing the same sound first as the reference, and the program's sound onset
 # against paplay's gives "key press to first sound, more than paplay from its own start", as
@@ -27,9 +27,10 @@ mkdir -p "$work/media"
 book="$work/books/senses.sdz"
 
 # Each fact: a picture of one solid colour (found on the screen by the probe) and 0.6 s of tone.
-colours=(12c47a c4127a 7a12c4)
+colours=(12c47a c4127a 7a12c4 c47a12 127ac4)
+presses=${#colours[@]}
 facts=""
-for i in 1 2 3; do
+for i in $(seq "$presses"); do
   convert -size 200x90 "xc:#${colours[i - 1]}" -type truecolor "BMP3:$work/media/p$i.bmp"
   ffmpeg -nostdin -v error -y -f lavfi -i "sine=frequency=440:duration=0.6:sample_rate=22050" \
     -ac 1 -c:a pcm_s16le "$work/media/s$i.wav"
@@ -52,7 +53,7 @@ export OVELLE_INI="$work/config/Ovelle.ini"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 unset QT_QPA_PLATFORM
 export PROGRAM="$program" WORK="$work" BOOK="$book" PROBE="$probe" SHOTS="$bin"
-export COLOURS="${colours[*]}"
+export COLOURS="${colours[*]}" PRESSES="$presses"
 E2E_DIR=$(cd "$(dirname "$0")" && pwd)
 export E2E_DIR
 
@@ -85,7 +86,7 @@ welcome=$(welcome_screen)
 key alt+l; info=$(new_screen "$welcome" "information screen")
 key alt+w; chapters=$(new_screen "$info" "chapter list")
 key alt+l; learn=$(new_screen "$chapters" "Learn")
-for i in 1 2 3; do
+for i in $(seq "$PRESSES"); do
   wav="$WORK/rec$i.wav"
   parecord --latency-msec=20 --device=silent.monitor --file-format=wav --format=s16le \
     --rate=44100 --channels=1 "$wav" &
@@ -122,7 +123,8 @@ stretches() {
 }
 figures="$bin/senses_figures.txt"
 : >"$figures"
-for i in 1 2 3; do
+: >"$work/later"
+for i in $(seq "$presses"); do
   read -r asked picture < <(sed -e 's/asked_ms=//' -e 's/picture_ms=//' "$work/probe$i")
   mapfile -t heard < <(stretches "$work/rec$i.wav")
   [ "${#heard[@]}" -ge 2 ] || fail "press $i: the recording holds ${#heard[@]} stretches of sound, not paplay's and the program's"
@@ -139,5 +141,11 @@ for i in 1 2 3; do
       i, i == 1 ? "first clip" : "later clip", pic - pause, (on1 - on0) * 1000 - asked - pause }')
   [ "$pause" -gt 0 ] && line+=" (Learn's specified 1.2 s pause taken out)"
   echo "$line" | tee -a "$figures"
+  [ "$pause" -gt 0 ] && awk -v on0="$on0" -v on1="$on1" -v asked="$asked" -v pic="$picture" -v pause="$pause" \
+    'BEGIN { printf "%.0f %.0f\n", pic - pause, (on1 - on0) * 1000 - asked - pause }' >>"$work/later"
 done
+# The middle of the later presses, which a busy machine moves less than any one of them.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+echo "later clips, median: key press to picture $(cut -d' ' -f1 "$work/later" | median) ms, key press to first sound $(cut -d' ' -f2 "$work/later" | median) ms more than paplay (load average $(cut -d' ' -f1-3 /proc/loadavg))" |
+  tee -a "$figures"
 echo "e2e_senses: pictures shown and sounds heard whole; figures in $figures"
