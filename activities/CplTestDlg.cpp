@@ -353,6 +353,8 @@ void CCplTestDlg::OnAnswerFirst() {
     NameTheBoxes();
     if (m_curIndex >= 0) {
         ShowFact();
+    } else {
+        PrepareLikelyNext();  // the first fact now plays its other part first
     }
 }
 

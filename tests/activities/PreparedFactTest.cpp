@@ -176,10 +176,7 @@ TEST_F(PreparedFactTest, CplTestDropsTheGuessAWrongAnswerProvesWrong) {
 
 TEST_F(PreparedFactTest, CplTestAnswerFirstPreparesTheNextSoundAnswer) {
     MakeFacts(2);
-    Step([&](Dialog& d) {
-        Press(d, CCplTestDlg::kAnswerFirst);
-        Press(d, CCplTestDlg::kRestart);
-    });
+    Step([&](Dialog& d) { Press(d, CCplTestDlg::kAnswerFirst); });
     Step([&](Dialog& d) {
         EXPECT_EQ(Prepared(d).ClipFile(), File("s1.wav"));
         EXPECT_EQ(Prepared(d).PictureFile(), "") << "answer first shows no question picture";
