@@ -64,7 +64,13 @@ void CPictureDlg::Load(PreparedMedia* prepared) {
         m_dibRect = fit.source;
         m_painted = ToQImage(PaintPicture(*picture, fit, width(), height()));
     }
-    update();
+    // On the screen at once when the window is up: a clip started next would otherwise draw
+    // it only after the player has started.
+    if (isVisible()) {
+        repaint();
+    } else {
+        update();
+    }
 }
 
 void CPictureDlg::paintEvent(QPaintEvent*) {
