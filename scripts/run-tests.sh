@@ -29,11 +29,28 @@ cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVELLE_
 qtfree=(test_platform test_model test_textfiles test_media test_activities_core test_decks
   test_memory test_tools test_layers)
 cmake --build "$top/build-asan" -j "$jobs" --target "${qtfree[@]}" test_activities
-for program in "${qtfree[@]}"; do
-  (cd "$top/build-asan/tests" && TZ=UTC LC_ALL=C.UTF-8 "./$program" --gtest_brief=1)
-done
-(cd "$top/build-asan/tests" && QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8 \
-  ASAN_OPTIONS=detect_leaks=0 ./test_activities --gtest_brief=1)
+# As many programs at once as there are processors, the longest first; each one's output is
+# shown when it ends.
+run_sanitized() {
+  local program=$1 log
+  log="$(mktemp)"
+  shift
+  if (cd "$ASAN_TESTS" && env TZ=UTC LC_ALL=C.UTF-8 "$@" "./$program" --gtest_brief=1) >"$log" 2>&1; then
+    echo "== $program: $(grep -m1 -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" || echo passed)"
+    rm -f "$log"
+  else
+    echo "== $program FAILED"
+    cat "$log"
+    rm -f "$log"
+    return 1
+  fi
+}
+export -f run_sanitized
+export ASAN_TESTS="$top/build-asan/tests"
+{
+  echo "test_activities QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0"
+  printf '%s\n' "${qtfree[@]}"
+} | xargs -P "$jobs" -L 1 bash -c 'run_sanitized "$@"' _
 
 echo "== fuzzing the readers of outside input"
 CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
