@@ -13,12 +13,18 @@ set(OVELLE_PCH_STD <algorithm> <functional> <map> <memory> <optional> <string> <
 set(OVELLE_PCH_QT <QApplication> <QDialog> <QFont> <QLabel> <QLineEdit> <QPlainTextEdit>
     <QPointer> <QPushButton> <QString> <QStyle> <QTimer> <QWidget>)
 
-# ovelle_precompile(TARGET [QT] [GTEST])
+# ovelle_precompile(TARGET [QT] [GTEST] | TARGET FROM OTHER)
+# FROM reuses OTHER's precompiled header, which saves compiling it once more; OTHER must be
+# compiled with the same options.
 function(ovelle_precompile target)
   if(NOT OVELLE_PCH)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;GTEST" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;GTEST" "FROM" "")
+  if(arg_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${arg_FROM})
+    return()
+  endif()
   set(headers ${OVELLE_PCH_STD})
   if(arg_QT)
     list(APPEND headers ${OVELLE_PCH_QT})
