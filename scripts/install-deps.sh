@@ -10,7 +10,7 @@ packages=(
   gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio pulseaudio pulseaudio-utils ffmpeg openbox
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev
-  clang-14 libclang-rt-14-dev mold
+  clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core xdotool espeak-ng
   fonts-liberation2 librsvg2-bin desktop-file-utils libxml2-utils shared-mime-info man-db dpkg-dev
   x11-utils x11-xserver-utils libutf8proc-dev libxcb1-dev libdtl-dev
