@@ -65,6 +65,7 @@ void CActivityDlg::ScrollWhenLong(QLabel& difference) {
 
 CActivityDlg::~CActivityDlg() {
     delete m_pictureWnd.data();
+    m_prepared.Drop();
 }
 
 MediaHost CActivityDlg::Host() {
@@ -73,6 +74,7 @@ MediaHost CActivityDlg::Host() {
     host.mciWnd = &m_mciWnd;
     host.pictureWnd = &m_pictureWnd;
     host.largeView = m_rules.largeView ? LargeView::Offered : LargeView::NotOffered;
+    host.prepared = &m_prepared;
     host.lockWhilePlaying = m_rules.typedAnswerId >= 0 ? Control(m_rules.typedAnswerId) : nullptr;
     // Learn and Review show the answer in 1033; Learn and CPL Test take it in the typed box.
     for (QWidget* box : {Control(kAnswerBox), host.lockWhilePlaying}) {
@@ -100,6 +102,9 @@ int CActivityDlg::FactCount() const {
 }
 
 void CActivityDlg::SetFact(int index) {
+    if (index != m_preparedIndex) {
+        DropPrepared();
+    }
     m_fact = &FactAt(index);
     m_factIndex = index;
 }
@@ -172,7 +177,7 @@ bool CActivityDlg::ShowQuestionPicture() {
     }
     m_mediaPath = PathOf(m_fact->m_question);
     if (m_pictureWnd) {
-        m_pictureWnd->Reload(m_mediaPath);
+        m_pictureWnd->Reload(m_mediaPath, &m_prepared);
         return !m_closed;
     }
     PlayMedia(m_mediaPath, Host());
@@ -183,6 +188,33 @@ bool CActivityDlg::PlayFile(const std::string& storedName) {
     m_mediaPath = PathOf(storedName);
     PlayMedia(m_mediaPath, Host());
     return !m_closed;
+}
+
+void CActivityDlg::PrepareFact(int index, bool picture, std::initializer_list<FactPart> plays) {
+    DropPrepared();
+    if (m_closed || index < 0 || index >= FactCount()) {
+        return;
+    }
+    const MPT_Fact& fact = FactAt(index);
+    std::optional<MediaPath> pictureFile;
+    if (picture && MediaKindOf(fact.m_question) == MediaKind::Picture) {
+        pictureFile = PathOf(fact.m_question);
+    }
+    std::optional<MediaPath> clip;
+    for (const FactPart part : plays) {
+        const std::string& text = PartText(fact, part);
+        if (PlaysWhenShown(text, part)) {
+            clip = PathOf(text);
+            break;
+        }
+    }
+    m_prepared.Prepare(pictureFile, clip, this);
+    m_preparedIndex = index;
+}
+
+void CActivityDlg::DropPrepared() {
+    m_prepared.Drop();
+    m_preparedIndex = -1;
 }
 
 void CActivityDlg::OnPrevious() {
@@ -233,6 +265,8 @@ bool CActivityDlg::EditFact() {
 
 void CActivityDlg::OnEdit() {
     StopMedia();
+    // The editor can change any fact's files and the multimedia folder.
+    DropPrepared();
     if (m_curIndex < 0) {
         Svc().dialogs->Tell(kNoFactYet);
         RefreshLooks();
@@ -263,6 +297,7 @@ void CActivityDlg::OnHelp() {
 
 void CActivityDlg::CloseScreen() {
     m_closed = true;
+    DropPrepared();
     ClosePicture();
     CloseMediaWindow(m_mciWnd);
     m_pauseEnded = true;

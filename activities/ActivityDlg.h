@@ -12,6 +12,7 @@
 #include <string>
 
 #include "activities/core/AnswerCheck.h"
+#include "activities/core/FactPart.h"
 #include "media/PlayMedia.h"
 #include "media/core/MediaPath.h"
 #include "platform/qt/Dialog.h"
@@ -60,6 +61,9 @@ public:
     };
 
     ~CActivityDlg() override;
+
+    // What is made ready now for the fact likely to come next (PrepareFact).
+    const PreparedMedia& Prepared() const { return m_prepared; }
 
 protected:
     // `helpText` is what Help shows.
@@ -110,6 +114,13 @@ protected:
     // Plays the multimedia file `storedName` of the current fact to its end; false when the
     // screen was closed meanwhile.
     bool PlayFile(const std::string& storedName);
+    // While the learner reads: the fact at `index` made ready to come at once (PreparedMedia.h),
+    // its question picture read when `picture`, and the first of `plays` that plays when
+    // shown opened in a hidden playback window. Nothing is shown or heard; what was prepared
+    // for another fact is dropped. An index outside the chapter prepares nothing.
+    void PrepareFact(int index, bool picture, std::initializer_list<FactPart> plays);
+    // Drops what PrepareFact made: the learner went elsewhere, or the fact may have changed.
+    void DropPrepared();
     // Done: the picture and playback windows closed, every wait ended, the screen closed.
     void CloseScreen();
     // The box the user types into: focused, all selected, the caret in view.
@@ -151,6 +162,8 @@ private:
     MediaHost Host();
     MediaPath PathOf(const std::string& storedName) const;
 
+    PreparedMedia m_prepared;
+    int m_preparedIndex = -1;  // the fact m_prepared is for
     bool m_closed = false;
     bool m_pauseEnded = true;
     bool m_inNextPause = false;

@@ -157,6 +157,7 @@ void CCplTestDlg::OnInitDialog() {
     m_randomOrder = 0;
     m_answerFirst = 0;
     NameTheBoxes();
+    PrepareLikelyNext();
 }
 
 void CCplTestDlg::ShowFact() {
@@ -190,6 +191,27 @@ void CCplTestDlg::ShowFact() {
         }
     }
     FocusControl(kTyped);
+    PrepareLikelyNext();
+}
+
+void CCplTestDlg::PrepareLikelyNext() {
+    // In order, the fact after a right answer is the first one still open, this one counted
+    // down (from the opening texts: the first one open); in random order it cannot be known.
+    if (m_randomOrder == 1 || (m_curIndex >= 0 && m_curIndex == m_lastIndex)) {
+        DropPrepared();
+        return;
+    }
+    const auto& facts = m_chapter->m_facts;
+    const int shown = m_curIndex;
+    const int countAfter = shown >= 0 ? m_fact->m_cplCount - 1 : 0;
+    const int next = FirstOpenFact(FactCount(), [&](int i) {
+        return i == shown ? countAfter > 0 : facts[static_cast<std::size_t>(i)].m_cplCount > 0;
+    });
+    if (m_answerFirst == 0) {
+        PrepareFact(next, true, {FactPart::Question});
+    } else {
+        PrepareFact(next, false, {FactPart::Answer});
+    }
 }
 
 void CCplTestDlg::LogToCplFile() {
@@ -331,6 +353,8 @@ void CCplTestDlg::OnAnswerFirst() {
     NameTheBoxes();
     if (m_curIndex >= 0) {
         ShowFact();
+    } else {
+        PrepareLikelyNext();  // the first fact now plays its other part first
     }
 }
 
@@ -341,6 +365,7 @@ void CCplTestDlg::OnRandomOrder() {
 void CCplTestDlg::OnRestart() {
     CloseMediaWindow(m_mciWnd);
     m_curIndex = -1;
+    DropPrepared();
     if (!ClosePicture()) {
         return;
     }
@@ -349,6 +374,7 @@ void CCplTestDlg::OnRestart() {
     ShowOpeningTexts();
     m_firstTime = 1;
     FocusControl(kNext);
+    PrepareLikelyNext();
 }
 
 }  // namespace ovelle

@@ -40,6 +40,8 @@ private:
     void OnAnswerFirst();
     void OnRandomOrder();
     void SelectNextFact();
+    // The fact Next will most likely show made ready (PrepareFact) while the learner reads.
+    void PrepareLikelyNext();
     // The fact into the CPL file once per load; the message when the file cannot be opened.
     void LogToCplFile();
     // "Success!..." when every fact was right the first time, else "Congratulations!...".

@@ -87,6 +87,7 @@ void CLearnDlg::OnInitDialog() {
     m_curIndex = -1;
     m_lastIndex = FactCount() - 1;
     ShowOpeningTexts();
+    PrepareFact(0, true, {FactPart::Question, FactPart::Answer});
 }
 
 void CLearnDlg::ShowFact() {
@@ -108,6 +109,7 @@ void CLearnDlg::ShowFact() {
         }
     }
     FocusControl(kTyped);
+    PrepareFact(m_curIndex + 1, true, {FactPart::Question, FactPart::Answer});
 }
 
 void CLearnDlg::OnNext() {
@@ -138,12 +140,14 @@ void CLearnDlg::OnNext() {
 
 void CLearnDlg::OnRestart() {
     m_curIndex = -1;
+    DropPrepared();
     if (!ClosePicture()) {
         return;
     }
     CloseMediaWindow(m_mciWnd);
     ShowOpeningTexts();
     FocusControl(kNext);
+    PrepareFact(0, true, {FactPart::Question, FactPart::Answer});
 }
 
 }  // namespace ovelle

@@ -89,6 +89,7 @@ void CReviewDlg::OnInitDialog() {
     PauseShow();
     m_answerFirst = 0;
     m_running = 0;
+    PrepareFact(0, true, {FactPart::Question, FactPart::Answer});
 }
 
 void CReviewDlg::PauseShow() {
@@ -113,6 +114,12 @@ bool CReviewDlg::ShowPart(FactPart part, int id) {
     const std::string text = PartText(*m_fact, part);
     if (PlaysWhenShown(text, part) && !PlayFile(text)) {
         return false;
+    }
+    // The fact's second part is out: the next fact is made ready while the learner reads it.
+    const FactPart second = m_answerFirst == 0 ? FactPart::Answer : FactPart::Question;
+    if (part == second) {
+        const FactPart first = second == FactPart::Answer ? FactPart::Question : FactPart::Answer;
+        PrepareFact(m_curIndex + 1, true, {first, second});
     }
     return m_running != 1 || Pause(ShownMs(PartReadingMs(theBook, *m_fact, part)));
 }
@@ -171,15 +178,20 @@ void CReviewDlg::OnNext() {
 void CReviewDlg::OnRestart() {
     PauseShow();
     m_curIndex = -1;
+    DropPrepared();
     if (!ClosePicture()) {
         return;
     }
     ShowOpeningTexts();
     FocusControl(kNext);
+    PrepareFact(0, true,
+                {m_answerFirst == 0 ? FactPart::Question : FactPart::Answer,
+                 m_answerFirst == 0 ? FactPart::Answer : FactPart::Question});
 }
 
 void CReviewDlg::OnOptions() {
     PauseShow();
+    DropPrepared();  // the options can change the multimedia folder
     COptionsDlg options(this);
     options.DoModal();
     RefreshLooks();

@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/MainFrame.h"
 #include "app/WelcomeDlg.h"
+#include "media/PlaybackWarmUp.h"
 #include "model/InstalledBooks.h"
 #include "model/LoadStore.h"
 #include "platform/Clock.h"
@@ -62,6 +63,8 @@ bool CMainApp::InitInstance() {
     m_frame = std::make_unique<CMainFrame>();
     m_frame->showMaximized();
     m_frame->repaint();
+    // Once the backdrop is up, beside the welcome screen: the first clip then starts warm.
+    m_playbackWarmUp = std::make_unique<PlaybackWarmUp>();
 
     const std::string file = CommandLineFile();
     if (!file.empty()) {

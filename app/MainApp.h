@@ -12,6 +12,7 @@ namespace ovelle {
 class ActivityScreens;
 class CMainFrame;
 class Clock;
+class PlaybackWarmUp;
 class DialogService;
 class Profile;
 class Waiter;
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<Waiter> m_waiter;
     std::unique_ptr<ActivityScreens> m_activities;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<PlaybackWarmUp> m_playbackWarmUp;
 };
 
 }  // namespace ovelle

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstring>
+#include <utility>
 
 #include "media/core/MediaPath.h"
 #include "platform/OutsideFile.h"
@@ -230,8 +231,12 @@ GstPlaybackWindow::~GstPlaybackWindow() = default;
 
 void GstPlaybackWindow::Play() {
     // Opening the file can keep the player busy for a moment: the window is on the screen
-    // first, so the user sees what is coming.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // first, so the user sees what is coming. A player made ready ahead starts at once, and
+    // the window is drawn while the sound comes.
+    const bool madeReady = std::exchange(m_madeReady, false);
+    if (!madeReady) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     if (!m_player->playbin) {
         Fail("The player cannot be started: GStreamer's playbin is missing.");
         SetMode(Mode::NotReady);
@@ -254,6 +259,18 @@ void GstPlaybackWindow::Play() {
         return;
     }
     m_poll.start(kPollMs);
+    if (madeReady) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void GstPlaybackWindow::MakeReady() {
+    // READY and not PAUSED: a stream prerolled into a paused sink was held back by the sound
+    // server, uncorked, for one to three seconds. A failure waits for Play to be told.
+    if (m_player->playbin) {
+        m_madeReady = gst_element_set_state(m_player->playbin.get(), GST_STATE_READY) !=
+                      GST_STATE_CHANGE_FAILURE;
+    }
 }
 
 bool GstPlaybackWindow::AtEnd() const {
@@ -435,6 +452,13 @@ void GstPlaybackWindow::SetMode(Mode mode) {
 PlaybackWindow* GstPlayerFactory::Create(const std::string& file, const std::string& name,
                                          QWidget* parent) {
     return new GstPlaybackWindow(file, name, MediaKindOf(file) == MediaKind::Video, parent);
+}
+
+PlaybackWindow* GstPlayerFactory::Prepare(const std::string& file, const std::string& name,
+                                          QWidget* parent) {
+    auto* window = new GstPlaybackWindow(file, name, MediaKindOf(file) == MediaKind::Video, parent);
+    window->MakeReady();
+    return window;
 }
 
 }  // namespace ovelle

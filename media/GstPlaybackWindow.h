@@ -27,6 +27,8 @@ public:
 
     void Play() override;
     bool AtEnd() const override;
+    // The pipeline built on its file and brought to READY, so Play only starts it.
+    void MakeReady();
 
 private:
     enum class Mode { Opening, Playing, Paused, Stopped, NotReady };
@@ -50,6 +52,7 @@ private:
     QSlider* m_bar = nullptr;
     Mode m_mode = Mode::Opening;
     bool m_ended = false;
+    bool m_madeReady = false;  // by MakeReady, and not played yet
     // A pipeline that opens or plays but whose position stands still is stuck (a decoder that
     // swallows the stream): after some seconds without progress playing is over.
     std::int64_t m_lastPositionNs = -1;
@@ -60,6 +63,8 @@ class GstPlayerFactory : public PlayerFactory {
 public:
     PlaybackWindow* Create(const std::string& file, const std::string& name,
                            QWidget* parent) override;
+    PlaybackWindow* Prepare(const std::string& file, const std::string& name,
+                            QWidget* parent) override;
 };
 
 }  // namespace ovelle

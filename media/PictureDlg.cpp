@@ -18,23 +18,25 @@ const DialogTemplate kTemplate{354, 136, kControls};
 
 }  // namespace
 
-CPictureDlg::CPictureDlg(QWidget* parent, MediaPath path, PictureForm form, LargeView largeView)
+CPictureDlg::CPictureDlg(QWidget* parent, MediaPath path, PictureForm form, LargeView largeView,
+                         PreparedMedia* prepared)
     : Dialog(parent, kTemplate),
       m_path(std::move(path)),
       m_noLargeView(largeView == LargeView::NotOffered),
-      m_modal(form == PictureForm::Modal) {}
+      m_modal(form == PictureForm::Modal),
+      m_preparedAtOpening(prepared) {}
 
 void CPictureDlg::OnInitDialog() {
     if (!m_modal) {
         Control(IDOK)->hide();
         KeepAboveOwner(*this);
     }
-    Load();
+    Load(std::exchange(m_preparedAtOpening, nullptr));
 }
 
-void CPictureDlg::Reload(const MediaPath& path) {
+void CPictureDlg::Reload(const MediaPath& path, PreparedMedia* prepared) {
     m_path = path;
-    Load();
+    Load(prepared);
     // A modeless window the user closed with Esc comes back with the new picture, in view.
     if (!m_modal) {
         if (!isVisible()) {
@@ -44,12 +46,12 @@ void CPictureDlg::Reload(const MediaPath& path) {
     }
 }
 
-void CPictureDlg::Load() {
+void CPictureDlg::Load(PreparedMedia* prepared) {
     // The picture shown before is released first, so two are never held at once.
     m_destRect = {};
     m_dibRect = {};
     m_painted = QImage();
-    const std::optional<Picture> picture = LoadPicture(m_path);
+    const std::optional<Picture> picture = LoadPicture(m_path, prepared);
     if (picture) {
         const int w = picture->width;
         const int h = picture->height;
@@ -62,7 +64,13 @@ void CPictureDlg::Load() {
         m_dibRect = fit.source;
         m_painted = ToQImage(PaintPicture(*picture, fit, width(), height()));
     }
-    update();
+    // On the screen at once when the window is up: a clip started next would otherwise draw
+    // it only after the player has started.
+    if (isVisible()) {
+        repaint();
+    } else {
+        update();
+    }
 }
 
 void CPictureDlg::paintEvent(QPaintEvent*) {

@@ -14,6 +14,8 @@
 
 namespace ovelle {
 
+class PreparedMedia;
+
 // Modal with Done, run with DoModal(); or modeless without Done, shown with ShowModeless().
 enum class PictureForm { Modal, Modeless };
 // Whether a picture too large for the window is also shown in the large picture window.
@@ -22,10 +24,14 @@ enum class LargeView { Offered, NotOffered };
 class CPictureDlg : public Dialog {
     Q_OBJECT
 public:
-    CPictureDlg(QWidget* parent, MediaPath path, PictureForm form, LargeView largeView);
+    // `prepared`, when given, may hold the picture read ahead; it is asked only while the
+    // window opens.
+    CPictureDlg(QWidget* parent, MediaPath path, PictureForm form, LargeView largeView,
+                PreparedMedia* prepared = nullptr);
 
-    // Shows another picture in the open window; the one shown before is released.
-    void Reload(const MediaPath& path);
+    // Shows another picture in the open window; the one shown before is released. The
+    // picture is taken from `prepared` when it holds it.
+    void Reload(const MediaPath& path, PreparedMedia* prepared = nullptr);
 
     MediaPath m_path;
     bool m_noLargeView;
@@ -43,9 +49,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void Load();
+    void Load(PreparedMedia* prepared);
 
     bool m_modal;
+    PreparedMedia* m_preparedAtOpening;
     PictureRect m_destRect;
     PictureRect m_dibRect;
     QImage m_painted;  // the whole window as painted, made once per load; null without a picture

@@ -1,15 +1,20 @@
 #include "media/PictureWindow.h"
 
+#include "media/PreparedMedia.h"
 #include "media/core/ReadPicture.h"
 #include "platform/DialogService.h"
 #include "platform/Services.h"
 
 namespace ovelle {
 
-std::optional<Picture> LoadPicture(const MediaPath& path) {
-    Svc().dialogs->SetWaitCursor(true);
-    PictureRead read = ReadPicture(path.file, path.shown);
-    Svc().dialogs->SetWaitCursor(false);
+std::optional<Picture> LoadPicture(const MediaPath& path, PreparedMedia* prepared) {
+    std::optional<PictureRead> ready = prepared ? prepared->TakePicture(path) : std::nullopt;
+    if (!ready) {
+        Svc().dialogs->SetWaitCursor(true);
+        ready = ReadPicture(path.file, path.shown);
+        Svc().dialogs->SetWaitCursor(false);
+    }
+    PictureRead& read = *ready;
     for (const PictureMessage& message : read.messages) {
         Svc().dialogs->Tell(message.text,
                             message.information ? MsgIcon::Information : MsgIcon::None);

@@ -11,9 +11,13 @@
 
 namespace ovelle {
 
+class PreparedMedia;
+
 // Opens, reads, checks and decodes the bitmap. On failure the user has seen why ("I cannot
 // open:", "DIB is too large" then the read message, or the read message) and there is none.
-std::optional<Picture> LoadPicture(const MediaPath& path);
+// A picture `prepared` holds for the path is not read again; its messages come now, as a
+// fresh read's would.
+std::optional<Picture> LoadPicture(const MediaPath& path, PreparedMedia* prepared = nullptr);
 
 QImage ToQImage(const Picture& picture);
 

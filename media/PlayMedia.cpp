@@ -13,8 +13,8 @@
 
 #include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
-#include "media/core/PlaybackPlace.h"
 #include "media/core/MediaPath.h"
+#include "media/core/PlaybackPlace.h"
 #include "platform/DialogService.h"
 #include "platform/PathParts.h"
 #include "platform/Services.h"
@@ -117,7 +117,10 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     // Every form's window belongs to its screen, CPL Test's too: a window without a parent
     // would be blocked by the modal screens, so the user could neither use its play bar nor
     // close it, and it would outlive its screen.
-    PlaybackWindow* window = Players().Create(file, FileNamePart(file), host.screen);
+    PlaybackWindow* window = host.prepared ? host.prepared->TakeClip(file) : nullptr;
+    if (!window) {
+        window = Players().Create(file, FileNamePart(file), host.screen);
+    }
     if (!window) {
         Svc().dialogs->Tell("There is a problem with the multimedia file:\n\n" + shown +
                             "\n\nI cannot determine what is wrong with the file.");
@@ -169,7 +172,8 @@ void ShowPicture(const MediaPath& path, const MediaHost& host) {
         picture.DoModal();
         return;
     }
-    auto* window = new CPictureDlg(host.screen, path, PictureForm::Modeless, host.largeView);
+    auto* window =
+        new CPictureDlg(host.screen, path, PictureForm::Modeless, host.largeView, host.prepared);
     // The keyboard stays with the screen: the user types the answer while looking at it.
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     *host.pictureWnd = window;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/PictureDlg.h"
+#include "media/PreparedMedia.h"
 #include "media/core/MediaPath.h"
 
 namespace ovelle {
@@ -29,6 +30,9 @@ struct MediaHost {
     // The boxes a playback window must not cover (with the picture window): where the learner
     // reads the answer or types it.
     std::vector<QWidget*> keepInView;
+    // What the screen made ready for this fact ahead: a picture or clip asked for here is
+    // taken from it when it holds that file.
+    PreparedMedia* prepared = nullptr;
 };
 
 // Asks the screen's playback window to close, as its own close button would; harmless when

@@ -37,6 +37,14 @@ public:
     // when no window can be made.
     virtual PlaybackWindow* Create(const std::string& file, const std::string& name,
                                    QWidget* parent) = 0;
+    // A window as Create makes it, with its player built on the file and made ready to
+    // start, neither shown nor heard; Play then only starts it. Errors wait until Play.
+    // nullptr when this factory does not prepare ahead (the clip is then made when asked for).
+    virtual PlaybackWindow* Prepare(const std::string& file, const std::string& name,
+                                    QWidget* parent) {
+        (void)file, (void)name, (void)parent;
+        return nullptr;
+    }
 };
 
 // The factory PlayMedia uses: the one installed last, or the GStreamer one when none is.

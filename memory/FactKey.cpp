@@ -1,5 +1,9 @@
 #include "memory/FactKey.h"
 
+#include <charconv>
+#include <iterator>
+#include <string_view>
+
 #include "memory/KeyIndex.h"
 #include "platform/StoredText.h"
 
@@ -7,17 +11,29 @@ namespace ovelle::memory {
 
 namespace {
 
-void Append(std::string& key, const std::string& stored) {
-    const std::string text = NormalizedUtf8(stored);
-    key += std::to_string(text.size());
+void AppendField(std::string& key, std::string_view text) {
+    char length[24];
+    const auto end = std::to_chars(std::begin(length), std::end(length), text.size()).ptr;
+    key.append(length, end);
     key += ':';
-    key += text;
+    key.append(text);
+}
+
+void Append(std::string& key, const std::string& stored) {
+    // Most fields are ASCII, which is its own form C: those go in uncopied, which matters for
+    // a book of tens of thousands of facts.
+    if (FormOf(stored) == StoredForm::Ascii) {
+        AppendField(key, stored);
+        return;
+    }
+    AppendField(key, NormalizedUtf8(stored));
 }
 
 }  // namespace
 
 std::string FactKeyOf(const MPT_Fact& fact) {
     std::string key;
+    key.reserve(fact.m_question.size() + fact.m_answer.size() + fact.m_example.size() + 16);
     Append(key, fact.m_question);
     Append(key, fact.m_answer);
     Append(key, fact.m_example);

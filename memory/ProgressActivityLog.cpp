@@ -50,12 +50,33 @@ std::optional<LoggedKind> KindOf(std::string_view name) {
     return std::nullopt;
 }
 
+// The local date and time of `moment` as the zone's rules give it.
+bool LocalTimeOf(std::int64_t moment, std::tm& local) {
+    const auto seconds = static_cast<std::time_t>(moment);
+    return seconds == moment && localtime_r(&seconds, &local) != nullptr;
+}
+
 // Seconds since 1970 of a local date and time; none when there is no such date.
 std::optional<std::int64_t> LocalMoment(int year, int month, int day, int hour, int minute) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    if (!ParseDay(text) || hour > 23 || minute > 59) {
+    const std::optional<Day> date = ParseDay(text);
+    if (!date || hour > 23 || minute > 59) {
         return std::nullopt;
+    }
+    // mktime reads the zone's file again on every call, which for a log of thousands of
+    // lines costs more than all the rest of reading it. Where the offset from UTC is the same
+    // a day before and a day after, the time is neither skipped nor repeated, and the offset
+    // gives the moment; mktime settles the days the clocks change.
+    const std::int64_t asUtc = std::int64_t{*date} * 86400 + hour * 3600 + minute * 60;
+    std::tm before{};
+    std::tm after{};
+    std::tm at{};
+    if (LocalTimeOf(asUtc - 86400, before) && LocalTimeOf(asUtc + 86400, after) &&
+        before.tm_gmtoff == after.tm_gmtoff && LocalTimeOf(asUtc - before.tm_gmtoff, at) &&
+        at.tm_gmtoff == before.tm_gmtoff && at.tm_year == year - 1900 && at.tm_mon == month - 1 &&
+        at.tm_mday == day && at.tm_hour == hour && at.tm_min == minute && at.tm_sec == 0) {
+        return asUtc - before.tm_gmtoff;
     }
     std::tm local{};
     local.tm_year = year - 1900;

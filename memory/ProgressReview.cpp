@@ -17,9 +17,6 @@ namespace ovelle::memory {
 
 namespace {
 
-// Pages read straight from the file's mapping rather than copied: the log is read whole.
-constexpr const char* kMapTheFile = "PRAGMA mmap_size = 1073741824";
-
 // Every day up to `to` with an answer, one index seek a day rather than a pass over the log.
 void ReadAnsweredDays(ReviewDb& db, Day to, ReviewHistory& history) {
     Statement next(db.Handle(),
@@ -36,13 +33,38 @@ void ReadAnsweredDays(ReviewDb& db, Day to, ReviewHistory& history) {
     }
 }
 
-// The answers of the days `from` to `to`. Answers are logged as they are given, so the rows of
-// those days all come after the first of them: the table is read on from there, in its own
-// order, which costs a fraction of looking each row up from the day index.
-void ReadDays(ReviewDb& db, Day from, Day to, ReviewHistory& history) {
-    if (to < from) {
-        return;
+void AddDay(std::vector<AnswerDay>& days, Day day, std::int64_t rating, std::int64_t count,
+            std::int64_t seconds) {
+    AnswerDay& entry = days[static_cast<std::size_t>(day)];
+    (rating == static_cast<int>(Rating::Again) ? entry.wrong : entry.right) +=
+        static_cast<int>(count);
+    entry.seconds += seconds;
+}
+
+// The answers of the days `from` to `to`, summed per day and rating from the index that
+// holds them, without a visit to the log's rows.
+void SumDaysFromIndex(ReviewDb& db, Day from, Day to, std::vector<AnswerDay>& days) {
+    Statement sums(db.Handle(),
+                   "SELECT day, rating, count(*), total(max(seconds, 0)) FROM log "
+                   "INDEXED BY log_day_sums WHERE day BETWEEN ? AND ? GROUP BY day, rating");
+    sums.Bind(1, from).Bind(2, to);
+    while (sums.Step()) {
+        const std::int64_t day = sums.Int(0);
+        if (day < from || day > to) {
+            continue;
+        }
+        // A total beyond any real one (only a made-up file holds it) is held, not wrapped.
+        const double seconds = std::min(sums.Real(3), 1e15);
+        AddDay(days, static_cast<Day>(day - from), sums.Int(1), sums.Int(2),
+               static_cast<std::int64_t>(seconds));
     }
+}
+
+// The same from the rows, for a file made before the index that is open read-only. Answers
+// are logged as they are given, so the rows of those days all come after the first of them:
+// the table is read on from there, in its own order, which costs a fraction of looking each
+// row up from the day index.
+void SumDaysFromRows(ReviewDb& db, Day from, Day to, std::vector<AnswerDay>& days) {
     std::int64_t firstRow = 0;
     {
         Statement first(db.Handle(), "SELECT min(id) FROM log WHERE day BETWEEN ? AND ?");
@@ -53,7 +75,6 @@ void ReadDays(ReviewDb& db, Day from, Day to, ReviewHistory& history) {
         firstRow = first.Int(0);
         first.Reset();
     }
-    std::vector<AnswerDay> days(static_cast<std::size_t>(to - from) + 1);
     Statement rows(db.Handle(), "SELECT day, rating, seconds FROM log WHERE id >= ?");
     rows.Bind(1, firstRow);
     while (rows.Step()) {
@@ -61,9 +82,21 @@ void ReadDays(ReviewDb& db, Day from, Day to, ReviewHistory& history) {
         if (day < from || day > to) {
             continue;
         }
-        AnswerDay& entry = days[static_cast<std::size_t>(day - from)];
-        ++(rows.Int(1) == static_cast<int>(Rating::Again) ? entry.wrong : entry.right);
-        entry.seconds += std::max<std::int64_t>(0, rows.Int(2));
+        AddDay(days, static_cast<Day>(day - from), rows.Int(1), 1,
+               std::max<std::int64_t>(0, rows.Int(2)));
+    }
+}
+
+// The answers of the days `from` to `to`.
+void ReadDays(ReviewDb& db, Day from, Day to, ReviewHistory& history) {
+    if (to < from) {
+        return;
+    }
+    std::vector<AnswerDay> days(static_cast<std::size_t>(to - from) + 1);
+    if (HasDaySumsIndex(db)) {
+        SumDaysFromIndex(db, from, to, days);
+    } else {
+        SumDaysFromRows(db, from, to, days);
     }
     for (std::size_t i = 0; i < days.size(); ++i) {
         if (days[i].right + days[i].wrong > 0) {
@@ -81,14 +114,15 @@ struct StoredFact {
 };
 
 // The file's facts by key: the keys end to end in one string and an open-addressing table of
-// row numbers, so that looking up each of a large book's facts costs few memory reads (a map
-// of strings costs several, each a likely cache miss). Each row counts the book's facts with
-// its key met so far, which makes the book's occurrence of the key.
+// row numbers, each beside a tag of its key's hash, so that looking up each of a large book's
+// facts reads a row only when its tag agrees (a map of strings, or a row read a probe, costs
+// several memory reads a lookup, each a likely cache miss). Each row counts the book's facts
+// with its key met so far, which makes the book's occurrence of the key.
 class StoredFacts {
 public:
     explicit StoredFacts(std::size_t expected) { m_rows.reserve(expected); }
 
-    void Add(const std::string& key, const StoredFact& fact) {
+    void Add(std::string_view key, const StoredFact& fact) {
         m_rows.push_back({std::hash<std::string_view>{}(key), m_keys.size(), key.size(), 0, fact});
         m_keys += key;
     }
@@ -98,14 +132,14 @@ public:
         while (size < 2 * m_rows.size()) {
             size *= 2;
         }
-        m_slots.assign(size, kEmpty);
+        m_slots.assign(size, Slot{});
         m_mask = size - 1;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
             std::size_t slot = m_rows[i].hash & m_mask;
-            while (m_slots[slot] != kEmpty) {
+            while (m_slots[slot].row != 0) {
                 slot = (slot + 1) & m_mask;
             }
-            m_slots[slot] = i;
+            m_slots[slot] = {TagOf(m_rows[i].hash), static_cast<std::uint32_t>(i + 1)};
         }
     }
 
@@ -114,10 +148,13 @@ public:
     // The row of the next book fact with `key`: the one whose occurrence that fact is.
     const StoredFact* Next(std::string_view key) {
         const std::size_t hash = std::hash<std::string_view>{}(key);
+        const std::uint32_t tag = TagOf(hash);
         const StoredFact* found = nullptr;
-        for (std::size_t slot = hash & m_mask; m_slots[slot] != kEmpty;
-             slot = (slot + 1) & m_mask) {
-            Row& row = m_rows[m_slots[slot]];
+        for (std::size_t slot = hash & m_mask; m_slots[slot].row != 0; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot].tag != tag) {
+                continue;
+            }
+            Row& row = m_rows[m_slots[slot].row - 1];
             if (row.hash == hash && row.length == key.size() &&
                 std::string_view(m_keys).substr(row.offset, row.length) == key &&
                 ++row.seen == row.fact.occurrence) {
@@ -128,7 +165,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
     struct Row {
         std::size_t hash;
         std::size_t offset;
@@ -136,9 +172,17 @@ private:
         std::int64_t seen;
         StoredFact fact;
     };
+    // The low bits of a hash choose the slot, the high ones make the tag.
+    struct Slot {
+        std::uint32_t tag = 0;
+        std::uint32_t row = 0;  // counted from 1; 0 for an empty slot
+    };
+    static std::uint32_t TagOf(std::size_t hash) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    }
     std::vector<Row> m_rows;
     std::string m_keys;
-    std::vector<std::size_t> m_slots;
+    std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
 };
 
@@ -162,7 +206,7 @@ bool ReadFacts(ReviewDb& db, const MPT_Book& book, ReviewHistory& history,
         fact.chapterId = facts.IsNull(2) ? 0 : facts.Int(2);
         fact.answered = !facts.IsNull(3) && !facts.IsNull(4);
         fact.state = {facts.Real(3), static_cast<Day>(facts.Int(4))};
-        stored.Add(facts.Blob(0), fact);
+        stored.Add(facts.BlobView(0), fact);
     }
     stored.Index();
     std::size_t matched = 0;
@@ -287,7 +331,6 @@ ReviewHistory ReadReviewHistory(const std::string& bookPath, const MPT_Book& boo
             case FileKind::Ours:
                 break;
         }
-        db.Exec(kMapTheFile);
         // One snapshot for every read, should spaced review write meanwhile.
         db.Exec("BEGIN");
         std::vector<std::vector<std::int64_t>> chapterIds;

@@ -53,6 +53,10 @@ CREATE TABLE log (
 CREATE INDEX log_by_day ON log (day, first);
 )";
 
+// Made apart from the tables so that a file written before it gains it when next opened.
+constexpr const char* kDaySumsIndex =
+    "CREATE INDEX IF NOT EXISTS log_day_sums ON log (day, rating, seconds)";
+
 bool Exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::symlink_status(path, ec).type() !=
@@ -93,11 +97,30 @@ FileKind InspectReviewFile(ReviewDb& db) {
 }
 
 void CreateReviewSchema(ReviewDb& db) {
+    // Pages of 16 KiB, not 4: the progress figures read the log's index and the facts whole,
+    // a page a read, and a quarter of the reads take a quarter less time. Set before the first
+    // table, or it does nothing (files made before keep theirs).
+    db.Exec("PRAGMA page_size = 16384");
     ReviewDb::Transaction transaction(db);
     db.Exec(kSchema);
+    db.Exec(kDaySumsIndex);
     db.Exec(("PRAGMA application_id = " + std::to_string(kReviewApplicationId)).c_str());
     db.Exec(("PRAGMA user_version = " + std::to_string(kReviewSchemaVersion)).c_str());
     transaction.Commit();
+}
+
+bool HasDaySumsIndex(ReviewDb& db) {
+    Statement index(db.Handle(),
+                    "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND "
+                    "name = 'log_day_sums' AND tbl_name = 'log'");
+    index.Step();
+    const bool found = index.Int(0) == 1;
+    index.Reset();
+    return found;
+}
+
+void AddDaySumsIndex(ReviewDb& db) {
+    db.Exec(kDaySumsIndex);
 }
 
 void UseWriteAheadLog(ReviewDb& db) {

@@ -10,7 +10,10 @@
 //   log(id, time, day, chapter_id, chapter_number, fact_id, fact_number, rating, verdict,
 //       elapsed_days, seconds, first, stability, difficulty, due_day)
 //                                                     every answer with the state after it
-// PRAGMA application_id names the program, user_version the layout.
+// PRAGMA application_id names the program, user_version the layout. Indexes: facts by key and
+// occurrence, the log by day, and the log by (day, rating, seconds) so that a day's answers
+// and seconds are summed from the index alone; files written before that last one keep the
+// same layout version and gain it when opened for writing.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +31,10 @@ enum class FileKind { Ours, Empty, Foreign, OtherVersion };
 FileKind InspectReviewFile(ReviewDb& db);
 // Makes the tables of an empty file, in one transaction.
 void CreateReviewSchema(ReviewDb& db);
+// Whether the file has the index the day sums are read from, and adding it to one made before
+// it (throws DbError when it cannot be written; the file reads as before, only slower).
+bool HasDaySumsIndex(ReviewDb& db);
+void AddDaySumsIndex(ReviewDb& db);
 // WAL, synchronous NORMAL: each answer is committed without waiting for the disk, and a killed
 // program loses at most the answer being written.
 void UseWriteAheadLog(ReviewDb& db);

@@ -347,6 +347,14 @@ void Review::Load(OpenReport& report) {
                 break;
         }
         UseWriteAheadLog(*db);
+        try {
+            AddDaySumsIndex(*db);
+        } catch (const DbError& failure) {
+            // A file that cannot be written now (read-only, busy) is read without it.
+            if (failure.Damaged()) {
+                throw;
+            }
+        }
         m_db = std::move(db);
         ReadSettings();
         MatchChapters();

@@ -13,7 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core xdotool espeak-ng
   fonts-liberation2 librsvg2-bin desktop-file-utils libxml2-utils shared-mime-info man-db dpkg-dev
-  x11-utils x11-xserver-utils libutf8proc-dev libxcb1-dev libdtl-dev
+  x11-utils x11-xserver-utils libutf8proc-dev libxcb1-dev libdtl-dev libxtst-dev libxext-dev
   libsqlite3-dev libxml2-dev libzip-dev libzstd-dev libpng-dev libturbojpeg0-dev libgif-dev
   libwebp-dev librsvg2-dev libpango1.0-dev libcairo2-dev kdeedu-kvtml-data sqlite3 zstd python3 tzdata
   nodejs

@@ -26,15 +26,32 @@ echo "== sanitizer build: the Qt-free layers' tests and the activity screens"
 # starting a sanitized process is what costs.
 cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVELLE_GUI=ON \
   -DOVELLE_TESTS=ON -DOVELLE_BENCH=OFF -DOVELLE_SANITIZE=ON >/dev/null
-qtfree=(test_platform test_model test_textfiles test_media test_activities_core test_decks
-  test_memory test_tools test_layers test_media_sound test_convert)
+# The longest-running first (test_decks takes about a third of the time of them all).
+qtfree=(test_decks test_model test_tools test_layers test_memory test_platform test_textfiles
+  test_activities_core test_media test_media_sound test_convert)
 cmake --build "$top/build-asan" -j "$jobs" --target "${qtfree[@]}" test_activities
-for program in "${qtfree[@]}"; do
-  (cd "$top/build-asan/tests" && TZ=UTC LC_ALL=C.UTF-8 \
-    LSAN_OPTIONS="suppressions=$top/tests/support/lsan-media.supp" "./$program" --gtest_brief=1)
-done
-(cd "$top/build-asan/tests" && QT_QPA_PLATFORM=offscreen TZ=UTC LC_ALL=C.UTF-8 \
-  ASAN_OPTIONS=detect_leaks=0 ./test_activities --gtest_brief=1)
+# As many programs at once as there are processors; each one's output is shown when it ends.
+run_sanitized() {
+  local program=$1 log
+  log="$(mktemp)"
+  shift
+  if (cd "$ASAN_TESTS" && env TZ=UTC LC_ALL=C.UTF-8 "$@" "./$program" --gtest_brief=1) >"$log" 2>&1; then
+    echo "== $program: $(grep -m1 -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" || echo passed)"
+    rm -f "$log"
+  else
+    echo "== $program FAILED"
+    cat "$log"
+    rm -f "$log"
+    return 1
+  fi
+}
+export -f run_sanitized
+export ASAN_TESTS="$top/build-asan/tests"
+{
+  # GStreamer, GLib, fontconfig, Pango and librsvg keep caches for the life of the process.
+  printf "%s LSAN_OPTIONS=suppressions=$top/tests/support/lsan-media.supp\n" "${qtfree[@]}"
+  echo "test_activities QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0"
+} | xargs -P "$jobs" -L 1 bash -c 'run_sanitized "$@"' _
 
 echo "== fuzzing the readers of outside input"
 CXX=clang++-14 cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

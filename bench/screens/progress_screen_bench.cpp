@@ -2,7 +2,8 @@
 // million answers, three years of activity log): from constructing the screen to the end of
 // the first paint of its first chart (figures read and counted included), and each other
 // tab's chart from the click on its tab to its first paint, beside the same on a book of one
-// chapter without a review file.
+// chapter without a review file. The time is the clock's; cpu_ms is the process's CPU time
+// over the same span, which a busy machine disturbs less.
 //
 // Run: build/bench/screens/progress_screen_bench
 
@@ -30,6 +31,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The process's CPU time in seconds: on a machine shared with other work it varies far less
+// than the time on the clock.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Notes the end of the next paint of any chart after Arm(), wherever it is.
 class FirstPaint : public QObject {
 public:
@@ -41,6 +50,7 @@ public:
     }
     bool Done() const { return m_done; }
     Clock::time_point painted;
+    double paintedCpu = 0;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
@@ -50,6 +60,7 @@ protected:
             // Runs once this paint is done.
             QTimer::singleShot(0, [this] {
                 painted = Clock::now();
+                paintedCpu = CpuSeconds();
                 m_done = true;
             });
         }
@@ -87,10 +98,16 @@ void UseSmallBook() {
     theBook.m_fileName.clear();
 }
 
-// Seconds from constructing the screen to the end of the first paint of its Time chart.
-double OpenToFirstPaint() {
+struct Span {
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+// From constructing the screen to the end of the first paint of its Time chart.
+Span OpenToFirstPaint() {
     FirstPaint watch;
     watch.Arm();
+    const double startCpu = CpuSeconds();
     const auto start = Clock::now();
     CProgressDlg screen(nullptr);
     auto* poll = new QTimer(&screen);
@@ -101,15 +118,21 @@ double OpenToFirstPaint() {
     });
     poll->start(1);
     screen.DoModal();
-    return std::chrono::duration<double>(watch.painted - start).count();
+    return {std::chrono::duration<double>(watch.painted - start).count(),
+            watch.paintedCpu - startCpu};
 }
 
 void BM_OpenProgress(benchmark::State& state) {
     const bool large = state.range(0) != 0;
     large ? UseLargeBook() : UseSmallBook();
+    double cpu = 0;
     for (auto _ : state) {
-        state.SetIterationTime(OpenToFirstPaint());
+        const Span span = OpenToFirstPaint();
+        state.SetIterationTime(span.seconds);
+        cpu += span.cpuSeconds;
     }
+    // The mean CPU time of the same span, in milliseconds.
+    state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
     state.SetLabel(large ? "70,000 facts, 1,000,000 answers" : "20 facts, no review file");
 }
 BENCHMARK(BM_OpenProgress)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -118,6 +141,7 @@ BENCHMARK(BM_OpenProgress)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMi
 void BM_SwitchTab(benchmark::State& state) {
     UseLargeBook();
     const int tab = static_cast<int>(state.range(0));
+    double cpu = 0;
     for (auto _ : state) {
         CProgressDlg screen(nullptr);
         double seconds = 0;
@@ -129,17 +153,20 @@ void BM_SwitchTab(benchmark::State& state) {
             }
             QApplication::processEvents();
             watch.Arm();
+            const double startCpu = CpuSeconds();
             const auto start = Clock::now();
             screen.Tabs()->setCurrentIndex(tab);
             while (!watch.Done()) {
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             }
             seconds = std::chrono::duration<double>(watch.painted - start).count();
+            cpu += watch.paintedCpu - startCpu;
             screen.EndDialog(IDOK);
         });
         screen.DoModal();
         state.SetIterationTime(seconds);
     }
+    state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SwitchTab)
     ->Arg(CProgressDlg::kCalendar)

@@ -1,6 +1,7 @@
 // The progress figures from small histories: days cut at local midnight, days of 23 and 25
 // hours, a clock set back, activity log lines of other books and owners, logging off, no review
-// file; and each chapter's state and what is due, held against spaced review's own view of
+// file, each also from a review file made before the log's index of day sums; and each
+// chapter's state and what is due, held against spaced review's own view of
 // the same file after the book's chapters were moved and renamed.
 
 #include <gtest/gtest.h>
@@ -60,6 +61,16 @@ TEST_P(ProgressCaseTest, GivesItsDaysAndStreaks) {
         EXPECT_EQ(chapter.fresh + chapter.learning + chapter.known,
                   static_cast<int>(book->m_chapters[i]->m_facts.size()));
         EXPECT_EQ(chapter.mastered, i == 0);
+    }
+
+    // A file written before the log's index of day sums, read as it is (read-only): the same.
+    if (!c.answers.empty()) {
+        ASSERT_EQ(ExecOnFile(dir.File("spanish.review"), "DROP INDEX log_day_sums"), "");
+        const ProgressFigures withoutIndex =
+            memory::ReadProgress(bookPath, *book, dataDir, *memory::ParseDay(c.today), c.days);
+        EXPECT_EQ(DayLines(withoutIndex), c.expected);
+        EXPECT_EQ(withoutIndex.currentStreak, c.currentStreak);
+        EXPECT_EQ(withoutIndex.longestStreak, c.longestStreak);
     }
 }
 

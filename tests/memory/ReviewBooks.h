@@ -46,6 +46,23 @@ inline ChapterToMake NumberedChapter(const std::string& description, int first, 
 }
 
 // One value of a query straight from the file (-1 when it gives no row).
+// Runs `sql` on the file; SQLite's message when it fails, "" when it does not.
+inline std::string ExecOnFile(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string why;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        why = "cannot open " + path;
+    } else {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            why = error != nullptr ? error : "failed";
+        }
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    return why;
+}
+
 inline long long QueryFile(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
     long long value = -1;

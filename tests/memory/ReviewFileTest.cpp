@@ -1,5 +1,6 @@
 // The review file as a file: what is put aside and how it is said, what survives a killed
-// program, and that settings and answers are there when the book opens again.
+// program, that settings and answers are there when the book opens again, and that a file
+// made before the log's index of day sums gains it.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -26,14 +27,7 @@ std::unique_ptr<MPT_Book> Spanish() {
 }
 
 void RunSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string why = error != nullptr ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(code, SQLITE_OK) << why;
+    ASSERT_EQ(ExecOnFile(path, sql), "");
 }
 
 // A review file with answers for `book`, closed (so its log is folded into it).
@@ -232,6 +226,7 @@ TEST(ReviewFile, SchemaNamesTheProgramAndUsesTheWriteAheadLog) {
     const std::string path = dir.File("Spanish.review");
     EXPECT_EQ(QueryFile(path, "PRAGMA application_id"), 0x4F565256);
     EXPECT_EQ(QueryFile(path, "PRAGMA user_version"), 1);
+    EXPECT_EQ(QueryFile(path, "PRAGMA page_size"), 16384);
     EXPECT_EQ(QueryFile(path, "SELECT count(*) FROM log"), 2);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -241,6 +236,37 @@ TEST(ReviewFile, SchemaNamesTheProgramAndUsesTheWriteAheadLog) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
     sqlite3_finalize(mode);
     sqlite3_close(db);
+}
+
+// A file written before the log had its index of day sums: it opens as it was, keeps its
+// layout version (so it stays readable by the program that wrote it), and gains the index,
+// which a new answer then keeps up to date.
+TEST(ReviewFile, AFileWithoutTheDaySumsIndexGainsItWhenOpened) {
+    TempDir dir;
+    const std::string bookPath = dir.File("Spanish.sdz");
+    const std::string path = dir.File("Spanish.review");
+    auto book = Spanish();
+    AnsweredFile(bookPath, *book);
+    const std::string hasIndex =
+        "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name = 'log_day_sums'";
+    EXPECT_EQ(QueryFile(path, hasIndex), 1);
+    RunSql(path, "DROP INDEX log_day_sums");
+    ASSERT_EQ(QueryFile(path, hasIndex), 0);
+
+    OpenReport report;
+    auto review = SpacedReview::Open(bookPath, *book, report);
+    EXPECT_FALSE(report.setAside);
+    EXPECT_EQ(report.message, "");
+    EXPECT_EQ(QueryFile(path, hasIndex), 1);
+    EXPECT_EQ(QueryFile(path, "PRAGMA user_version"), 1);
+    ASSERT_TRUE(review->Memory({0, 1}));
+    EXPECT_EQ(review->Memory({0, 1})->lastRating, Rating::Again);
+    review->Answer({0, 2}, Rating::Easy, Verdict::Right, 7, memory::NoonOf(kDay0 + 1));
+    review.reset();
+    EXPECT_EQ(QueryFile(path, "SELECT sum(seconds) FROM log INDEXED BY log_day_sums WHERE day = " +
+                                  std::to_string(kDay0 + 1)),
+              7);
+    EXPECT_EQ(QueryFileText(path, "PRAGMA integrity_check"), "ok");
 }
 
 TEST(ReviewFile, SettingsAndAnswersAreThereNextTime) {

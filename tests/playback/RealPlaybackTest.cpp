@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,6 +25,7 @@
 
 #include "media/PlayMedia.h"
 #include "media/PlaybackWindow.h"
+#include "media/PreparedMedia.h"
 #include "media/core/MediaPath.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
@@ -159,10 +161,12 @@ protected:
     ~Playback() override { InstallServices(Services{}); }
 
     // Plays `name` from the folder in the fact editor's form; false when it had to be stopped.
-    bool PlayToEnd(const std::string& name) {
+    // With `prepared`, the clip is taken from what an activity prepared ahead.
+    bool PlayToEnd(const std::string& name, PreparedMedia* prepared = nullptr) {
         MediaHost host;
         host.screen = &screen;
         host.mciWnd = &window;
+        host.prepared = prepared;
         bool gaveUp = false;
         QTimer guard;
         guard.setSingleShot(true);
@@ -182,8 +186,6 @@ protected:
     MediaWindow window;
 };
 
-class RealPlayback : public Playback, public ::testing::WithParamInterface<const char*> {};
-
 // The control: paplay plays the clip's sound as ffmpeg decodes it (run_playback.sh writes it
 // beside the clip) through the same server, and leaves only when the server has played it.
 // ffmpeg rather than paplay's own decoder, which adds 0.02 s of ringing to GSM 6.10.
@@ -191,8 +193,18 @@ QString ControlFile(const std::string& name) {
     return QString::fromStdString(Folder() + name) + QStringLiteral(".sound.wav");
 }
 
+// Each clip played as asked for, and prepared ahead (its player built and made ready while the
+// learner reads, as the activities do for the next fact) and started later.
+struct RealPlaybackCase {
+    const char* file;
+    bool prepared;
+};
+
+class RealPlayback : public Playback, public ::testing::WithParamInterface<RealPlaybackCase> {};
+
 TEST_P(RealPlayback, IsHeardWholeAndEnds) {
-    const std::string name = GetParam();
+    const std::string name = GetParam().file;
+    const std::string label = name + (GetParam().prepared ? " prepared" : "");
     ASSERT_FALSE(Folder().empty()) << "OVELLE_PLAYBACK_DIR is not set: run run_playback.sh";
     ASSERT_TRUE(std::filesystem::is_regular_file(Folder() + name)) << name << " was not made";
     ASSERT_TRUE(QFileInfo::exists(ControlFile(name))) << name << "'s sound was not taken out";
@@ -204,13 +216,26 @@ TEST_P(RealPlayback, IsHeardWholeAndEnds) {
     // When each was asked to play, to set against where its sound starts in the recording.
     QElapsedTimer sinceControl;
     qint64 windowAskedMs = 0;
+    PreparedMedia prepared;
+    if (GetParam().prepared) {
+        prepared.Prepare(std::nullopt, MakeMediaPath(Folder(), name), &screen);
+        ASSERT_NE(prepared.Clip(), nullptr) << name << " was not prepared";
+        // The learner reads a while; the prepared clip must stay silent and hidden meanwhile.
+        QElapsedTimer reading;
+        reading.start();
+        while (reading.elapsed() < 500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_FALSE(prepared.Clip()->isVisible());
+    }
     ASSERT_TRUE(RecordWhile(heard, [&] {
         sinceControl.start();
         RunTool(QStringLiteral("paplay"), {QStringLiteral("--device=silent"), ControlFile(name)});
         QThread::msleep(kGapMs);
         windowAskedMs = sinceControl.elapsed();
-        ended = PlayToEnd(name);
+        ended = PlayToEnd(name, &prepared);
     }));
+    EXPECT_EQ(prepared.Clip(), nullptr) << "the prepared window was not the one played";
     ASSERT_TRUE(ended) << name << " left its window playing";
 
     auto* played = dynamic_cast<PlaybackWindow*>(window.data());
@@ -234,15 +259,15 @@ TEST_P(RealPlayback, IsHeardWholeAndEnds) {
     for (std::size_t i = 1; i < stretches->size(); ++i) {
         windowSound += (*stretches)[i];
     }
-    std::printf("[ figures  ] %-18s paplay %.3f s, window %.3f s\n", name.c_str(), control,
+    std::printf("[ figures  ] %-27s paplay %.3f s, window %.3f s\n", label.c_str(), control,
                 windowSound);
     if (onsets.size() >= 2) {
         // From being asked to first sound, the window against paplay from its own start: the
         // distance of the two onsets in the recording less that of the two requests. Reported,
         // not asserted (it is wall time on a shared machine).
         const double extraMs = (onsets[1] - onsets[0]) * 1000.0 - double(windowAskedMs);
-        std::printf("[ figures  ] %-18s asked to first sound: %.0f ms more than paplay\n",
-                    name.c_str(), extraMs);
+        std::printf("[ figures  ] %-27s asked to first sound: %.0f ms more than paplay\n",
+                    label.c_str(), extraMs);
     }
     ASSERT_GT(control, 0.3) << "paplay's control recorded no sound for " << name;
     EXPECT_GE(windowSound, kWholeShare * control)
@@ -253,19 +278,36 @@ TEST_P(RealPlayback, IsHeardWholeAndEnds) {
         << name << ": " << windowSound << " s against paplay's " << control << " s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RealPlayback,
-                         ::testing::Values("pcm8.wav", "pcm16.wav", "ms_adpcm.wav", "ima_adpcm.wav",
-                                           "ulaw.wav", "alaw.wav", "gsm.wav", "cinepak.avi",
-                                           "msvideo1.avi", "mjpeg.avi", "uncompressed.avi",
-                                           "mpeg4_mp3.avi", "mp3.mp3", "vorbis.ogg"),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                             std::string name = param.param;
+constexpr const char* kKinds[] = {"pcm8.wav",     "pcm16.wav", "ms_adpcm.wav",     "ima_adpcm.wav",
+                                  "ulaw.wav",     "alaw.wav",  "gsm.wav",          "cinepak.avi",
+                                  "msvideo1.avi", "mjpeg.avi", "uncompressed.avi", "mpeg4_mp3.avi",
+                                  "mp3.mp3",      "vorbis.ogg"};
+
+// Prepared: one of each container and of the codings whose decoders differ most, so the test
+// stays within its time.
+constexpr const char* kPreparedKinds[] = {"pcm8.wav", "ms_adpcm.wav", "gsm.wav", "cinepak.avi",
+                                          "mpeg4_mp3.avi"};
+
+std::vector<RealPlaybackCase> Cases() {
+    std::vector<RealPlaybackCase> cases;
+    for (const char* file : kKinds) {
+        cases.push_back({file, false});
+    }
+    for (const char* file : kPreparedKinds) {
+        cases.push_back({file, true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RealPlayback, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<RealPlaybackCase>& param) {
+                             std::string name = param.param.file;
                              for (char& c : name) {
                                  if (c == '.') {
                                      c = '_';
                                  }
                              }
-                             return name;
+                             return name + (param.param.prepared ? "_prepared" : "");
                          });
 
 // Files the player cannot read end the wait at once with the player's own words, never a

@@ -26,6 +26,20 @@ PlaybackWindow* FakePlayers::Create(const std::string& file, const std::string& 
     return window;
 }
 
+PlaybackWindow* FakePlayers::Prepare(const std::string& file, const std::string& name,
+                                     QWidget* parent) {
+    if (!m_prepareAhead) {
+        return nullptr;
+    }
+    const auto length = m_lengths.find(name);
+    auto* window = new FakePlaybackWindow(*this, file, name,
+                                          length == m_lengths.end() ? kDefaultMs : length->second,
+                                          std::nullopt, parent);
+    window->m_madeAhead = true;
+    m_prepared.push_back(name);
+    return window;
+}
+
 FakePlaybackWindow::FakePlaybackWindow(FakePlayers& players, std::string file, std::string name,
                                        std::int64_t lengthMs, std::optional<std::string> error,
                                        QWidget* parent)
@@ -40,9 +54,11 @@ FakePlaybackWindow::FakePlaybackWindow(FakePlayers& players, std::string file, s
 }
 
 void FakePlaybackWindow::Play() {
+    m_players.m_last = this;
     m_start = m_players.m_clock.TickMs();
     m_players.m_plays.push_back({m_file, m_name, parentWidget(), QRect(pos(), size()),
-                                 windowFlags().testFlag(Qt::WindowStaysOnTopHint), *m_start});
+                                 windowFlags().testFlag(Qt::WindowStaysOnTopHint), *m_start,
+                                 m_madeAhead});
     if (m_error) {
         // As a real player does: the error comes from its event loop, after play began.
         QTimer::singleShot(0, this, [this] { Fail(*m_error); });

@@ -33,6 +33,8 @@ public:
     void FailNext(const std::string& error) { m_failNext = error; }
     // No window can be made for the next file.
     void RefuseNext() { m_refuseNext = true; }
+    // Whether windows are made ahead when a screen prepares a clip (off: none is, as before).
+    void PrepareAhead(bool on) { m_prepareAhead = on; }
 
     struct Play {
         std::string file;    // as opened
@@ -41,13 +43,18 @@ public:
         QRect geometry;      // where it stood when it started
         bool topmost;        // above all other windows
         std::int64_t start;  // clock tick at the start
+        bool prepared;       // made ahead by Prepare, not when asked for
     };
     const std::vector<Play>& Plays() const { return m_plays; }
+    // The names of the files prepared ahead, in order.
+    const std::vector<std::string>& Prepared() const { return m_prepared; }
     // The window made last; empty once it is closed.
     FakePlaybackWindow* Last() const { return m_last.data(); }
 
     PlaybackWindow* Create(const std::string& file, const std::string& name,
                            QWidget* parent) override;
+    PlaybackWindow* Prepare(const std::string& file, const std::string& name,
+                            QWidget* parent) override;
 
 private:
     friend class FakePlaybackWindow;
@@ -56,7 +63,9 @@ private:
     std::map<std::string, std::int64_t> m_lengths;
     std::optional<std::string> m_failNext;
     bool m_refuseNext = false;
+    bool m_prepareAhead = false;
     std::vector<Play> m_plays;
+    std::vector<std::string> m_prepared;
     QPointer<FakePlaybackWindow> m_last;
 };
 
@@ -69,16 +78,20 @@ public:
     bool AtEnd() const override;
 
     bool Started() const { return m_start.has_value(); }
+    bool MadeAhead() const { return m_madeAhead; }
     // The close button of its title bar.
     void CloseByUser() { close(); }
 
 private:
+    friend class FakePlayers;
+
     FakePlayers& m_players;
     std::string m_file;
     std::string m_name;
     std::int64_t m_length;
     std::optional<std::string> m_error;
     std::optional<std::int64_t> m_start;
+    bool m_madeAhead = false;
 };
 
 }  // namespace ovelle::test
