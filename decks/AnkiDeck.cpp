@@ -480,8 +480,8 @@ namespace {
 
 // An image occlusion note (its Occlusion field holds shapes) as one fact per occlusion number:
 // the picture, whose masks PrepareDeckMedia draws, as the question; the label of that number,
-// else the Header and Back Extra fields, as the answer; the picture unmasked as the example.
-// False for a note that is no such note.
+// then the Header, Back Extra and Comments fields on lines of their own, as the answer (so no
+// field is lost); the picture unmasked as the example. False for a note that is no such note.
 template <typename Made>
 bool OcclusionCards(const std::vector<std::string>& raw, const std::vector<std::string>& names,
                     DeckFactMaker& maker, const Made& made) {
@@ -505,16 +505,16 @@ bool OcclusionCards(const std::vector<std::string>& raw, const std::vector<std::
     if (!image.pictures.empty()) {
         picture.pictures.push_back(image.pictures[0]);
     }
-    std::string back;
-    for (const char* name : {"Header", "Back Extra"}) {
-        const std::string text = ReduceHtml(field(name, name[0] == 'H' ? 2 : 3)).text;
-        back += (back.empty() || text.empty() ? "" : "\n") + text;
+    std::vector<std::string> back;
+    std::size_t fallback = 2;
+    for (const char* name : {"Header", "Back Extra", "Comments"}) {
+        back.push_back(ReduceHtml(field(name, fallback++)).text);
     }
     for (const int number : numbers) {
         ReducedHtml answer;
         answer.text = OcclusionLabel(shapes, number);
-        if (answer.text.empty()) {
-            answer.text = back;
+        for (const std::string& text : back) {
+            answer.text += (answer.text.empty() || text.empty() ? "" : "\n") + text;
         }
         std::optional<DeckFact> fact = maker.Make(picture, answer, picture);
         if (fact) {

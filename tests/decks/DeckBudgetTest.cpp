@@ -36,7 +36,7 @@ using test::ZipEntry;
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 
-std::uint64_t StatusValue(const char* key) {
+[[maybe_unused]] std::uint64_t StatusValue(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {

@@ -1,7 +1,8 @@
 // Anki's image occlusion notes, as the note type Anki ships writes them, made with the Anki
 // fixture writer (make_anki21b.py): one fact per occlusion number, its question the picture as
-// Anki shows that card (drawn by ovelle-convert), its answer the label, else the Header and
-// Back Extra, its example the picture unmasked. Then the shapes read from the Occlusion field.
+// Anki shows that card (drawn by ovelle-convert), its answer the label, then the Header, Back
+// Extra and Comments, its example the picture unmasked. Then the shapes read from the Occlusion
+// field.
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,18 @@ TEST(ImageOcclusion, OneFactPerNumberShowingTheCardAsAnkiDoes) {
          "<img src=\"heart.png\">",
          "Heart",
          "chambers",
-         {{"heart-1.png", "Heart\nchambers", {{.25, .25, kAsked}, {.75, .75, kOther}}},
-          {"heart-2.png", "Heart\nchambers", {{.25, .25, kOther}, {.75, .75, kAsked}}}}},
+         {{"heart-1.png", "Heart\nchambers\ncomment", {{.25, .25, kAsked}, {.75, .75, kOther}}},
+          {"heart-2.png", "Heart\nchambers\ncomment", {{.25, .25, kOther}, {.75, .75, kAsked}}}}},
         {"an ellipse and a polygon, hide one, guess one",
          "{{c1::image-occlusion:ellipse:left=.1:top=.1:rx=.15:ry=.15}}"
          "{{c2::image-occlusion:polygon:points=.6,.6 .9,.6 .9,.9 .6,.9}}",
          "<img src=\"heart.png\">",
          "",
          "",
-         {{"heart-1-2.png", "", {{.25, .25, kAsked}, {.11, .11, kBlue}, {.75, .75, kBlue}}},
-          {"heart-2-2.png", "", {{.25, .25, kBlue}, {.75, .75, kAsked}, {.59, .75, kBlue}}}}},
+         {{"heart-1-2.png", "comment", {{.25, .25, kAsked}, {.11, .11, kBlue}, {.75, .75, kBlue}}},
+          {"heart-2-2.png",
+           "comment",
+           {{.25, .25, kBlue}, {.75, .75, kAsked}, {.59, .75, kBlue}}}}},
         {"two shapes with one number, and its label",
          "{{c1::image-occlusion:rect:left=.1:top=.1:width=.2:height=.2:oi=1}}"
          "{{c1::image-occlusion:rect:left=.6:top=.6:width=.2:height=.2:oi=1}}"
@@ -73,7 +76,9 @@ TEST(ImageOcclusion, OneFactPerNumberShowingTheCardAsAnkiDoes) {
          "<img src=\"heart.png\">",
          "Heart",
          "",
-         {{"heart-1-3.png", "Aorta", {{.2, .2, kAsked}, {.7, .7, kAsked}, {.5, .5, kBlue}}}}},
+         {{"heart-1-3.png",
+           "Aorta\nHeart\ncomment",
+           {{.2, .2, kAsked}, {.7, .7, kAsked}, {.5, .5, kBlue}}}}},
         {"a picture the package does not hold",
          "{{c1::image-occlusion:rect:left=.1:top=.1:width=.3:height=.3:oi=1}}",
          "<img src=\"lost.png\">",
@@ -141,7 +146,7 @@ TEST(ImageOcclusion, OneFactPerNumberShowingTheCardAsAnkiDoes) {
     EXPECT_TRUE(named("media files the deck names but does not hold: ", "lost.png"))
         << ::testing::PrintToString(deck.leftOut);
     EXPECT_TRUE(named("notes left out because their question could not be carried over: ",
-                      "lost.png, answer \"Lung\""))
+                      "lost.png, answer \"Lung"))
         << ::testing::PrintToString(deck.leftOut);
 }
 
