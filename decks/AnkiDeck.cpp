@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_map>
@@ -124,8 +125,11 @@ public:
         m_held = budget.Hold(Reserved(), "Its collection, with what SQLite needs to read it,");
         if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) != SQLITE_OK) {
+            sqlite3_close(m_db);
             throw std::bad_alloc();
         }
+        // Closed by a member, so a collection refused below is closed too.
+        m_closer.reset(m_db);
         sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, static_cast<int>(m_longestValue));
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -142,7 +146,6 @@ public:
         Exec("PRAGMA query_only = 1");
         Exec(("PRAGMA cache_size = -" + std::to_string(kSqliteCacheKiB)).c_str());
     }
-    ~AnkiDb() { sqlite3_close(m_db); }
     AnkiDb(const AnkiDb&) = delete;
     AnkiDb& operator=(const AnkiDb&) = delete;
 
@@ -226,6 +229,8 @@ private:
     std::uint64_t m_longestValue = 0;
     DeckBudget::Holding m_held;
     sqlite3* m_db = nullptr;
+    // After m_bytes, which the connection reads in place: closed first.
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> m_closer{nullptr, sqlite3_close};
 };
 
 // Copies of a note's text made while it is read: the text, its fields, their HTML parsed and
