@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -30,22 +30,14 @@
 #include "tests/activities/ActivityTest.h"
 #include "tests/support/core/BitmapBytes.h"
 #include "tests/support/media/FakePlayers.h"
+#include "tests/support/media/PictureWindows.h"
 
 namespace ovelle {
 namespace {
 
 using test::FactTexts;
 
-// The picture windows showing now.
-std::vector<CPictureDlg*> PictureWindows() {
-    std::vector<CPictureDlg*> out;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* picture = qobject_cast<CPictureDlg*>(w); picture && picture->isVisible()) {
-            out.push_back(picture);
-        }
-    }
-    return out;
-}
+using test::PictureWindows;
 
 std::string Where(const QRect& r) {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +

@@ -19,19 +19,12 @@
 #include "tests/activities/ActivityTest.h"
 #include "tests/support/core/BitmapBytes.h"
 #include "tests/support/media/FakePlayers.h"
+#include "tests/support/media/PictureWindows.h"
 
 namespace ovelle {
 namespace {
 
-std::vector<CPictureDlg*> PictureWindows() {
-    std::vector<CPictureDlg*> out;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* picture = qobject_cast<CPictureDlg*>(w); picture && picture->isVisible()) {
-            out.push_back(picture);
-        }
-    }
-    return out;
-}
+using test::PictureWindows;
 
 using PlayList = std::vector<std::pair<std::string, bool>>;
 

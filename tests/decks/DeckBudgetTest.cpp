@@ -251,9 +251,11 @@ TEST(DeckBudget, ProbeFilesAreRefusedOrImportedWithinTheBudget) {
          ".apkg", true, "Multimedia files written: 16", 24 * kMiB},
         {"pictures beyond the free space less the reserve",
          [](const TempDir& dir, const std::string& path, DeckLimits& limits) {
-             // Kept as they come, sixteen PNG files of some kilobytes each.
+             // Kept as they come, sixteen PNG files of some kilobytes each. The reserve passes
+             // the free space by far more than other programs on the disk free meanwhile (a
+             // reserve of the free space less a few KiB let a test beside it decide).
              AnkiWithMedia(dir, path, ".png", 16, test::FlatPng(1024, 768), false);
-             limits.diskReserve = FreeBytes(dir.Path()) - 4 * 1024;
+             limits.diskReserve = FreeBytes(dir.Path()) + 256 * kMiB;
          },
          ".apkg", false, "need more room than the disk has", 48 * kMiB},
         {"4 MiB of commas: one row of four million columns",
