@@ -28,6 +28,8 @@ constexpr int kWidth = 320;
 constexpr int kVideoHeight = 240;
 constexpr int kPollMs = 20;
 constexpr gint64 kSinkBufferUs = 1000000;
+// How long Play waits for a player made ready ahead to finish opening its file.
+constexpr GstClockTime kPrerollWaitNs = 2 * GST_SECOND;
 // Three seconds of a position that does not move while the pipeline says it plays.
 constexpr int kStillPollsToGiveUp = 3000 / kPollMs;
 
@@ -61,11 +63,16 @@ struct GstPlayer {
     GstPtr<GstElement> playbin;
     GstPtr<GstBus> bus;
     GstElement* videoSink = nullptr;  // owned by playbin
+    GstPtr<GstElement> audioSink;     // ours when the sound server's sink was chosen; else none
     int fd = -1;                      // the WAV file playbin reads as a stream
 
     ~GstPlayer() {
         if (playbin) {
             gst_element_set_state(playbin.get(), GST_STATE_NULL);
+        }
+        if (audioSink) {
+            // Left outside the pipeline by a clip without sound.
+            gst_element_set_state(audioSink.get(), GST_STATE_NULL);
         }
         if (fd >= 0) {
             close(fd);
@@ -123,6 +130,24 @@ void SetUpAudio(GstElement*, GstElement* element, gpointer) {
     if (std::strstr(klass, "Sink") && g_object_class_find_property(type, "buffer-time")) {
         g_object_set(element, "buffer-time", static_cast<gint64>(kSinkBufferUs), nullptr);
     }
+}
+
+// The sound server's own sink, when a sound server answers: autoaudiosink would try each sink
+// again for every clip, and a player made ready ahead needs its sink at hand (see Play).
+// Returns nullptr where there is none; playbin then picks a sink itself.
+GstElement* MakeServerSink() {
+    GstElement* sink = gst_element_factory_make("pulsesink", nullptr);
+    if (!sink) {
+        return nullptr;
+    }
+    gst_object_ref_sink(sink);
+    if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+        gst_element_set_state(sink, GST_STATE_NULL);
+        gst_object_unref(sink);
+        return nullptr;
+    }
+    g_object_set(sink, "buffer-time", static_cast<gint64>(kSinkBufferUs), nullptr);
+    return sink;
 }
 
 // Frames come to the window as plain 32-bit pixels; the sink keeps only the newest, on the
@@ -223,6 +248,10 @@ GstPlaybackWindow::GstPlaybackWindow(const std::string& file, const std::string&
     if (video) {
         m_player->videoSink = MakeFrameSink(playbin);
     }
+    if (GstElement* sink = MakeServerSink()) {
+        m_player->audioSink.reset(sink);
+        g_object_set(playbin, "audio-sink", sink, nullptr);
+    }
     m_player->bus.reset(gst_element_get_bus(playbin));
     SetMode(Mode::Opening);
 }
@@ -246,6 +275,9 @@ void GstPlaybackWindow::Play() {
     m_stillPolls = 0;
     m_lastPositionNs = -1;
     GstElement* playbin = m_player->playbin.get();
+    if (madeReady) {
+        StartFresh();
+    }
     GstState state = GST_STATE_NULL;
     gst_element_get_state(playbin, &state, nullptr, 0);
     if (state >= GST_STATE_PAUSED) {
@@ -265,11 +297,38 @@ void GstPlaybackWindow::Play() {
 }
 
 void GstPlaybackWindow::MakeReady() {
-    // READY and not PAUSED: a stream prerolled into a paused sink was held back by the sound
-    // server, uncorked, for one to three seconds. A failure waits for Play to be told.
+    // Prerolled: the file opened, its decoders found and linked and its first samples decoded
+    // while the learner reads. Only into the sound server's sink, which Play can make start at
+    // once (see StartFresh); with another sink the player waits in READY. A failure waits for
+    // Play to be told.
     if (m_player->playbin) {
-        m_madeReady = gst_element_set_state(m_player->playbin.get(), GST_STATE_READY) !=
-                      GST_STATE_CHANGE_FAILURE;
+        const GstState ahead = m_player->audioSink ? GST_STATE_PAUSED : GST_STATE_READY;
+        m_madeReady =
+            gst_element_set_state(m_player->playbin.get(), ahead) != GST_STATE_CHANGE_FAILURE;
+    }
+}
+
+void GstPlaybackWindow::StartFresh() {
+    GstElement* playbin = m_player->playbin.get();
+    GstElement* sink = m_player->audioSink.get();
+    if (!sink) {
+        return;  // waited in READY
+    }
+    GstState state = GST_STATE_NULL;
+    const GstStateChangeReturn preroll =
+        gst_element_get_state(playbin, &state, nullptr, kPrerollWaitNs);
+    if (preroll != GST_STATE_CHANGE_SUCCESS || state != GST_STATE_PAUSED) {
+        // Still opening, or it failed: started from the beginning as an unprepared player is.
+        gst_element_set_state(playbin, GST_STATE_READY);
+        return;
+    }
+    // The sound server's stream opened by the preroll has waited corked since, and the sink
+    // would place the first sample as far into it as it waited, which was heard seconds late.
+    // A new stream starts at once; the flushing seek in Play brings the samples to it again.
+    // A clip without sound never took the sink into the pipeline.
+    if (GST_OBJECT_PARENT(sink)) {
+        gst_element_set_state(sink, GST_STATE_READY);
+        gst_element_set_state(sink, GST_STATE_PAUSED);
     }
 }
 

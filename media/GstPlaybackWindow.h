@@ -27,7 +27,7 @@ public:
 
     void Play() override;
     bool AtEnd() const override;
-    // The pipeline built on its file and brought to READY, so Play only starts it.
+    // The pipeline built on its file and prerolled, so Play only starts it.
     void MakeReady();
 
 private:
@@ -43,6 +43,8 @@ private:
     void OnPlayPause();
     void Seek(int ms);
     void Stall();
+    // Readies a prerolled player to start at once (see MakeReady).
+    void StartFresh();
 
     QString m_name;
     std::unique_ptr<GstPlayer> m_player;

@@ -118,6 +118,7 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     // would be blocked by the modal screens, so the user could neither use its play bar nor
     // close it, and it would outlive its screen.
     PlaybackWindow* window = host.prepared ? host.prepared->TakeClip(file) : nullptr;
+    const bool prepared = window != nullptr;
     if (!window) {
         window = Players().Create(file, FileNamePart(file), host.screen);
     }
@@ -134,8 +135,15 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
     // The learner goes on typing while it plays; a click on its play bar still activates it.
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     PlacePlayback(*window, host);
-    window->show();
-    window->Play();
+    // A player made ready ahead starts first, so the sound comes while the window manager maps
+    // the window; another opens its file only once its window is in view.
+    if (prepared) {
+        window->Play();
+        window->show();
+    } else {
+        window->show();
+        window->Play();
+    }
     // Closing the question's picture for this clip can leave no window active: the learner
     // types on while it plays.
     GiveKeyboardBack(host);
