@@ -208,7 +208,11 @@ void CActivityDlg::PrepareFact(int index, bool picture, std::initializer_list<Fa
             break;
         }
     }
-    m_prepared.Prepare(pictureFile, clip, this);
+    std::optional<LargeView> pictureWindow;
+    if (pictureFile && !m_pictureWnd) {
+        pictureWindow = m_rules.largeView ? LargeView::Offered : LargeView::NotOffered;
+    }
+    m_prepared.Prepare(pictureFile, clip, this, pictureWindow);
     m_preparedIndex = index;
 }
 

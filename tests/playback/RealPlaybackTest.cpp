@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSlider>
@@ -309,6 +310,45 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RealPlayback, ::testing::ValuesIn(Cases()),
                              }
                              return name + (param.param.prepared ? "_prepared" : "");
                          });
+
+// The streams the sound server has from players, as `pactl` lists them.
+int ServerStreams() {
+    const auto listed =
+        RunTool(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    return listed ? static_cast<int>(listed->split('\n', Qt::SkipEmptyParts).size()) : -1;
+}
+
+// Whether `holds` comes true within a few seconds, the events handled meanwhile.
+bool Within(const std::function<bool()>& holds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!holds()) {
+        if (waited.elapsed() > 5000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A clip prepared for a fact the learner never reaches (Previous, Restart, another fact) is let
+// go at once: its hidden window and the stream its player opened with the sound server.
+TEST_F(Playback, ADroppedPreparedClipLeavesNoWindowNorStream) {
+    ASSERT_FALSE(Folder().empty());
+    const int before = ServerStreams();
+    ASSERT_GE(before, 0);
+    PreparedMedia prepared;
+    prepared.Prepare(std::nullopt, MakeMediaPath(Folder(), "pcm16.wav"), &screen);
+    const QPointer<PlaybackWindow> ahead = prepared.Clip();
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_TRUE(Within([&] { return ServerStreams() == before + 1; }))
+        << "the prepared player opened no stream";
+    prepared.Drop();
+    EXPECT_TRUE(ahead.isNull()) << "the dropped window is still there";
+    EXPECT_TRUE(Within([&] { return ServerStreams() == before; }))
+        << "the dropped player's stream is still with the sound server";
+}
 
 // Files the player cannot read end the wait at once with the player's own words, never a
 // window left "(playing)": a file that is no sound at all, and a sound in a coding no decoder
