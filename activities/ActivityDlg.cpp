@@ -208,11 +208,7 @@ void CActivityDlg::PrepareFact(int index, bool picture, std::initializer_list<Fa
             break;
         }
     }
-    std::optional<LargeView> pictureWindow;
-    if (pictureFile && !m_pictureWnd) {
-        pictureWindow = m_rules.largeView ? LargeView::Offered : LargeView::NotOffered;
-    }
-    m_prepared.Prepare(pictureFile, clip, this, pictureWindow);
+    m_prepared.Prepare(pictureFile, clip, this);
     m_preparedIndex = index;
 }
 

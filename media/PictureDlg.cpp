@@ -26,18 +26,6 @@ CPictureDlg::CPictureDlg(QWidget* parent, MediaPath path, PictureForm form, Larg
       m_modal(form == PictureForm::Modal),
       m_preparedAtOpening(prepared) {}
 
-CPictureDlg* CPictureDlg::MadeAhead(QWidget* parent, LargeView largeView) {
-    auto* window = new CPictureDlg(parent, MediaPath{}, PictureForm::Modeless, largeView);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->winId();
-    return window;
-}
-
-void CPictureDlg::OpenWith(const MediaPath& path, PreparedMedia* prepared) {
-    m_path = path;
-    m_preparedAtOpening = prepared;
-}
-
 void CPictureDlg::OnInitDialog() {
     if (!m_modal) {
         Control(IDOK)->hide();

@@ -28,10 +28,6 @@ public:
     // window opens.
     CPictureDlg(QWidget* parent, MediaPath path, PictureForm form, LargeView largeView,
                 PreparedMedia* prepared = nullptr);
-    // A modeless window made before its picture is known, its native window created but not
-    // shown: opening it later waits only for the window manager. OpenWith names the picture.
-    static CPictureDlg* MadeAhead(QWidget* parent, LargeView largeView);
-    void OpenWith(const MediaPath& path, PreparedMedia* prepared);
 
     // Shows another picture in the open window; the one shown before is released. The
     // picture is taken from `prepared` when it holds it.

@@ -180,13 +180,8 @@ void ShowPicture(const MediaPath& path, const MediaHost& host) {
         picture.DoModal();
         return;
     }
-    CPictureDlg* window = host.prepared ? host.prepared->TakePictureWindow() : nullptr;
-    if (window) {
-        window->OpenWith(path, host.prepared);
-    } else {
-        window = new CPictureDlg(host.screen, path, PictureForm::Modeless, host.largeView,
-                                 host.prepared);
-    }
+    auto* window =
+        new CPictureDlg(host.screen, path, PictureForm::Modeless, host.largeView, host.prepared);
     // The keyboard stays with the screen: the user types the answer while looking at it.
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     *host.pictureWnd = window;

@@ -28,8 +28,7 @@ PreparedMedia::~PreparedMedia() {
 }
 
 void PreparedMedia::Prepare(const std::optional<MediaPath>& picture,
-                            const std::optional<MediaPath>& clip, QWidget* screen,
-                            std::optional<LargeView> pictureWindow) {
+                            const std::optional<MediaPath>& clip, QWidget* screen) {
     Drop();
     if (picture && picture->file && MediaKindOf(picture->shown) == MediaKind::Picture &&
         CheckMediaFile(*picture->file) == 0) {
@@ -37,9 +36,6 @@ void PreparedMedia::Prepare(const std::optional<MediaPath>& picture,
         if (!m_pictureStamp.empty()) {
             m_pictureFile = *picture->file;
             m_picture = ReadPicture(picture->file, picture->shown);
-        }
-        if (pictureWindow) {
-            m_pictureWindow = CPictureDlg::MadeAhead(screen, *pictureWindow);
         }
     }
     if (clip && clip->file && CheckMediaFile(*clip->file) == 0) {
@@ -58,13 +54,11 @@ void PreparedMedia::Drop() {
     m_picture.reset();
     m_pictureStamp.clear();
     m_clipFile.clear();
-    // Neither window was ever shown. Deleted here, not closed: closing a window that has never
+    // The window was never shown. Deleted here, not closed: closing a window that has never
     // been on the screen can leave it, and a prepared player's stream, alive until the screen
     // goes.
     delete m_clip.data();
     m_clip = nullptr;
-    delete m_pictureWindow.data();
-    m_pictureWindow = nullptr;
 }
 
 std::optional<PictureRead> PreparedMedia::TakePicture(const MediaPath& path) {
@@ -86,12 +80,6 @@ PlaybackWindow* PreparedMedia::TakeClip(const std::string& file) {
     PlaybackWindow* window = m_clip.data();
     m_clip = nullptr;
     m_clipFile.clear();
-    return window;
-}
-
-CPictureDlg* PreparedMedia::TakePictureWindow() {
-    CPictureDlg* window = m_pictureWindow.data();
-    m_pictureWindow = nullptr;
     return window;
 }
 

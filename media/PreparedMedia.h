@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "media/PictureDlg.h"
 #include "media/PlaybackWindow.h"
 #include "media/core/MediaPath.h"
 #include "media/core/ReadPicture.h"
@@ -25,12 +24,9 @@ public:
 
     // Drops what was prepared, then reads `picture` (when it names a readable picture) and
     // opens `clip` (when it names a readable sound or video) in a hidden window of `screen`.
-    // With `pictureWindow`, a screen that has no picture window yet also gets one made for the
-    // picture, hidden, with its large view as given: the first picture question then waits
-    // only for the window manager to map it.
     void Prepare(const std::optional<MediaPath>& picture, const std::optional<MediaPath>& clip,
-                 QWidget* screen, std::optional<LargeView> pictureWindow = std::nullopt);
-    // Forgets the picture and closes the clip's window and the picture window made ahead.
+                 QWidget* screen);
+    // Forgets the picture and deletes the clip's window.
     void Drop();
 
     // The picture read for `path`, taken out; none when it was not prepared or its file has
@@ -39,9 +35,6 @@ public:
     // The prepared window for `file`, taken out (the caller shows and starts it); nullptr
     // when there is none for it, and a window prepared for another file stays.
     PlaybackWindow* TakeClip(const std::string& file);
-    // The picture window made ahead, taken out (the caller opens it on its picture); nullptr
-    // when there is none.
-    CPictureDlg* TakePictureWindow();
 
     // What is held now: the files of the picture and the clip, empty when none.
     std::string PictureFile() const;
@@ -54,7 +47,6 @@ private:
     std::optional<PictureRead> m_picture;
     std::string m_clipFile;
     QPointer<PlaybackWindow> m_clip;
-    QPointer<CPictureDlg> m_pictureWindow;
 };
 
 }  // namespace ovelle

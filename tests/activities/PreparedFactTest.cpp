@@ -58,41 +58,24 @@ protected:
     test::FakePlayers players{clock};
 };
 
-// Every picture window of the program, shown or not.
-std::vector<CPictureDlg*> AllPictureWindows() {
-    std::vector<CPictureDlg*> out;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* picture = qobject_cast<CPictureDlg*>(w)) {
-            out.push_back(picture);
-        }
-    }
-    return out;
-}
-
 TEST_F(PreparedFactTest, LearnPlaysWhatItPreparedAndNothingEarly) {
     MakeFacts(3);
     QPointer<PlaybackWindow> ahead;
-    QPointer<CPictureDlg> pictureAhead;
     Step([&](Dialog& d) {
-        // The opening texts: the first fact is ready, and nothing of it shows or plays. Its
-        // picture window is made, hidden.
+        // The opening texts: the first fact is ready, and nothing of it shows or plays.
         EXPECT_EQ(Prepared(d).ClipFile(), File("s1.wav"));
         EXPECT_EQ(Prepared(d).PictureFile(), File("p1.bmp"));
         ahead = Prepared(d).Clip();
         ASSERT_NE(ahead, nullptr);
         EXPECT_FALSE(ahead->isVisible());
         EXPECT_TRUE(PictureWindows().empty());
-        ASSERT_EQ(AllPictureWindows().size(), 1u);
-        pictureAhead = AllPictureWindows()[0];
         EXPECT_TRUE(players.Plays().empty());
         Press(d, CLearnDlg::kNext);
     });
     Step([&](Dialog& d) {
         EXPECT_EQ(Plays(), (PlayList{{"s1.wav", true}}));
         ASSERT_EQ(PictureWindows().size(), 1u);
-        EXPECT_EQ(PictureWindows()[0], pictureAhead.data()) << "the window made ahead was not used";
         EXPECT_EQ(PictureWindows()[0]->m_path.shown, File("p1.bmp"));
-        EXPECT_GT(PictureWindows()[0]->DestRect().Width(), 0) << "the picture is not drawn";
         // The second fact is ready now, hidden, its picture not in the window.
         EXPECT_EQ(Prepared(d).ClipFile(), File("s2.wav"));
         EXPECT_EQ(Prepared(d).PictureFile(), File("p2.bmp"));
