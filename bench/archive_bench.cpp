@@ -193,36 +193,37 @@ void PlainWrite(benchmark::State& state, Setup& setup, Heap heap) {
     });
 }
 
-void LoadBook(benchmark::State& state, Setup& setup, Heap heap) {
+// A fresh book read each iteration by `read` (bool(MPT_Book&, ReadError&)); freeing the
+// previous million facts is not part of reading this one.
+template <typename Read>
+void ReadEach(benchmark::State& state, Setup& setup, Heap heap, const char* failure, Read read) {
     MPT_Book book;
-    Repeat(state, setup, heap, [&state, &setup, &book]() -> std::string {
-        // Freeing the previous million facts is not part of loading this one.
+    Repeat(state, setup, heap, [&]() -> std::string {
         state.PauseTiming();
         book.Reset();
         state.ResumeTiming();
         ReadError error;
-        if (LoadBookFile(setup.readPath, book, error) != LoadResult::Ok) {
-            return "cannot load the book: " + error.what;
+        if (!read(book, error)) {
+            return failure + error.what;
         }
         benchmark::DoNotOptimize(book.m_chapters.data());
         return {};
     });
 }
 
+void LoadBook(benchmark::State& state, Setup& setup, Heap heap) {
+    ReadEach(state, setup, heap,
+             "cannot load the book: ", [&setup](MPT_Book& book, ReadError& error) {
+                 return LoadBookFile(setup.readPath, book, error) == LoadResult::Ok;
+             });
+}
+
 // The parser alone, on bytes already in memory.
 void ParseBook(benchmark::State& state, Setup& setup, Heap heap) {
-    MPT_Book book;
-    Repeat(state, setup, heap, [&state, &setup, &book]() -> std::string {
-        state.PauseTiming();
-        book.Reset();
-        state.ResumeTiming();
-        ReadError error;
-        if (!ReadBook(setup.bytes, book, error)) {
-            return "cannot read the book: " + error.what;
-        }
-        benchmark::DoNotOptimize(book.m_chapters.data());
-        return {};
-    });
+    ReadEach(state, setup, heap,
+             "cannot read the book: ", [&setup](MPT_Book& book, ReadError& error) {
+                 return ReadBook(setup.bytes, book, error);
+             });
 }
 
 void PlainRead(benchmark::State& state, Setup& setup, Heap heap) {
