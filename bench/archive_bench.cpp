@@ -135,110 +135,106 @@ private:
     std::FILE* m_file;
 };
 
-// The book streamed to a plain file as SaveBookFile streams it, without the temporary file
-// and the flush to the disk, so that it compares with PlainWrite.
-void WriteBookToFile(benchmark::State& state, Setup& setup, Heap heap) {
+// The loop every benchmark here runs: `step` once an iteration, returning what went wrong
+// (empty: nothing); the first failure ends the benchmark with it. The speed is counted on the
+// book's file size.
+template <typename Step>
+void Repeat(benchmark::State& state, const Setup& setup, Heap heap, Step step) {
     UseHeap(heap);
     for (auto _ : state) {
-        std::FILE* file = std::fopen(setup.writePath.c_str(), "wb");
-        if (file == nullptr) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
-        PlainFileSink sink(file);
-        const bool written = WriteBookTo(setup.book, sink, kSaveChunkBytes);
-        if (std::fclose(file) != 0 || !written) {
-            state.SkipWithError("cannot write the file");
+        const std::string failure = step();
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
             return;
         }
     }
     SetBytes(state, setup.bytes.size());
+}
+
+// The book streamed to a plain file as SaveBookFile streams it, without the temporary file
+// and the flush to the disk, so that it compares with PlainWrite.
+void WriteBookToFile(benchmark::State& state, Setup& setup, Heap heap) {
+    Repeat(state, setup, heap, [&setup]() -> std::string {
+        std::FILE* file = std::fopen(setup.writePath.c_str(), "wb");
+        if (file == nullptr) {
+            return "cannot write the file";
+        }
+        PlainFileSink sink(file);
+        const bool written = WriteBookTo(setup.book, sink, kSaveChunkBytes);
+        if (std::fclose(file) != 0 || !written) {
+            return "cannot write the file";
+        }
+        return {};
+    });
 }
 
 // The whole save, temporary file, flush and rename included, against the same atomic write of
 // bytes already made.
 void SaveBook(benchmark::State& state, Setup& setup, Heap heap) {
-    UseHeap(heap);
-    for (auto _ : state) {
+    Repeat(state, setup, heap, [&setup]() -> std::string {
         std::string why;
-        if (!SaveBookFile(setup.writePath, setup.book, why)) {
-            state.SkipWithError(("cannot save the book: " + why).c_str());
-            return;
-        }
-    }
-    SetBytes(state, setup.bytes.size());
+        return SaveBookFile(setup.writePath, setup.book, why) ? std::string()
+                                                              : "cannot save the book: " + why;
+    });
 }
 
 void PlainAtomicWrite(benchmark::State& state, Setup& setup, Heap heap) {
-    UseHeap(heap);
-    for (auto _ : state) {
+    Repeat(state, setup, heap, [&setup]() -> std::string {
         std::string why;
-        if (!WriteFileAtomically(setup.writePath, setup.bytes, why)) {
-            state.SkipWithError(("cannot write the file: " + why).c_str());
-            return;
-        }
-    }
-    SetBytes(state, setup.bytes.size());
+        return WriteFileAtomically(setup.writePath, setup.bytes, why)
+                   ? std::string()
+                   : "cannot write the file: " + why;
+    });
 }
 
 void PlainWrite(benchmark::State& state, Setup& setup, Heap heap) {
-    UseHeap(heap);
-    for (auto _ : state) {
-        if (!WritePlain(setup.writePath, setup.bytes)) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
-    }
-    SetBytes(state, setup.bytes.size());
+    Repeat(state, setup, heap, [&setup]() -> std::string {
+        return WritePlain(setup.writePath, setup.bytes) ? "" : "cannot write the file";
+    });
 }
 
-void LoadBook(benchmark::State& state, Setup& setup, Heap heap) {
-    UseHeap(heap);
+// A fresh book read each iteration by `read` (bool(MPT_Book&, ReadError&)); freeing the
+// previous million facts is not part of reading this one.
+template <typename Read>
+void ReadEach(benchmark::State& state, Setup& setup, Heap heap, const char* failure, Read read) {
     MPT_Book book;
-    for (auto _ : state) {
-        // Freeing the previous million facts is not part of loading this one.
+    Repeat(state, setup, heap, [&]() -> std::string {
         state.PauseTiming();
         book.Reset();
         state.ResumeTiming();
         ReadError error;
-        if (LoadBookFile(setup.readPath, book, error) != LoadResult::Ok) {
-            state.SkipWithError(("cannot load the book: " + error.what).c_str());
-            return;
+        if (!read(book, error)) {
+            return failure + error.what;
         }
         benchmark::DoNotOptimize(book.m_chapters.data());
-    }
-    SetBytes(state, setup.bytes.size());
+        return {};
+    });
+}
+
+void LoadBook(benchmark::State& state, Setup& setup, Heap heap) {
+    ReadEach(state, setup, heap,
+             "cannot load the book: ", [&setup](MPT_Book& book, ReadError& error) {
+                 return LoadBookFile(setup.readPath, book, error) == LoadResult::Ok;
+             });
 }
 
 // The parser alone, on bytes already in memory.
 void ParseBook(benchmark::State& state, Setup& setup, Heap heap) {
-    UseHeap(heap);
-    MPT_Book book;
-    for (auto _ : state) {
-        state.PauseTiming();
-        book.Reset();
-        state.ResumeTiming();
-        ReadError error;
-        if (!ReadBook(setup.bytes, book, error)) {
-            state.SkipWithError(("cannot read the book: " + error.what).c_str());
-            return;
-        }
-        benchmark::DoNotOptimize(book.m_chapters.data());
-    }
-    SetBytes(state, setup.bytes.size());
+    ReadEach(state, setup, heap,
+             "cannot read the book: ", [&setup](MPT_Book& book, ReadError& error) {
+                 return ReadBook(setup.bytes, book, error);
+             });
 }
 
 void PlainRead(benchmark::State& state, Setup& setup, Heap heap) {
-    UseHeap(heap);
-    for (auto _ : state) {
+    Repeat(state, setup, heap, [&setup]() -> std::string {
         std::vector<std::uint8_t> bytes;
         if (!ReadPlain(setup.readPath, bytes)) {
-            state.SkipWithError("cannot read the file");
-            return;
+            return "cannot read the file";
         }
         benchmark::DoNotOptimize(bytes.data());
-    }
-    SetBytes(state, setup.bytes.size());
+        return {};
+    });
 }
 
 // Shows the usual table and keeps each benchmark's speed for the ratios.

@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <png.h>
-#include <sqlite3.h>
-#include <zip.h>
 
 #include <unistd.h>
 
@@ -17,79 +15,28 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/AnkiBenchDeck.h"
 #include "decks/AnkiDeck.h"
 #include "decks/CsvDeck.h"
 #include "decks/DeckPicture.h"
 
 namespace {
 
-void Exec(sqlite3* db, const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string why = error != nullptr ? error : "?";
-        sqlite3_free(error);
-        throw std::runtime_error(why);
-    }
-}
-
-// A collection in the older layout (what most shared decks still are): one deck, a basic note
-// type, `notes` notes with some HTML, one card each.
-std::string MakeCollection(int notes) {
-    sqlite3* db = nullptr;
-    sqlite3_open(":memory:", &db);
-    Exec(db,
-         "CREATE TABLE col (id integer primary key, models text, decks text);"
-         "CREATE TABLE notes (id integer primary key, mid integer, flds text);"
-         "CREATE TABLE cards (id integer primary key, nid integer, did integer, ord integer,"
-         " type integer);"
-         "CREATE TABLE revlog (id integer primary key);"
-         "INSERT INTO col VALUES (1, '{\"7\": {\"type\": 0}}', "
-         "'{\"1\": {\"name\": \"Default\"}, \"9\": {\"name\": \"Bench::Words\"}}');"
-         "BEGIN;");
-    sqlite3_stmt* note = nullptr;
-    sqlite3_stmt* card = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO notes VALUES (?, 7, ?)", -1, &note, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO cards VALUES (?, ?, 9, 0, 0)", -1, &card, nullptr);
-    for (int i = 1; i <= notes; ++i) {
-        const std::string flds = "word <b>" + std::to_string(i) + "</b>\x1f" +
-                                 "meaning &amp; use " + std::to_string(i) + "<br>second line";
-        sqlite3_bind_int(note, 1, i);
-        sqlite3_bind_text(note, 2, flds.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(note);
-        sqlite3_reset(note);
-        sqlite3_bind_int(card, 1, i);
-        sqlite3_bind_int(card, 2, i);
-        sqlite3_step(card);
-        sqlite3_reset(card);
-    }
-    sqlite3_finalize(note);
-    sqlite3_finalize(card);
-    Exec(db, "COMMIT;");
-    sqlite3_int64 size = 0;
-    unsigned char* bytes = sqlite3_serialize(db, "main", &size, 0);
-    std::string out(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-    sqlite3_free(bytes);
-    sqlite3_close(db);
-    return out;
-}
-
-std::string ZipPackage(const std::string& collection) {
+// A package in the older layout (what most shared decks still are): one deck, a basic note
+// type, `notes` notes with some HTML, one card each, no media; its bytes.
+std::string MakePackage(int notes) {
+    const std::string collection = ovelle::bench::AnkiCollection("Bench::Words", notes, [](int i) {
+        return "word <b>" + std::to_string(i) + "</b>\x1f" + "meaning &amp; use " +
+               std::to_string(i) + "<br>second line";
+    });
     char path[] = "/tmp/decks_bench_XXXXXX";
     const int fd = mkstemp(path);
-    close(fd);
-    int error = 0;
-    zip_t* z = zip_open(path, ZIP_TRUNCATE, &error);
-    zip_file_add(z, "collection.anki2",
-                 zip_source_buffer(z, collection.data(), collection.size(), 0), 0);
-    zip_file_add(z, "media", zip_source_buffer(z, "{}", 2, 0), 0);
-    zip_close(z);
-    std::FILE* f = std::fopen(path, "rb");
-    std::string bytes;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-        bytes.append(buffer, n);
+    if (fd < 0) {
+        throw std::runtime_error("cannot make a temporary file");
     }
-    std::fclose(f);
+    close(fd);
+    ovelle::bench::WriteAnkiPackage(path, collection, {}, {});
+    std::string bytes = ovelle::bench::ReadBytes(path);
     std::remove(path);
     return bytes;
 }
@@ -98,7 +45,7 @@ const std::string& Package(int notes) {
     static std::map<int, std::string> made;
     auto it = made.find(notes);
     if (it == made.end()) {
-        it = made.emplace(notes, ZipPackage(MakeCollection(notes))).first;
+        it = made.emplace(notes, MakePackage(notes)).first;
     }
     return it->second;
 }

@@ -12,34 +12,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "activities/CplTestDlg.h"
 #include "activities/core/AnswerCheck.h"
+#include "bench/support/ScreenBenchMain.h"
 #include "model/Book.h"
-#include "platform/Clock.h"
-#include "platform/Profile.h"
-#include "platform/Services.h"
 #include "platform/StoredText.h"
-#include "platform/qt/QtWaiter.h"
-#include "tests/support/core/YesDialogs.h"
 
 namespace ovelle {
 namespace {
-
-// Time that moves only when a pause asks it to.
-class SteppingClock : public Clock {
-public:
-    std::int64_t Now() const override { return m_ms / 1000; }
-    std::int64_t TickMs() const override { return m_ms; }
-    void Advance(std::int64_t ms) { m_ms += ms; }
-
-private:
-    std::int64_t m_ms = 1'700'000'000'000;
-};
 
 void FillChapter(int count) {
     theBook.Reset();
@@ -193,30 +177,6 @@ void PrintSummary() {
 }  // namespace ovelle
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-
-    char scratchTemplate[] = "/tmp/ovelle-bench-XXXXXX";
-    const char* scratch = mkdtemp(scratchTemplate);
-    if (scratch == nullptr) {
-        return 1;
-    }
-    ovelle::test::YesDialogs dialogs;
-    ovelle::SteppingClock clock;
-    ovelle::Profile profile(std::string(scratch) + "/Ovelle.ini");
-    ovelle::QtWaiter waiter(clock, [&clock](std::int64_t ms) { clock.Advance(ms); });
-    ovelle::Services services;
-    services.dialogs = &dialogs;
-    services.clock = &clock;
-    services.profile = &profile;
-    services.waiter = &waiter;
-    services.dataDir = std::string(scratch) + "/";
-    ovelle::InstallServices(services);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ovelle::PrintSummary();
-    std::filesystem::remove_all(scratch);
-    return 0;
+    return ovelle::bench::RunScreenBenchmarks(argc, argv, ovelle::bench::BenchClock::Stepping,
+                                              ovelle::PrintSummary);
 }

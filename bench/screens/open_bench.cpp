@@ -11,21 +11,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "bench/support/ScreenBenchMain.h"
 #include "model/Book.h"
-#include "platform/Clock.h"
-#include "platform/Profile.h"
-#include "platform/Services.h"
 #include "platform/qt/ListBox.h"
-#include "platform/qt/QtWaiter.h"
 #include "screens/ChapterListDlg.h"
 #include "screens/FactListDlg.h"
-#include "tests/support/core/YesDialogs.h"
 
 namespace ovelle {
 namespace {
@@ -273,31 +268,8 @@ void PrintRatio(const char* name, int small, int large) {
 }  // namespace ovelle
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-
-    char iniTemplate[] = "/tmp/ovelle-bench-XXXXXX";
-    const char* scratch = mkdtemp(iniTemplate);
-    if (scratch == nullptr) {
-        return 1;
-    }
-    ovelle::test::YesDialogs dialogs;
-    ovelle::SystemClock clock;
-    ovelle::Profile profile(std::string(scratch) + "/Ovelle.ini");
-    ovelle::QtWaiter waiter;
-    ovelle::Services services;
-    services.dialogs = &dialogs;
-    services.clock = &clock;
-    services.profile = &profile;
-    services.waiter = &waiter;
-    services.dataDir = std::string(scratch) + "/";
-    ovelle::InstallServices(services);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ovelle::PrintRatio("chapter list", 100, 40'000);
-    ovelle::PrintRatio("fact list", 100, 70'000);
-    std::filesystem::remove_all(scratch);
-    return 0;
+    return ovelle::bench::RunScreenBenchmarks(argc, argv, ovelle::bench::BenchClock::System, [] {
+        ovelle::PrintRatio("chapter list", 100, 40'000);
+        ovelle::PrintRatio("fact list", 100, 70'000);
+    });
 }

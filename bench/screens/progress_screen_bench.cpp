@@ -16,15 +16,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 
 #include "bench/ProgressBenchBook.h"
-#include "platform/Clock.h"
-#include "platform/Profile.h"
+#include "bench/support/ScreenBenchMain.h"
 #include "platform/Services.h"
-#include "platform/qt/QtWaiter.h"
 #include "screens/ProgressDlg.h"
-#include "tests/support/core/YesDialogs.h"
 
 namespace ovelle {
 namespace {
@@ -180,27 +176,5 @@ BENCHMARK(BM_SwitchTab)
 }  // namespace ovelle
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    char scratchTemplate[] = "/tmp/ovelle-bench-XXXXXX";
-    const char* scratch = mkdtemp(scratchTemplate);
-    if (scratch == nullptr) {
-        return 1;
-    }
-    ovelle::test::YesDialogs dialogs;
-    ovelle::SystemClock clock;
-    ovelle::Profile profile(std::string(scratch) + "/Ovelle.ini");
-    ovelle::QtWaiter waiter;
-    ovelle::Services services;
-    services.dialogs = &dialogs;
-    services.clock = &clock;
-    services.profile = &profile;
-    services.waiter = &waiter;
-    services.dataDir = std::string(scratch) + "/";
-    ovelle::InstallServices(services);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(scratch);
-    return 0;
+    return ovelle::bench::RunScreenBenchmarks(argc, argv, ovelle::bench::BenchClock::System);
 }

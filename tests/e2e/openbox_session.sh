@@ -1,7 +1,19 @@
-# Sourced by the end-to-end scripts inside their Xvfb session (the sourcing script defines fail,
-# and sets $pid once the program runs). Every step waits for the state it needs through
+# Sourced by the end-to-end scripts inside their Xvfb session ($pid is set once the program
+# runs, by start_program). Every step waits for the state it needs through
 # wait_for, never for a fixed time: a window mapped, the keyboard with a screen, a text in a
 # box, a file written. This file starts openbox and waits until it has claimed the screen.
+
+# Unless the sourcing script has a fail of its own: a failure is written to $WORK/why for the
+# script outside the session to report, with a screenshot of the screen when $stuck_shot names
+# one (in $SHOTS), and the program is stopped.
+if ! declare -F fail >/dev/null; then
+  fail() {
+    echo "$*" >"$WORK/why"
+    [ -z "${stuck_shot:-}" ] || import -window root "$SHOTS/$stuck_shot"
+    [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
+    exit 0
+  }
+fi
 
 # Waits until COMMAND... succeeds, trying every tenth of a second, for at most DEADLINE seconds;
 # fails naming WHAT (the state awaited, and $why_not should COMMAND have set it) when it does
@@ -50,7 +62,19 @@ wm_up() {
 start_wm
 wait_for "window manager" 60 wm_up
 
-key() { xdotool key --clearmodifiers "$@"; }
+# Keys pressed as a user presses them (each noted on standard error with OVELLE_E2E_TRACE set).
+key() {
+  [ -z "${OVELLE_E2E_TRACE:-}" ] || echo "at $(date +%s.%N) key $*" >&2
+  xdotool key --clearmodifiers "$@"
+}
+# Text typed as a user types it, a key every 40 ms.
+typed() { xdotool type --delay 40 "$1"; }
+# Clicks the dialog-unit point (X, Y) of window $1, a screen of $4 x $5 dialog units (353 x 228
+# unless given).
+click_du() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $((WIDTH * $2 / ${4:-353})) $((HEIGHT * $3 / ${5:-228})) click 1
+}
 # Puts keysyms (such as ntilde) on spare keys before the program starts. xdotool types a
 # character the keymap lacks by remapping a key just for it, and a busy program may read that
 # key with the old map and lose the character.
@@ -157,3 +181,32 @@ steady() {
 }
 # A file exists and holds a line with the fixed text $2.
 file_holds() { [ -f "$1" ] && grep -qF -- "$2" "$1"; }
+
+# Starts $PROGRAM with ARGS, its output in $WORK/program.log; $pid is then set, and $WORK/rc
+# says "never ended" until wait_for_end writes the exit code. The program does not outlive the
+# session.
+start_program() {
+  "$PROGRAM" "$@" >"$WORK/program.log" 2>&1 &
+  pid=$!
+  echo "never ended" >"$WORK/rc"
+  trap 'kill $pid 2>/dev/null || true' EXIT
+}
+# The welcome screen once the load has written the backup BACKUP (the book's .bak) and the
+# screen, over the backdrop, has the keyboard; sets $welcome.
+await_welcome() {
+  wait_for "the backup the load writes" 30 test -f "$1"
+  welcome=$(welcome_screen)
+}
+# From the keyboard, as a learner opens a book: after await_welcome BACKUP, Open Last File Used
+# (the information screen, $info) and Work with Chapters (the chapter list, $chapters).
+open_chapter_list() {
+  await_welcome "$1"
+  key alt+l; info=$(new_screen "$welcome" "information screen")
+  key alt+w; chapters=$(new_screen "$info" "chapter list")
+}
+# Back from the chapter list: Done on it and on the information screen (which saves the book),
+# each awaited, leaving the welcome screen on top with the keyboard.
+leave_book() {
+  key alt+d; back_to "$info" "the information screen"
+  key alt+d; back_to "$welcome" "the welcome screen"
+}

@@ -17,71 +17,33 @@ e2e_needs="xmodmap"
 mkdir -p "$work/media"
 book="$work/books/activities.sdz"
 
-# A 4 x 2 picture, 24 bits a pixel, rows of 12 bytes.
-{
-  printf 'BM\x4e\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00'
-  printf '\x28\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00'
-  printf '\x00\x00\x00\x00\x18\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
-  printf '\x00\x00\x00\x00\x00\x00\x00\x00'
-  for _ in 1 2; do printf '\x00\x00\xff\x00\xff\x00\xff\x00\x00\xff\xff\xff'; done
-} >"$work/media/dog.bmp"
-
-fact() {
-  printf '{"m_question": "%s", "m_answer": "%s", "m_example": "", "m_cplCount": 5, ' "$1" "$2"
-  printf '"m_cplLogged": 0, "m_reservedTime": 0}'
-}
-chapter() {
-  printf '{"m_description": "%s", "m_prompt": "", "m_uStatus": "", "m_indent": 0, ' "$1"
-  printf '"m_summary": 0, "m_mastered": 0, "m_reservedFlag": 0, "m_reservedText": "", '
-  printf '"m_facts": [%s]}' "$2"
-}
+write_bmp "$work/media/dog.bmp"
 # "País de Madrid" / "España" in Windows-1252 bytes.
 windows_fact='{"m_question": {"hex": "5061ed73206465204d6164726964"}, "m_answer": {"hex": "45737061f161"}, "m_example": "", "m_cplCount": 5, "m_cplLogged": 0, "m_reservedTime": 0}'
-chapters="[$(chapter Mixed "$(fact dog.bmp Dog), $(fact 'Capital of France?' Paris), $windows_fact")]"
+chapters="[$(chapter_json Mixed "$(fact_json dog.bmp Dog), $(fact_json 'Capital of France?' Paris), $windows_fact")]"
 
-"$tool" new "$work/empty.sdz"
-"$tool" dump "$work/empty.sdz" >"$work/empty.json"
+build_book "$book" -e 's/^  "m_owner": "",/  "m_owner": "Erin Endtoend",/' \
+  -e 's/^  "m_bookName": "",/  "m_bookName": "Activities",/' \
+  -e "s|^  \"m_mediaDir\": \"\",|  \"m_mediaDir\": \"$work/media/\",|" \
+  -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|"
 grep -q '^  "m_chapters": \[\]' "$work/empty.json" || fail "unexpected dump of an empty book"
-sed -e 's/^  "m_owner": "",/  "m_owner": "Erin Endtoend",/' \
-    -e 's/^  "m_bookName": "",/  "m_bookName": "Activities",/' \
-    -e "s|^  \"m_mediaDir\": \"\",|  \"m_mediaDir\": \"$work/media/\",|" \
-    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
-    "$work/empty.json" >"$work/book.json"
-"$tool" build "$work/book.json" "$book" || fail "could not build the book"
 
-export OVELLE_INI="$work/config/Ovelle.ini"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset QT_QPA_PLATFORM
-export PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
+program_env
+export BOOK="$book"
 rm -f "$bin/cpl_test.png" "$bin/learn_picture.png"
-
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-fail() {
-  echo "$*" >"$WORK/why"
-  import -window root "$SHOTS/stuck.png"
-  [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
-  exit 0
-}
+stuck_shot=stuck.png
 . "$E2E_DIR/openbox_session.sh"
 keys_for ntilde
-"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
-pid=$!
-echo "never ended" >"$WORK/rc"
+start_program "$BOOK"
 # The typed-answer box (its text, after the caret's place), the question's picture window and
 # the CPL file show where the test is: after a right answer the screen pauses 1.4 s and then
 # empties the box for the next fact.
 box() { echo 20 144 300 20; }
-typed() { xdotool type --delay 40 "$1"; }
 
-wait_for "the backup the load writes" 30 test -f "$WORK/books/activities.bak"
-welcome=$(welcome_screen)
-key alt+l; info=$(new_screen "$welcome" "information screen")    # Open Last File Used
-key alt+w; chapters=$(new_screen "$info" "chapter list")         # line 0 selected
+open_chapter_list "$WORK/books/activities.bak"                  # line 0 selected
 key alt+e; cpl=$(new_screen "$chapters" "CPL Test")              # on "Mixed"
 key Return; new_top "$cpl" "the first fact's picture" >/dev/null # a picture question
 wait_for "an empty answer box for the dog" 30 box_is_empty "$cpl" $(box)
@@ -124,18 +86,13 @@ done
 last_fact_message || fail "Learn passed over France after Enter twice"
 key Return; back_to "$learn" "Learn after the last fact's message"
 leave_activity "$learn" "$chapters"
-key alt+d; back_to "$info" "the information screen"
-key alt+d; back_to "$welcome" "the welcome screen"               # the book is saved
+leave_book                                                      # the book is saved
 key alt+F4          # closing the welcome screen as on any desktop: Done - Exit Program
 wait_for_end 30
 exit 0
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" || fail "xvfb-run failed"
-
-[ -f "$work/why" ] && fail "$(cat "$work/why")"
-rc=$(cat "$work/rc")
-[ "$rc" = "0" ] || fail "exit code $rc, expected 0"
+run_inside
 [ -s "$bin/cpl_test.png" ] && [ -s "$bin/learn_picture.png" ] || fail "no screenshots"
 
 # The CPL file: its first line from the load, then the wrongly answered fact once.

@@ -12,53 +12,26 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_prelude.sh" "$@"
 book="$work/books/capitals.sdz"
 
-fact() {
-  printf '{"m_question": "%s", "m_answer": "%s", "m_example": "", "m_cplCount": 5, ' "$1" "$2"
-  printf '"m_cplLogged": 0, "m_reservedTime": 0}'
-}
-chapter="{\"m_description\": \"Capitals\", \"m_prompt\": \"\", \"m_uStatus\": \"\", \"m_indent\": 0, \
-\"m_summary\": 0, \"m_mastered\": 0, \"m_reservedFlag\": 0, \"m_reservedText\": \"\", \
-\"m_facts\": [$(fact 'Capital of France?' Paris), $(fact 'Capital of Italy?' Rome)]}"
+chapter=$(chapter_json Capitals \
+  "$(fact_json 'Capital of France?' Paris), $(fact_json 'Capital of Italy?' Rome)")
+build_book "$book" -e 's/^  "m_owner": "",/  "m_owner": "Erin Endtoend",/' \
+  -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": [$chapter]|"
 
-"$tool" new "$work/empty.sdz"
-"$tool" dump "$work/empty.sdz" >"$work/empty.json"
-sed -e 's/^  "m_owner": "",/  "m_owner": "Erin Endtoend",/' \
-    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": [$chapter]|" \
-    "$work/empty.json" >"$work/book.json"
-"$tool" build "$work/book.json" "$book" || fail "could not build the book"
-
-export OVELLE_INI="$work/config/Ovelle.ini"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset QT_QPA_PLATFORM
-export PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
+program_env
+export BOOK="$book"
 rm -f "$bin/answer_checking.png"
-
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-fail() {
-  echo "$*" >"$WORK/why"
-  import -window root "$SHOTS/answer_checking_stuck.png"
-  [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
-  exit 0
-}
+stuck_shot=answer_checking_stuck.png
 . "$E2E_DIR/openbox_session.sh"
-"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
-pid=$!
-echo "never ended" >"$WORK/rc"
+start_program "$BOOK"
 # Boxes of CPL Test (after the caret's place): after a right answer the screen pauses 1.4 s
 # and then empties the typed answer for the next fact; a wrong one shows the difference.
 box() { echo 20 144 300 20; }
 difference() { echo 4 101 345 27; }
-typed() { xdotool type --delay 40 "$1"; }
 
-wait_for "the backup the load writes" 30 test -f "$WORK/books/capitals.bak"
-welcome=$(welcome_screen)
-key alt+l; info=$(new_screen "$welcome" "information screen")  # Open Last File Used
-key alt+w; chapters=$(new_screen "$info" "chapter list")       # Work with Chapters
+open_chapter_list "$WORK/books/capitals.bak"
 key alt+e; cpl=$(new_screen "$chapters" "CPL Test")
 key alt+c; options=$(new_screen "$cpl" "the checking options") # Checking...
 was=$(look_sum "$options" 0 0 353 228)
@@ -83,18 +56,13 @@ key Return          # the second right answer: mastered
 new_screen "$cpl" "the end of the second pass" >/dev/null
 key Return; back_to "$cpl" "CPL Test after the second pass"   # OK to "Congratulations!"
 leave_activity "$cpl" "$chapters"                             # CPL Test Done
-key alt+d; back_to "$info" "the information screen"           # chapter list Done
-key alt+d; back_to "$welcome" "the welcome screen"            # the book is saved
+leave_book                                                    # the book is saved
 key alt+d                                                     # welcome Done
 wait_for_end 30
 exit 0
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" || fail "xvfb-run failed"
-
-[ -f "$work/why" ] && fail "$(cat "$work/why")"
-rc=$(cat "$work/rc")
-[ "$rc" = "0" ] || fail "exit code $rc, expected 0"
+run_inside
 [ -s "$bin/answer_checking.png" ] || fail "no screenshot"
 
 grep -q '^IGNORE_CASE=1' "$OVELLE_INI" || fail "Ovelle.ini lacks the option: $(cat "$OVELLE_INI")"

@@ -53,40 +53,21 @@ with tempfile.TemporaryDirectory() as tmp:
 PY
 
 # A book of one chapter, with no multimedia folder yet.
-"$tool" new "$work/empty.sdz"
-"$tool" dump "$work/empty.sdz" >"$work/empty.json"
-chapters='[{"m_description": "Existing", "m_prompt": "", "m_uStatus": "", "m_indent": 0, "m_summary": 0, "m_mastered": 0, "m_reservedFlag": 0, "m_reservedText": "", "m_facts": [{"m_question": "uno", "m_answer": "one", "m_example": "", "m_cplCount": 1, "m_cplLogged": 0, "m_reservedTime": 0}]}]'
-sed -e 's/^  "m_owner": "",/  "m_owner": "Dana Decks",/' \
-    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
-    "$work/empty.json" >"$work/book.json"
-"$tool" build "$work/book.json" "$book" || fail "could not build the book"
+chapters="[$(chapter_json Existing "$(fact_json uno one 1)")]"
+build_book "$book" -e 's/^  "m_owner": "",/  "m_owner": "Dana Decks",/' \
+  -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|"
 
-export OVELLE_INI="$work/config/Ovelle.ini"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
-export XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR PROGRAM="$program" WORK="$work" BOOK="$book" DECK="$deck" SHOTS="$bin"
+program_env 1
+export BOOK="$book" DECK="$deck"
 rm -f "$bin"/deck_*.png
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -eu
-fail() { echo "$*" >"$WORK/why"; import -window root "$SHOTS/deck_fail.png"; exit 1; }
+stuck_shot=deck_fail.png
 . "$E2E_DIR/openbox_session.sh"
-"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null' EXIT
+start_program "$BOOK"
 
-# Clicks the dialog-unit point (x, y) of a screen of $4 x $5 dialog units.
-click_du() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --window "$1" $((WIDTH * $2 / $4)) $((HEIGHT * $3 / $5)) click 1
-}
-
-wait_for "the backup the load writes" 30 test -f "$WORK/books/deck.bak"
-welcome=$(welcome_screen)
-key alt+l; info=$(new_screen "$welcome" "information screen")
-key alt+w; chapters=$(new_screen "$info" "chapter list")      # line 0, "Existing", selected
+open_chapter_list "$WORK/books/deck.bak"                       # line 0, "Existing", selected
 click_du "$chapters" 46 245 353 262; decks=$(new_screen "$chapters" "import screen")   # Decks...
 key alt+c; new_screen "$decks" "file dialog" >/dev/null          # Choose File...
 xdotool type --delay 10 "$DECK"
@@ -111,15 +92,12 @@ xwininfo -id "$picture" | awk '/^  Width/{w=$NF} /^  Height/{h=$NF} END{print w,
 import -window root "$SHOTS/deck_learn.png"
 
 leave_activity "$learn" "$chapters" "$picture"
-key alt+d; back_to "$info" "the information screen"
-key alt+d; back_to "$welcome" "the welcome screen"           # the book is saved
+leave_book                                                   # the book is saved
 key alt+d
 wait_for_end 30
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true
-[ -f "$work/why" ] && fail "$(cat "$work/why")"
-[ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || fail "exit code $(cat "$work/rc" 2>/dev/null)"
+run_inside
 
 # The picture beside the book as it came, byte for byte.
 kept="$work/books/deck media/fox.png"

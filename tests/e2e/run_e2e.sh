@@ -19,34 +19,9 @@ if [ "${5:-}" = latin1 ]; then
   stem=$(printf 'caf\351 sample')
   export LC_ALL=C.UTF-8
 fi
-program=$(realpath "$1")
-tool=$(realpath "$2")
 src=$(realpath "$3")
-mkdir -p "$4"
-bin=$(realpath "$4")
-
-for cmd in xvfb-run xdotool xprop xwininfo import openbox; do
-  if ! command -v "$cmd" >/dev/null; then
-    echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
-
-# The program resolves its command line against the physical working directory.
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config" "$work/data" "$work/home" "$work/books" "$work/runtime"
-chmod 700 "$work/runtime"
+. "$(dirname "$0")/e2e_prelude.sh" "$1" "$2" "$4"
 book="$work/books/$stem.sdz"
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -s "$work/program.log" ]; then
-    echo "--- program output" >&2
-    cat "$work/program.log" >&2
-  fi
-  exit 1
-}
 
 # The value of one top-level string field of `ovelle-tool dump`.
 field() {
@@ -57,11 +32,8 @@ if [ -f "$src/samples/sample.sdz" ]; then
   cp "$src/samples/sample.sdz" "$book"
 else
   # No sample yet: make one from an empty book with an owner and a name.
-  "$tool" new "$work/empty.sdz"
-  "$tool" dump "$work/empty.sdz" |
-    sed -e 's/^  "m_owner": "",/  "m_owner": "Erin Endtoend",/' \
-        -e 's/^  "m_bookName": "",/  "m_bookName": "End to End Book",/' >"$work/book.json"
-  "$tool" build "$work/book.json" "$book"
+  build_book "$book" -e 's/^  "m_owner": "",/  "m_owner": "Erin Endtoend",/' \
+    -e 's/^  "m_bookName": "",/  "m_bookName": "End to End Book",/'
 fi
 cp "$book" "$work/original.sdz"
 "$tool" dump "$book" >"$work/expected.json" || fail "the sample is not a readable learning file"
@@ -70,45 +42,24 @@ name=$(field "$work/expected.json" m_bookName)
 face=$(field "$work/expected.json" m_fontFace)
 [ -n "$owner" ] && [ -n "$name" ] || fail "the sample book has no owner or no name"
 
-export OVELLE_INI="$work/config/Ovelle.ini"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset QT_QPA_PLATFORM
-export PROGRAM="$program" WORK="$work" SHOT="$bin/welcome.png" STEM="$stem"
+program_env
+export SHOT="$bin/welcome.png" STEM="$stem"
 rm -f "$SHOT"
-
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR
 
 # Runs inside Xvfb: start, wait for the welcome screen, take the picture, press Done.
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-fail() {
-  echo "$*" >"$WORK/why"
-  [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null
-  exit 0
-}
 # As on a desktop: a window manager places, decorates and focuses the windows.
 . "$E2E_DIR/openbox_session.sh"
 cd "$WORK/books"
-"$PROGRAM" "$STEM.sdz" >"$WORK/program.log" 2>&1 &
-pid=$!
-echo "never ended" >"$WORK/rc"
-
-# The welcome screen is up once the load has written the backup and the screen, over the
-# backdrop, has the keyboard.
-wait_for "the backup the load writes" 30 test -f "$WORK/books/$STEM.bak"
-welcome_screen >/dev/null
+start_program "$STEM.sdz"
+await_welcome "$WORK/books/$STEM.bak"
 import -window root "$SHOT"
 key alt+d           # Done
 wait_for_end 30
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" || fail "xvfb-run failed"
-
-[ -f "$work/why" ] && fail "$(cat "$work/why")"
-rc=$(cat "$work/rc")
-[ "$rc" = "0" ] || fail "exit code $rc, expected 0"
+run_inside
 [ -s "$SHOT" ] || fail "no screenshot"
 
 # The load wrote the backup: the same book (owner and name as in the file).

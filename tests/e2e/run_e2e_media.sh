@@ -15,48 +15,15 @@ if [ $# -ne 4 ]; then
   echo "usage: $0 PROGRAM TOOL SOURCE_DIR BINARY_DIR" >&2
   exit 2
 fi
-program=$(realpath "$1")
-tool=$(realpath "$2")
 src=$(realpath "$3")
-mkdir -p "$4"
-bin=$(realpath "$4")
-here=$(cd "$(dirname "$0")" && pwd)
-
-for cmd in xvfb-run xdotool xprop xwininfo import openbox pulseaudio pactl; do
-  if ! command -v "$cmd" >/dev/null; then
-    echo "FAIL: $cmd is missing (scripts/install-deps.sh installs it)" >&2
-    exit 1
-  fi
-done
-
-work=$(realpath "$(mktemp -d)")
-mkdir -p "$work/config" "$work/data" "$work/books"
+e2e_needs="pulseaudio pactl"
+. "$(dirname "$0")/e2e_prelude.sh" "$1" "$2" "$4"
 cp "$src/samples/sample.sdz" "$work/books/sample.sdz"
 cp -r "$src/samples/media" "$work/books/media"
+start_sound
 
-. "$here/../support/null-sound.sh"
-start_null_sound "$work/sound"
-trap 'kill "$NULL_SOUND_PID" 2>/dev/null; wait "$NULL_SOUND_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in program.log walk.log; do
-    if [ -s "$work/$log" ]; then
-      echo "--- $log" >&2
-      cat "$work/$log" >&2
-    fi
-  done
-  exit 1
-}
-
-export OVELLE_INI="$work/config/Ovelle.ini"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-unset QT_QPA_PLATFORM
-export PROGRAM="$program" WORK="$work" BIN="$bin"
+program_env
 rm -f "$bin/preview_picture.png" "$bin/preview_sound.png"
-
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
@@ -68,15 +35,8 @@ fail() {
 }
 . "$E2E_DIR/openbox_session.sh"
 cd "$WORK/books"
-"$PROGRAM" sample.sdz >"$WORK/program.log" 2>&1 &
-pid=$!
-echo "never ended" >"$WORK/rc"
+start_program sample.sdz
 
-# Clicks the dialog-unit point (x, y) of a 353 x 228 screen.
-click_du() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --window "$1" $((WIDTH * $2 / 353)) $((HEIGHT * $3 / 228)) click 1
-}
 # The picture window shows the sample's gold triangle.
 gold_shown() {
   import -window "$picture" "$WORK/picture.png" 2>/dev/null &&
@@ -88,10 +48,7 @@ stopped() {
   grep -q stopped "$WORK/titles"
 }
 
-wait_for "the backup the load writes" 30 test -f "$WORK/books/sample.bak"
-welcome=$(welcome_screen)
-key alt+l; info=$(new_screen "$welcome" "information screen")
-key alt+w; chapters=$(new_screen "$info" "chapter list")
+open_chapter_list "$WORK/books/sample.bak"
 key End                                 # the last chapter: the media chapter
 key alt+f; facts=$(new_screen "$chapters" "fact list")
 key Home                                # its first fact: picture, sound, video
@@ -100,31 +57,26 @@ key alt+c; editor=$(new_screen "$facts" "fact editor")
 # Preview of the question: the modal picture window.
 click_du "$editor" 311 59; picture=$(new_screen "$editor" "picture window")
 wait_for "the picture drawn" 30 gold_shown
-import -window root "$BIN/preview_picture.png"
+import -window root "$SHOTS/preview_picture.png"
 key Escape; back_to "$editor" "the fact editor after the picture"
 
 # Preview of the answer: the playback window, which stays open, stopped at its end.
 : >"$WORK/titles"
 click_du "$editor" 311 133; player=$(new_top "$editor" "playback window")
 wait_for "the sound played to its end" 30 stopped
-import -window root "$BIN/preview_sound.png"
+import -window root "$SHOTS/preview_sound.png"
 
 # Cancel the editor (closing the playback window) and leave every screen with Done.
 xdotool windowactivate --sync "$editor" 2>/dev/null || true
 wait_for "the keyboard with the fact editor" 30 has_keyboard "$editor"
 key alt+l; back_to "$facts" "the fact list after the editor"
 key alt+d; back_to "$chapters" "the chapter list after the fact list"
-key alt+d; back_to "$info" "the information screen after the chapter list"
-key alt+d; back_to "$welcome" "the welcome screen after the information screen"
+leave_book
 key alt+d
 wait_for_end 30
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" || fail "xvfb-run failed"
-
-[ -f "$work/why" ] && fail "$(cat "$work/why")"
-rc=$(cat "$work/rc")
-[ "$rc" = "0" ] || fail "exit code $rc, expected 0"
+run_inside
 [ -s "$bin/preview_picture.png" ] || fail "no screenshot of the picture"
 [ -s "$bin/preview_sound.png" ] || fail "no screenshot while the sound played"
 

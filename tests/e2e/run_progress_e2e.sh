@@ -13,27 +13,14 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_prelude.sh" "$@"
 book="$work/books/progress.sdz"
 
-fact() {
-  printf '{"m_question": "%s", "m_answer": "%s", "m_example": "", "m_cplCount": 5, ' "$1" "$2"
-  printf '"m_cplLogged": 0, "m_reservedTime": 0}'
-}
-chapter() {
-  printf '{"m_description": "%s", "m_prompt": "", "m_uStatus": "", "m_indent": 0, ' "$1"
-  printf '"m_summary": 0, "m_mastered": %s, "m_reservedFlag": 0, "m_reservedText": "", ' "$2"
-  printf '"m_facts": [%s]}' "$3"
-}
-chapters="[$(chapter Animals 1 "$(fact perro dog), $(fact gato cat)"), \
-$(chapter Numbers 0 "$(fact uno one), $(fact dos two), $(fact tres three)")]"
-"$tool" new "$work/empty.sdz"
-"$tool" dump "$work/empty.sdz" >"$work/empty.json"
-sed -e 's/^  "m_owner": "",/  "m_owner": "Petra Progress",/' \
-    -e 's/^  "m_bookName": "",/  "m_bookName": "Spanish",/' \
-    -e 's/^  "m_logging": 0,/  "m_logging": 1,/' \
-    -e 's/^  "m_learnTime": 0,/  "m_learnTime": 54000,/' \
-    -e 's/^  "m_editTime": 0,/  "m_editTime": 7200,/' \
-    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
-    "$work/empty.json" >"$work/book.json"
-"$tool" build "$work/book.json" "$book" || fail "could not build the book"
+chapters="[$(chapter_json Animals "$(fact_json perro dog), $(fact_json gato cat)" 1), \
+$(chapter_json Numbers "$(fact_json uno one), $(fact_json dos two), $(fact_json tres three)")]"
+build_book "$book" -e 's/^  "m_owner": "",/  "m_owner": "Petra Progress",/' \
+  -e 's/^  "m_bookName": "",/  "m_bookName": "Spanish",/' \
+  -e 's/^  "m_logging": 0,/  "m_logging": 1,/' \
+  -e 's/^  "m_learnTime": 0,/  "m_learnTime": 54000,/' \
+  -e 's/^  "m_editTime": 0,/  "m_editTime": 7200,/' \
+  -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|"
 grep -q '"m_logging": 1' <("$tool" dump "$book") || fail "the book's logging is not on"
 
 # The owner's log: most days of the last four months, a few activities a day.
@@ -65,22 +52,15 @@ for days_ago in $(seq 14 -2 2); do
   done
 done
 
-export OVELLE_INI="$work/config/Ovelle.ini"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
-export XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
+program_env 1
+export BOOK="$book"
 rm -f "$bin"/progress_*.png
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-fail() { echo "FAIL: $*" >>"$WORK/why"; import -window root "$SHOTS/progress_fail.png"; exit 1; }
+stuck_shot=progress_fail.png
 . "$E2E_DIR/openbox_session.sh"
-"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null' EXIT
-key() { xdotool key --clearmodifiers "$1"; }
+start_program "$BOOK"
 # Waits until the window's title-less picture settles after a tab change.
 shot() { sleep 0.8; import -window root "$SHOTS/progress_$1.png"; }
 
@@ -106,14 +86,7 @@ kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
 wait "$pid"; echo "$?" >"$WORK/rc"
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true
-if [ -f "$work/why" ]; then
-  cat "$work/why" >&2
-  echo "--- program output" >&2
-  cat "$work/program.log" >&2
-  exit 1
-fi
-[ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || { echo "FAIL: exit code $(cat "$work/rc" 2>/dev/null)" >&2; exit 1; }
+run_inside
 for shot in time calendar answers due chapters; do
   [ -s "$bin/progress_$shot.png" ] || fail "no screenshot of the $shot tab"
 done

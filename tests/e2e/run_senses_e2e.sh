@@ -34,28 +34,14 @@ for i in $(seq "$presses"); do
   convert -size 200x90 "xc:#${colours[i - 1]}" -type truecolor "BMP3:$work/media/p$i.bmp"
   ffmpeg -nostdin -v error -y -f lavfi -i "sine=frequency=440:duration=0.6:sample_rate=22050" \
     -ac 1 -c:a pcm_s16le "$work/media/s$i.wav"
-  facts+="${facts:+, }{\"m_question\": \"p$i.bmp\", \"m_answer\": \"s$i.wav\", \"m_example\": \"\", "
-  facts+='"m_cplCount": 1, "m_cplLogged": 0, "m_reservedTime": 0}'
+  facts+="${facts:+, }$(fact_json "p$i.bmp" "s$i.wav" 1)"
 done
-chapters="[{\"m_description\": \"Senses\", \"m_prompt\": \"\", \"m_uStatus\": \"\", \"m_indent\": 0, \"m_summary\": 0, \"m_mastered\": 0, \"m_reservedFlag\": 0, \"m_reservedText\": \"\", \"m_facts\": [$facts]}]"
-"$tool" new "$work/empty.sdz"
-"$tool" dump "$work/empty.sdz" >"$work/empty.json"
-sed -e "s|^  \"m_mediaDir\": \"\",|  \"m_mediaDir\": \"$work/media/\",|" \
-    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
-    "$work/empty.json" >"$work/book.json"
-"$tool" build "$work/book.json" "$book" || fail "could not build the book"
+build_book "$book" -e "s|^  \"m_mediaDir\": \"\",|  \"m_mediaDir\": \"$work/media/\",|" \
+  -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": [$(chapter_json Senses "$facts")]|"
+start_sound
 
-. "$(dirname "$0")/../support/null-sound.sh"
-start_null_sound "$work/sound"
-trap 'kill "$NULL_SOUND_PID" 2>/dev/null; wait "$NULL_SOUND_PID" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-export OVELLE_INI="$work/config/Ovelle.ini"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-unset QT_QPA_PLATFORM
-export PROGRAM="$program" WORK="$work" BOOK="$book" PROBE="$probe" SHOTS="$bin"
-export COLOURS="${colours[*]}" PRESSES="$presses"
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR
+program_env
+export BOOK="$book" PROBE="$probe" COLOURS="${colours[*]}" PRESSES="$presses"
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
@@ -70,9 +56,7 @@ fail() {
 }
 . "$E2E_DIR/openbox_session.sh"
 read -r -a colours <<<"$COLOURS"
-"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
-pid=$!
-echo "never ended" >"$WORK/rc"
+start_program "$BOOK"
 
 size_of() { stat -c %s "$1" 2>/dev/null || echo 0; }
 recording_started() { [ "$(size_of "$1")" -ge 4096 ]; }
@@ -81,10 +65,7 @@ recording_started() { [ "$(size_of "$1")" -ge 4096 ]; }
 recording_past() { [ "$(size_of "$1")" -ge "$2" ]; }
 clip_stopped() { xdotool search --onlyvisible --pid "$pid" --name "^$1 \\(stopped\\)\$" >/dev/null 2>&1; }
 
-wait_for "the backup the load writes" 30 test -f "$WORK/books/senses.bak"
-welcome=$(welcome_screen)
-key alt+l; info=$(new_screen "$welcome" "information screen")
-key alt+w; chapters=$(new_screen "$info" "chapter list")
+open_chapter_list "$WORK/books/senses.bak"
 key alt+l; learn=$(new_screen "$chapters" "Learn")
 for i in $(seq "$PRESSES"); do
   wav="$WORK/rec$i.wav"
@@ -100,17 +81,13 @@ for i in $(seq "$PRESSES"); do
   wait_for "the keyboard with Learn after s$i.wav" 30 has_keyboard "$learn"
 done
 leave_activity "$learn" "$chapters"
-key alt+d; back_to "$info" "the information screen"
-key alt+d; back_to "$welcome" "the welcome screen"
+leave_book
 key alt+d
 wait_for_end 30
 exit 0
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inside.sh" || fail "xvfb-run failed"
-[ -f "$work/why" ] && fail "$(cat "$work/why"; cat "$work/walk.log" 2>/dev/null)"
-rc=$(cat "$work/rc")
-[ "$rc" = "0" ] || fail "exit code $rc, expected 0"
+run_inside
 
 # Where each stretch of sound starts and how long it lasts, as the playback test finds them.
 stretches() {

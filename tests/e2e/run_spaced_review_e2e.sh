@@ -17,36 +17,19 @@ e2e_needs="xprop xmodmap sqlite3 python3"
 . "$(dirname "$0")/e2e_prelude.sh" "$@"
 book="$work/books/vocabulary.sdz"
 
-fact() {
-  printf '{"m_question": "%s", "m_answer": "%s", "m_example": "", "m_cplCount": 1, ' "$1" "$2"
-  printf '"m_cplLogged": 0, "m_reservedTime": 0}'
-}
-chapter() {
-  printf '{"m_description": "%s", "m_prompt": "", "m_uStatus": "", "m_indent": 0, ' "$1"
-  printf '"m_summary": 0, "m_mastered": 0, "m_reservedFlag": 0, "m_reservedText": "", '
-  printf '"m_facts": [%s]}' "$2"
-}
-chapters="[$(chapter 'Spanish nouns' "$(fact 'the tree' 'el árbol'), $(fact 'the boy' 'el niño'), $(fact 'the town hall' 'el ayuntamiento')"), $(chapter 'Verbs' "$(fact 'to eat' 'comer')")]"
-"$tool" new "$work/empty.sdz"
-"$tool" dump "$work/empty.sdz" >"$work/empty.json"
-sed -e 's/^  "m_owner": "",/  "m_owner": "Rosa Review",/' \
-    -e 's/^  "m_bookName": "",/  "m_bookName": "Vocabulary",/' \
-    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
-    "$work/empty.json" >"$work/book.json"
-"$tool" build "$work/book.json" "$book" || fail "could not build the book"
+nouns="$(fact_json 'the tree' 'el árbol' 1), $(fact_json 'the boy' 'el niño' 1), $(fact_json 'the town hall' 'el ayuntamiento' 1)"
+chapters="[$(chapter_json 'Spanish nouns' "$nouns"), $(chapter_json 'Verbs' "$(fact_json 'to eat' 'comer' 1)")]"
+build_book "$book" -e 's/^  "m_owner": "",/  "m_owner": "Rosa Review",/' \
+  -e 's/^  "m_bookName": "",/  "m_bookName": "Vocabulary",/' \
+  -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|"
 
-export OVELLE_INI="$work/config/Ovelle.ini"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
-export XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin"
-export REVIEW="$work/books/vocabulary.review"
+program_env 1
+export BOOK="$book" REVIEW="$work/books/vocabulary.review"
 rm -f "$bin"/spaced_review_*.png
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -eu
-fail() { echo "$*" >"$WORK/why"; import -window root "$SHOTS/spaced_review_fail.png"; exit 1; }
+stuck_shot=spaced_review_fail.png
 . "$E2E_DIR/openbox_session.sh"
 # The accented letters typed get keys of their own before the program reads the keyboard map:
 # xdotool then types them as it types "a", instead of changing the map while the program reads.
@@ -54,11 +37,8 @@ spare=$(xmodmap -pke | awk 'NF == 3 {print $2}' | tail -2 | tr '\n' ' ')
 set -- $spare
 [ $# -eq 2 ] || fail "no spare keys in the keyboard map"
 xmodmap -e "keycode $1 = aacute Aacute" -e "keycode $2 = ntilde Ntilde"
-"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null' EXIT
+start_program "$BOOK"
 
-key() { xdotool key --clearmodifiers "$1"; }
 # The review file's answer to the SQL $1, read beside the running program.
 ask() { [ -f "$REVIEW" ] && sqlite3 -readonly "$REVIEW" "$1" 2>/dev/null || echo ""; }
 # Waits (20 s at most) until the review file answers $1 with $2; fails naming $3.
@@ -137,9 +117,7 @@ kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
 wait "$pid"; echo "$?" >"$WORK/rc"
 INSIDE
 
-xvfb-run -a -s "-screen 0 1280x1024x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true
-[ -f "$work/why" ] && fail "$(cat "$work/why")"
-[ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || fail "exit code $(cat "$work/rc" 2>/dev/null)"
+run_inside
 
 # The review file: the first chapter included and the second not; the three answers in the
 # order given, each with its rating (1 Again to 4 Easy) and typed verdict (1 right, 2 wrong,

@@ -22,52 +22,28 @@ e2e_needs="xprop xwininfo"
 mkdir -p "$work/media"
 book="$work/books/windows.sdz"
 
-# Three 4 x 2 pictures, 24 bits a pixel, rows of 12 bytes.
+# Three pictures.
 for n in 1 2 3; do
-  {
-    printf 'BM\x4e\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00'
-    printf '\x28\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00'
-    printf '\x00\x00\x00\x00\x18\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
-    printf '\x00\x00\x00\x00\x00\x00\x00\x00'
-    for _ in 1 2; do printf '\x00\x00\xff\x00\xff\x00\xff\x00\x00\xff\xff\xff'; done
-  } >"$work/media/p$n.bmp"
+  write_bmp "$work/media/p$n.bmp"
 done
-fact() {
-  printf '{"m_question": "%s", "m_answer": "%s", "m_example": "", "m_cplCount": 5, ' "$1" "$2"
-  printf '"m_cplLogged": 0, "m_reservedTime": 0}'
-}
-chapter() {
-  printf '{"m_description": "%s", "m_prompt": "", "m_uStatus": "", "m_indent": 0, ' "$1"
-  printf '"m_summary": 0, "m_mastered": 0, "m_reservedFlag": 0, "m_reservedText": "", '
-  printf '"m_facts": [%s]}' "$2"
-}
-chapters="[$(chapter Pictures "$(fact p1.bmp One), $(fact p2.bmp Two), $(fact p3.bmp Three)")]"
-"$tool" new "$work/empty.sdz"
-"$tool" dump "$work/empty.sdz" >"$work/empty.json"
-sed -e 's/^  "m_owner": "",/  "m_owner": "Wendy Windows",/' \
-    -e 's/^  "m_bookName": "",/  "m_bookName": "Windows",/' \
-    -e "s|^  \"m_mediaDir\": \"\",|  \"m_mediaDir\": \"$work/media/\",|" \
-    -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|" \
-    "$work/empty.json" >"$work/book.json"
-"$tool" build "$work/book.json" "$book"
+chapters="[$(chapter_json Pictures "$(fact_json p1.bmp One), $(fact_json p2.bmp Two), $(fact_json p3.bmp Three)")]"
+build_book "$book" -e 's/^  "m_owner": "",/  "m_owner": "Wendy Windows",/' \
+  -e 's/^  "m_bookName": "",/  "m_bookName": "Windows",/' \
+  -e "s|^  \"m_mediaDir\": \"\",|  \"m_mediaDir\": \"$work/media/\",|" \
+  -e "s|^  \"m_chapters\": \[\]|  \"m_chapters\": $chapters|"
 
-export OVELLE_INI="$work/config/Ovelle.ini"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
-export XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale
-E2E_DIR=$(cd "$(dirname "$0")" && pwd)
-export E2E_DIR PROGRAM="$program" WORK="$work" BOOK="$book" SHOTS="$bin" SCALE="$scale"
+program_env "$scale"
+export BOOK="$book" SCALE="$scale"
 rm -f "$bin"/windows_scale"$scale"_*.png
 
 cat >"$work/inside.sh" <<'INSIDE'
 set -u
-fail() { echo "FAIL (scale $SCALE): $*" >>"$WORK/why"; import -window root "$SHOTS/windows_scale${SCALE}_fail.png"; exit 1; }
+stuck_shot="windows_scale${SCALE}_fail.png"
 . "$E2E_DIR/openbox_session.sh"
 # The machine is busy for the whole run, as a user's often is.
 yes >/dev/null &
 busy=$!
-"$PROGRAM" "$BOOK" >"$WORK/program.log" 2>&1 &
-pid=$!
+start_program "$BOOK"
 trap 'kill $busy 2>/dev/null; kill $pid 2>/dev/null' EXIT
 
 # x y width height of a window's client area, from the server.
@@ -76,7 +52,6 @@ geometry() {
     /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
 }
 transient_for() { printf '%d' "$(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}')"; }
-key() { [ -n "${OVELLE_E2E_TRACE:-}" ] && echo "at $(date +%s.%N) key $1" >&2; xdotool key --clearmodifiers "$1"; }
 
 # Centre of $1 within 16 pixels of the centre of $2 (the left-edge fault is hundreds away).
 centred_over() {
@@ -108,10 +83,7 @@ picture_above() {
 # Learn's answer box, which shows each fact's answer with its question, in view below the picture.
 answer() { echo 20 143 300 20; }
 
-wait_for "the backup the load writes" 30 test -f "$WORK/books/windows.bak"
-welcome=$(welcome_screen)
-key alt+l; info=$(new_screen "$welcome" "information screen")
-key alt+w; chapters=$(new_screen "$info" "chapter list")
+open_chapter_list "$WORK/books/windows.bak"
 key alt+l; learn=$(new_screen "$chapters" "Learn")
 key Return; picture=$(new_top "$learn" "picture window for the first picture question")
 picture_above "first picture"
@@ -148,8 +120,7 @@ centred_over "$save" "$chapters" "Save As"
 import -window root "$SHOTS/windows_scale${SCALE}_save.png"
 key Escape; back_to "$chapters" "the chapter list after Save As"
 
-key alt+d; back_to "$info" "the information screen"   # chapter list
-key alt+d; back_to "$welcome" "the welcome screen"    # information screen: the book is saved
+leave_book                                            # the book is saved
 key alt+d                                             # welcome: the end
 wait_for_end 30
 INSIDE
@@ -158,13 +129,6 @@ case "$scale" in
   1) size=1280x1024 ;;
   *) size=2560x2048 ;;
 esac
-xvfb-run -a -s "-screen 0 ${size}x24" bash ${OVELLE_E2E_TRACE:+-x} "$work/inside.sh" || true
-if [ -f "$work/why" ]; then
-  cat "$work/why" >&2
-  echo "--- program output" >&2
-  cat "$work/program.log" >&2
-  exit 1
-fi
-[ "$(cat "$work/rc" 2>/dev/null)" = "0" ] || { echo "FAIL: exit code $(cat "$work/rc" 2>/dev/null)" >&2; exit 1; }
+run_inside "$size"
 cat "$work/figures"
 echo "e2e_windows_scale$scale: pictures above Learn, keyboard with Learn, messages and Save As centred"
