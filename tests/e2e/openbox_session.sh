@@ -179,6 +179,23 @@ steady() {
   fi
   [ "$steady_reads" -ge 2 ]
 }
+# A screenshot of the whole screen into $SHOTS/NAME once window WINDOW looks the same twice
+# running, a fifth of a second apart: it shows what the last keys led to.
+#   usage: settled_shot WINDOW NAME
+same_look_twice() {
+  import -window "$1" "$WORK/look_b.png" 2>/dev/null || return 1
+  if [ -f "$WORK/look_a.png" ] && cmp -s "$WORK/look_a.png" "$WORK/look_b.png"; then
+    return 0
+  fi
+  mv "$WORK/look_b.png" "$WORK/look_a.png"
+  sleep 0.1
+  return 1
+}
+settled_shot() {
+  rm -f "$WORK/look_a.png"
+  wait_for "a steady look of the window for $2" 30 same_look_twice "$1"
+  import -window root "$SHOTS/$2"
+}
 # A file exists and holds a line with the fixed text $2.
 file_holds() { [ -f "$1" ] && grep -qF -- "$2" "$1"; }
 

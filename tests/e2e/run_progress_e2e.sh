@@ -61,29 +61,21 @@ set -u
 stuck_shot=progress_fail.png
 . "$E2E_DIR/openbox_session.sh"
 start_program "$BOOK"
-# Waits until the window's title-less picture settles after a tab change.
-shot() { sleep 0.8; import -window root "$SHOTS/progress_$1.png"; }
+# The screen once a tab change has been drawn.
+shot() { settled_shot "$progress" "progress_$1.png"; }
 
-for _ in $(seq 300); do
-  [ -f "$WORK/books/progress.bak" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
-  sleep 0.1
-done
-welcome=$(new_top "")
-key alt+l; info=$(new_top "$welcome" "information screen")
-key alt+g; progress=$(new_top "$info" "Progress screen")
+await_welcome "$WORK/books/progress.bak"
+key alt+l; info=$(new_screen "$welcome" "information screen")
+key alt+g; progress=$(new_screen "$info" "Progress screen")
 shot time
 key alt+c; shot calendar
 key alt+a; shot answers
 key alt+u; shot due
 key alt+p; shot chapters
-key alt+d; sleep 0.6
-[ "$(top)" = "$info" ] || fail "Done did not go back to the information screen"
-key alt+d; sleep 0.6   # welcome: the book is saved
-key alt+d              # the end
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
-wait "$pid"; echo "$?" >"$WORK/rc"
+key alt+d; back_to "$info" "the information screen after Done"
+key alt+d; back_to "$welcome" "the welcome screen"   # the book is saved
+key alt+d                                            # the end
+wait_for_end 30
 INSIDE
 
 run_inside

@@ -52,37 +52,20 @@ await_file() {
   fail "the review file never showed $3 (it says '$(ask "$1")')"
 }
 rows() { await_file "SELECT count(*) FROM log" "$1" "$1 answers"; }
-# Waits until $1 is the top window again; a message box on the way (the time invested, when
-# the run took minutes) is answered with Enter.
-back_to() {
-  for _ in $(seq 150); do
-    t=$(top)
-    [ "$t" = "$1" ] && { sleep 0.3; return; }
-    [ -n "$t" ] && [ "$t" != "$3" ] && key Return
-    sleep 0.1
-  done
-  fail "not back in $2"
+# $1 is the top window with the keyboard; a message box on the way (the time invested, when
+# the run took minutes; any top window but $1 and the screen $2 that was left) is answered
+# with Enter.
+back_past_messages() {
+  local t
+  t=$(top)
+  [ -n "$t" ] && [ "$t" != "$1" ] && [ "$t" != "$2" ] && key Return
+  on_top_with_keyboard "$1"
 }
-# A screenshot of window $1 once two in a row are the same, so it shows what the keys led to.
-settled_shot() {
-  import -window "$1" "$WORK/shot_a.png"
-  for _ in $(seq 30); do
-    sleep 0.2
-    import -window "$1" "$WORK/shot_b.png"
-    cmp -s "$WORK/shot_a.png" "$WORK/shot_b.png" && break
-    mv "$WORK/shot_b.png" "$WORK/shot_a.png"
-  done
-  import -window root "$SHOTS/$2"
-}
+# Waits until $1 is the top window again with the keyboard, named $2 in a failure, past any
+# message after leaving the screen $3.
+back_over_messages() { wait_for "$2 again" 30 back_past_messages "$1" "$3"; }
 
-for _ in $(seq 300); do
-  [ -f "$WORK/books/vocabulary.bak" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
-  sleep 0.1
-done
-welcome=$(new_top "" "welcome screen")
-key alt+l; info=$(new_top "$welcome" "information screen")
-key alt+w; chapters=$(new_top "$info" "chapter list")
+open_chapter_list "$WORK/books/vocabulary.bak"
 settled_shot "$chapters" spaced_review_chapter_list.png
 key alt+p; review=$(new_top "$chapters" "spaced review screen")
 key alt+i                  # the selected chapter, line 0, included
@@ -106,15 +89,13 @@ key 4                      # Easy
 rows 3
 settled_shot "$facts" spaced_review_end.png
 
-key alt+d; back_to "$review" "the spaced review screen" "$facts"
+key alt+d; back_over_messages "$review" "the spaced review screen" "$facts"
 settled_shot "$review" spaced_review_after.png
-key alt+d; back_to "$chapters" "the chapter list" "$review"
-key alt+d; back_to "$info" "the information screen" "$chapters"
-key alt+d; back_to "$welcome" "the welcome screen" "$info"
+key alt+d; back_over_messages "$chapters" "the chapter list" "$review"
+key alt+d; back_over_messages "$info" "the information screen" "$chapters"
+key alt+d; back_over_messages "$welcome" "the welcome screen" "$info"
 key alt+d
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end from the keyboard"
-wait "$pid"; echo "$?" >"$WORK/rc"
+wait_for_end 30
 INSIDE
 
 run_inside
