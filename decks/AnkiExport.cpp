@@ -122,9 +122,9 @@ std::optional<std::string> ReadWhole(const std::string& file) {
 }
 
 // The media files the package carries, each once, under names unique without regard to case.
-class PackageMedia {
+class OutgoingMedia {
 public:
-    PackageMedia(const MPT_Book& book, AnkiExported& result) : m_book(book), m_result(result) {}
+    OutgoingMedia(const MPT_Book& book, AnkiExported& result) : m_book(book), m_result(result) {}
 
     // The name the package knows the fact's file by; none when it cannot be taken along.
     std::optional<std::string> Add(const std::string& stored, MediaKind kind) {
@@ -196,7 +196,7 @@ private:
 };
 
 // A fact field as Anki's HTML; `plain` gets its text for sorting and the duplicate check.
-std::string FieldHtml(const std::string& stored, PackageMedia& media, std::string& plain) {
+std::string FieldHtml(const std::string& stored, OutgoingMedia& media, std::string& plain) {
     const std::string text = CleanText(stored);
     plain = text;
     const MediaKind kind = MediaKindOf(stored);
@@ -459,7 +459,7 @@ std::string MakeAnkiPackage(const MPT_Book& book, std::span<const MPT_Chapter* c
     sqlite3_stmt* note = db.Prepare("INSERT INTO notes VALUES (?,?,?,?,?,?,?,?,?,?,?)");
     sqlite3_stmt* card =
         db.Prepare("INSERT INTO cards VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    PackageMedia media(book, result);
+    OutgoingMedia media(book, result);
     std::int64_t n = 0;
     std::size_t chapterNumber = 0;
     for (const MPT_Chapter* chapter : chapters) {

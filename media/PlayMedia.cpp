@@ -28,7 +28,7 @@ namespace {
 
 // How often the wait looks at the playback position; on the virtual clock of the tests also
 // the step in which a clip's time passes.
-constexpr std::int64_t kPollMs = 10;
+constexpr std::int64_t kWaitSliceMs = 10;
 
 // Open for reading and closed at once: proves only that the file is there and readable.
 // Without blocking, and only an ordinary file counts: a named pipe in the directory would
@@ -161,7 +161,7 @@ void PlayClip(const std::string& file, const std::string& shown, const MediaHost
         const auto* playing = dynamic_cast<const PlaybackWindow*>(current);
         return !playing || playing->AtEnd();
     };
-    while (Svc().waiter->Wait(over, kPollMs) == WaitEnd::TimedOut) {
+    while (Svc().waiter->Wait(over, kWaitSliceMs) == WaitEnd::TimedOut) {
     }
     if (screenAlive()) {
         if (lockTyping) {

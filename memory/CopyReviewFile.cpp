@@ -5,6 +5,7 @@
 #include <span>
 #include <system_error>
 
+#include "memory/PathExists.h"
 #include "memory/ReviewDb.h"
 #include "memory/ReviewFile.h"
 #include "memory/SpacedReview.h"
@@ -13,12 +14,6 @@
 namespace ovelle::memory {
 
 namespace {
-
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() !=
-           std::filesystem::file_type::not_found;
-}
 
 // The file as one image, whatever is still in its write-ahead log.
 std::vector<std::uint8_t> Snapshot(ReviewDb& source) {
@@ -45,7 +40,7 @@ std::vector<std::uint8_t> Snapshot(ReviewDb& source) {
 // Folds the target's write-ahead log into it and closes it, so no log of the old file is left
 // to be read into the new one.
 bool Quiesce(const std::string& path, std::string& error) {
-    if (Exists(path)) {
+    if (PathExists(path)) {
         try {
             ReviewDb old(path, ReviewDb::Mode::ReadWrite);
             old.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -53,7 +48,7 @@ bool Quiesce(const std::string& path, std::string& error) {
             // Not a database: it has no log of ours.
         }
     }
-    if (Exists(path + "-wal")) {
+    if (PathExists(path + "-wal")) {
         error = "the spaced review file " + path + " is in use";
         return false;
     }
@@ -70,7 +65,7 @@ bool CopyReviewFile(const std::string& fromBookPath, const std::string& toBookPa
         return true;
     }
     std::vector<std::uint8_t> image;
-    if (!fromBookPath.empty() && Exists(from)) {
+    if (!fromBookPath.empty() && PathExists(from)) {
         try {
             ReviewDb source(from, ReviewDb::Mode::ReadWrite);
             if (InspectReviewFile(source) == FileKind::Ours) {
@@ -82,7 +77,7 @@ bool CopyReviewFile(const std::string& fromBookPath, const std::string& toBookPa
     }
     if (image.empty()) {
         // The new book has no history; one left there by another book is not its own.
-        if (Exists(to) && SetAside(to, error).empty()) {
+        if (PathExists(to) && SetAside(to, error).empty()) {
             error = "the spaced review file " + to + " could not be put aside: " + error;
             return false;
         }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "memory/FactKey.h"
+#include "memory/PathExists.h"
 #include "memory/ReviewDb.h"
 #include "memory/ReviewFile.h"
 #include "memory/SpacedReview.h"
@@ -283,12 +284,6 @@ void ReadChapters(ReviewDb& db, const MPT_Book& book,
     }
 }
 
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() !=
-           std::filesystem::file_type::not_found;
-}
-
 // A history of `book`'s chapters with nothing read yet.
 ReviewHistory Blank(const MPT_Book& book) {
     ReviewHistory history;
@@ -308,7 +303,7 @@ ReviewHistory ReadReviewHistory(const std::string& bookPath, const MPT_Book& boo
         return history;
     }
     history.path = ReviewFileFor(bookPath);
-    if (!Exists(history.path)) {
+    if (!PathExists(history.path)) {
         return history;
     }
     const auto unreadable = [&](const std::string& why) {

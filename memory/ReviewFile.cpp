@@ -1,4 +1,5 @@
 #include "memory/ReviewFile.h"
+#include "memory/PathExists.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -56,12 +57,6 @@ CREATE INDEX log_by_day ON log (day, first);
 // Made apart from the tables so that a file written before it gains it when next opened.
 constexpr const char* kDaySumsIndex =
     "CREATE INDEX IF NOT EXISTS log_day_sums ON log (day, rating, seconds)";
-
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() !=
-           std::filesystem::file_type::not_found;
-}
 
 }  // namespace
 
@@ -131,13 +126,13 @@ void UseWriteAheadLog(ReviewDb& db) {
 std::string SetAside(const std::string& path, std::string& error) {
     for (int n = 1; n < 1000; ++n) {
         const std::string aside = path + ".aside-" + std::to_string(n);
-        if (Exists(aside) || Exists(aside + "-wal") || Exists(aside + "-shm")) {
+        if (PathExists(aside) || PathExists(aside + "-wal") || PathExists(aside + "-shm")) {
             continue;
         }
         // The write-ahead log goes first: left behind, it would be read into the next file of
         // the name; gone with the file, the copy set aside stays whole.
         for (const char* part : {"-wal", "-shm"}) {
-            if (Exists(path + part)) {
+            if (PathExists(path + part)) {
                 std::rename((path + part).c_str(), (aside + part).c_str());
             }
         }

@@ -8,6 +8,7 @@
 
 #include "memory/FactKey.h"
 #include "memory/KeyIndex.h"
+#include "memory/PathExists.h"
 #include "memory/ReviewDb.h"
 #include "memory/ReviewFile.h"
 #include "model/Book.h"
@@ -20,12 +21,6 @@ namespace {
 constexpr int kDefaultNewPerDay = 20;
 constexpr double kLowestRetention = 0.70;
 constexpr double kHighestRetention = 0.97;
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() !=
-           std::filesystem::file_type::not_found;
-}
 
 std::string Composite(std::string_view key, std::int64_t occurrence) {
     std::string composite(key);
@@ -326,7 +321,7 @@ private:
 };
 
 void Review::Load(OpenReport& report) {
-    if (m_path.empty() || !FileExists(m_path)) {
+    if (m_path.empty() || !PathExists(m_path)) {
         return;
     }
     try {

@@ -21,8 +21,6 @@ namespace ovelle {
 
 namespace {
 
-constexpr const char* kPrefix = kToolPrefix;
-
 // A window side: a plain decimal number from 1 to 65535.
 std::optional<int> WindowSide(const std::string& text) {
     int value = 0;
@@ -99,7 +97,7 @@ int PictureToPng(const ToolArgs& args, std::ostream&, std::ostream& err) {
     const std::string& out = args.operands[1];
     PictureRead read = ReadPicture(in, in);
     for (const PictureMessage& message : read.messages) {
-        err << kPrefix << message.text << "\n";
+        err << kToolPrefix << message.text << "\n";
     }
     if (!read.picture) {
         return kToolFailed;
@@ -115,7 +113,7 @@ int PictureToPng(const ToolArgs& args, std::ostream&, std::ostream& err) {
     if (!png ||
         !WriteFileAtomically(
             out, std::span(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()), why)) {
-        err << kPrefix << "cannot write " << out << ": " << why << "\n";
+        err << kToolPrefix << "cannot write " << out << ": " << why << "\n";
         return kToolFailed;
     }
     return kToolOk;

@@ -7,7 +7,7 @@
 namespace ovelle {
 namespace {
 
-std::string Letters(std::size_t n) {
+std::string CapitalLetters(std::size_t n) {
     std::string s;
     for (std::size_t i = 0; i < n; ++i) {
         s += static_cast<char>('A' + i % 26);
@@ -22,10 +22,14 @@ TEST(FactLine, QuestionAndAnswerLimits) {
     };
     const std::string ex(80, 'e');  // the example is never shortened
     const Case cases[] = {
-        {Letters(50), Letters(25), ex, Letters(50) + "\t" + Letters(25) + "\t" + ex},
-        {Letters(51), Letters(25), "", Letters(50) + "...\t" + Letters(25) + "\t"},
-        {Letters(50), Letters(26), "", Letters(50) + "\t" + Letters(25) + "...\t"},
-        {Letters(200), Letters(200), "d.wav", Letters(50) + "...\t" + Letters(25) + "...\td.wav"},
+        {CapitalLetters(50), CapitalLetters(25), ex,
+         CapitalLetters(50) + "\t" + CapitalLetters(25) + "\t" + ex},
+        {CapitalLetters(51), CapitalLetters(25), "",
+         CapitalLetters(50) + "...\t" + CapitalLetters(25) + "\t"},
+        {CapitalLetters(50), CapitalLetters(26), "",
+         CapitalLetters(50) + "\t" + CapitalLetters(25) + "...\t"},
+        {CapitalLetters(200), CapitalLetters(200), "d.wav",
+         CapitalLetters(50) + "...\t" + CapitalLetters(25) + "...\td.wav"},
         {"", "", "", "\t\t"},
         {"Dog.bmp", "bark.wav", "x.avi", "Dog.bmp\tbark.wav\tx.avi"},
     };

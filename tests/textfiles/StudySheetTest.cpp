@@ -18,7 +18,7 @@ using test::ReadDiskText;
 using test::TempDir;
 using test::WriteText;
 
-const std::string kDate = "Saturday, March 04, 2000  - 14:05";
+const std::string kSheetDate = "Saturday, March 04, 2000  - 14:05";
 
 const std::string kStudyHeader =
     "Font Used in this Learning File: Arial\n\n"
@@ -55,7 +55,7 @@ struct Sheets {
     explicit Sheets(const std::map<std::string, std::string>& typed, bool lastLineEnd = true) {
         MPT_Book book;
         test::FillCapitalsBook(book);
-        const ExamSheets exam = FormatBookExam(book, {}, kDate);
+        const ExamSheets exam = FormatBookExam(book, {}, kSheetDate);
         paths = StudySheetPathsFor(dir.File("Q_123456.txt"));
         std::string questions = FilledIn(exam.questions, typed);
         if (!lastLineEnd) {
@@ -151,7 +151,7 @@ TEST(StudySheet, Utf8AnswersMatchAWindows1252AnswerSheet) {
         f.m_answer = fact.answer;
     }
     TempDir dir;
-    const ExamSheets exam = FormatBookExam(book, {}, kDate);
+    const ExamSheets exam = FormatBookExam(book, {}, kSheetDate);
     const StudySheetPaths paths = StudySheetPathsFor(dir.File("Q_es.txt"));
     WriteText(paths.questions, FilledIn(exam.questions, {{"1. Pa\xEDs de Madrid",
                                                           "Espa\xC3\xB1"
@@ -212,7 +212,7 @@ TEST(StudySheet, EachSheetIsInOneEncoding) {
         f.m_question = fact.question;
         f.m_answer = fact.answer;
     }
-    const ExamSheets exam = FormatBookExam(book, {}, kDate);
+    const ExamSheets exam = FormatBookExam(book, {}, kSheetDate);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::map<std::string, std::string> typed = c.typed;
