@@ -4,10 +4,9 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
+#include "memory/PathExists.h"
 #include "platform/TextFile.h"
 
 namespace ovelle::memory {
@@ -156,8 +155,7 @@ bool ParseActivityLine(std::string_view line, std::string_view bookName, LoggedA
 
 ActivityLogRead ReadActivityLog(const std::string& path, std::string_view bookName) {
     ActivityLogRead result;
-    std::error_code ec;
-    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
+    if (!PathExists(path)) {
         return result;  // nothing logged yet
     }
     TextFileReader reader;
